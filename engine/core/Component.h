@@ -1,0 +1,153 @@
+#pragma once
+// Components: the behaviour attached to scene objects. This header is the one place that writes
+// down the lifecycle and the frame order; tests/engine/core/LifecycleTest.cpp pins it.
+//
+// Hooks (each at most where stated):
+//   OnCreate       once, when the component first becomes part of an active object in a live scene:
+//                  during Instantiate, at scene load, at the first activation of an object that
+//                  started inactive, or at Add<T>() on an active live object. Runs for a disabled
+//                  component of an active object too.
+//   OnEnable       each time the component becomes enabled on an active object (right after
+//                  OnCreate the first time).
+//   OnStart        once, before the component's first fixed, per-frame or late step; in the frame's
+//                  first-frame phase (or before a fixed step) after it was first enabled.
+//   OnFixedUpdate  every fixed step (0.02 s of game time), while enabled and started.
+//   OnUpdate       every frame, while enabled and started.
+//   OnLateUpdate   every frame after all OnUpdate calls, while enabled and started.
+//   OnTriggerEnter when a collider of this object (or of a rigid body this object owns) starts to
+//                  overlap a trigger, after the physics step. Sent to every created component of an
+//                  active object, enabled or not.
+//   OnDisable      each time an enabled component stops being enabled on an active object
+//                  (disabled, object deactivated, or before destruction).
+//   OnDestroy      once, when the object or the component is destroyed, if OnCreate ran.
+//
+// Frame order (Runtime::Step):
+//   1. input                         (systems' BeginFrame)
+//   2. fixed steps, while the accumulator allows, at most 8 a frame; each: pending OnStart,
+//      OnFixedUpdate, the physics step and its trigger events (systems' FixedStep)
+//   3. pending OnStart
+//   4. OnUpdate
+//   5. due delayed calls (Invoke), then routines waiting for seconds, a condition or the next frame
+//   6. OnLateUpdate
+//   7. render: world, canvas, overlays (systems' Render, in their order)
+//   8. routines waiting for the end of the frame
+//   9. destruction (due delayed destroys and everything Destroy marked)
+//  10. scene switch (LoadScene, or an async load whose gate is open)
+// Within a phase components run in creation order (the order their OnCreate ran). Each phase walks a
+// snapshot: a component created during a phase first runs in the next one; one destroyed or disabled
+// during it is skipped from then on.
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Collider;
+class SceneObject;
+class Transform;
+class Runtime;
+
+class Component;
+using Method = void (Component::*)();
+struct NamedMethod {
+  std::string_view name;
+  Method method;
+};
+
+// Names a component's method for delayed calls, animation events and SendMessage:
+//   Method FindMethod(std::string_view name) const override {
+//     return FindIn(name, {Bind("ShowNext", &UIGameOver::ShowNext)}, Base::FindMethod(name));
+//   }
+template <class T>
+NamedMethod Bind(std::string_view name, void (T::*method)()) {
+  return {name, static_cast<Method>(method)};
+}
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& source) : Object(source), enabled_(source.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override = default;
+
+  SceneObject& Owner() const { return *owner_; }
+  Transform& GetTransform() const;
+  // The type name given to ENGINE_COMPONENT, for messages.
+  virtual std::string_view KindName() const = 0;
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+  bool IsCreated() const { return created_; }
+
+  // Delayed calls by method name, on game time. They run while the object is inactive or the
+  // component disabled, and are dropped when the component is destroyed.
+  void Invoke(std::string_view method, float delaySeconds);
+  void InvokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds);
+  bool IsInvoking(std::string_view method) const;
+  bool IsInvoking() const;
+  void CancelInvoke(std::string_view method);
+  void CancelInvoke();
+
+  // Routines resume across frames; they stop when the object is deactivated or destroyed.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(const RoutineHandle& routine);
+  void StopAllRoutines();
+
+  // The method of that name (see Bind), or null.
+  virtual Method FindMethod(std::string_view name) const;
+  // Calls a named method; logs and returns false when there is none.
+  bool CallMethod(std::string_view name);
+
+ protected:
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnFixedUpdate() {}
+  virtual void OnUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  static Method FindIn(std::string_view name, std::initializer_list<NamedMethod> methods,
+                       Method fallback = nullptr) {
+    for (const NamedMethod& entry : methods) {
+      if (entry.name == name) return entry.method;
+    }
+    return fallback;
+  }
+
+ private:
+  friend class Runtime;
+  friend class SceneObject;
+  friend struct Lifecycle;
+  friend struct Cloner;
+
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;      // the component's own flag
+  bool created_ = false;     // OnCreate ran
+  bool live_ = false;        // OnEnable ran and OnDisable has not since
+  bool started_ = false;     // OnStart ran
+  bool destroying_ = false;  // marked by Destroy, its own or its object's
+  bool destroyed_ = false;   // OnDestroy ran
+  std::size_t order_ = 0;    // index in the runtime's creation-order list, set with OnCreate
+};
+
+}  // namespace engine
+
+// Declares a component class's kind name and its copy for Instantiate. Put it first in the body.
+#define ENGINE_COMPONENT(Type)                                                                   \
+ public:                                                                                         \
+  std::string_view KindName() const override { return #Type; }                                  \
+  std::unique_ptr<::engine::Component> Clone() const override {                                 \
+    return std::make_unique<Type>(*this);                                                        \
+  }                                                                                              \
+                                                                                                 \
+ private:

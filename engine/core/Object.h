@@ -1,0 +1,100 @@
+#pragma once
+// Everything that can die (scene objects, components) is an Object and is reached through a weak
+// Ref<T>. An Object owns a small shared handle; the handle forgets its target when the Object is
+// freed, so a Ref to a destroyed object reads as absent instead of dangling.
+//
+// Cloning (Instantiate) remaps references: while a tree is copied, a Ref copied from one that points
+// inside the source tree is pointed at the matching copy. Components get this for free by being
+// copy-constructible; a Ref field, or a container of them, is remapped by its copy constructor.
+
+#include <cassert>
+#include <memory>
+#include <type_traits>
+#include <unordered_map>
+
+namespace engine {
+
+class Object;
+
+struct ObjectHandle {
+  Object* target = nullptr;
+};
+
+namespace detail {
+// The handle map of the clone in progress (source handle -> copy's handle), or null.
+struct CloneMap {
+  std::unordered_map<const ObjectHandle*, std::shared_ptr<ObjectHandle>> handles;
+};
+CloneMap*& ActiveCloneMap();
+// The copy's handle for a source handle while a clone runs, else the source handle itself.
+std::shared_ptr<ObjectHandle> Remap(const std::shared_ptr<ObjectHandle>& handle);
+}  // namespace detail
+
+class Object {
+ public:
+  Object() : handle_(std::make_shared<ObjectHandle>()) { handle_->target = this; }
+  // A copy is a new object; during a clone it takes the handle prepared for it.
+  Object(const Object& source) : handle_(detail::Remap(source.handle_)) {
+    if (handle_ == source.handle_) handle_ = std::make_shared<ObjectHandle>();
+    handle_->target = this;
+  }
+  Object& operator=(const Object&) { return *this; }  // identity never changes hands
+  virtual ~Object() { handle_->target = nullptr; }
+
+  const std::shared_ptr<ObjectHandle>& Handle() const { return handle_; }
+
+ protected:
+  // Takes over a handle prepared in advance (the clone of a tree makes its objects' handles first,
+  // so that references can be pointed at copies that do not exist yet).
+  void AdoptHandle(std::shared_ptr<ObjectHandle> handle) {
+    handle_->target = nullptr;
+    handle_ = std::move(handle);
+    handle_->target = this;
+  }
+
+ private:
+  std::shared_ptr<ObjectHandle> handle_;
+};
+
+// A weak reference: reads as absent (false, nullptr) once its target is freed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) : handle_(target ? AsObject(target)->Handle() : nullptr) {}
+  Ref(T& target) : handle_(AsObject(&target)->Handle()) {}
+  Ref(const Ref& other) : handle_(detail::Remap(other.handle_)) {}
+  Ref& operator=(const Ref& other) {
+    handle_ = detail::Remap(other.handle_);
+    return *this;
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+  T* Get() const {
+    if (!handle_ || !handle_->target) return nullptr;
+    // A handle only ever targets the object it was made for (or that object's clone, of the
+    // same type), so the downcast is exact.
+    return static_cast<T*>(handle_->target);
+  }
+  T* operator->() const {
+    T* target = Get();
+    assert(target && "Ref: the target is absent (destroyed or never set); test the Ref first");
+    return target;
+  }
+  T& operator*() const { return *operator->(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& other) const { return Get() == other.Get(); }
+  bool operator==(const T* other) const { return Get() == other; }
+  void Reset() { handle_.reset(); }
+
+ private:
+  static const Object* AsObject(const T* target) {
+    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T to derive from engine::Object");
+    return target;
+  }
+  std::shared_ptr<ObjectHandle> handle_;
+};
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#pragma once
+// The runtime: the frame loop, the scenes, the destroy queue, delayed calls and routines. One
+// runtime exists at a time; engine code reaches it through Runtime::Current(). Drivers (headless,
+// window, offscreen) call Step once per frame.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+// A part of the engine outside core that takes part in the frame (input, physics, render, audio).
+class FrameSystem {
+ public:
+  virtual ~FrameSystem() = default;
+  virtual void BeginFrame() {}               // phase 1: input
+  virtual void FixedStep(float /*dt*/) {}    // phase 2: after the fixed hooks of each step
+  virtual void Render() {}                   // phase 7
+  virtual void EndFrame() {}                 // after destruction and any scene switch
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// A scene being loaded in the background. Progress reads 0 until the scene is built, then 0.9 while
+// the activation gate is closed, and 1 once the scene has replaced the active one.
+class AsyncSceneLoad {
+ public:
+  float Progress() const { return progress_; }
+  bool IsDone() const { return done_; }
+  bool ActivationAllowed() const { return activationAllowed_; }
+  void SetActivationAllowed(bool allowed) { activationAllowed_ = allowed; }
+  const std::string& SceneName() const { return sceneName_; }
+
+ private:
+  friend class Runtime;
+  std::string sceneName_;
+  float progress_ = 0.0f;
+  bool done_ = false;
+  bool activationAllowed_ = true;
+  std::unique_ptr<Scene> built_;
+};
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime& Current();
+  static bool Exists();
+
+  // One frame of `frameSeconds` real time (scaled by the time scale for game time).
+  void Step(float frameSeconds);
+  void Run(int frames, float frameSeconds = 1.0f / 60.0f);
+  // Asks the driver to stop after the current frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // Scenes.
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
+  bool HasScene(std::string_view name) const;
+  // Switches after the current frame. An unknown index or name logs and does nothing.
+  void LoadScene(int buildIndex);
+  void LoadScene(std::string_view name);
+  std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
+  // Builds a scene at once and makes it the active one, replacing the current scene now
+  // (tests and tools; the game uses LoadScene).
+  Scene& StartScene(const SceneBuilder& build, std::string name = "Scene", int buildIndex = -1);
+  Scene& ActiveScene() const { return *active_; }
+  Scene& PersistentScene() const { return *persistent_; }
+
+  // The first active object with that name, in the active scene, then the persistent one.
+  SceneObject* Find(std::string_view name) const;
+
+  // Systems run in ascending `order`, then in the order they were added.
+  void AddSystem(FrameSystem& system, int order = 0);
+  void RemoveSystem(FrameSystem& system);
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& entry : systems_) {
+      if (auto* found = dynamic_cast<T*>(entry.system)) return found;
+    }
+    return nullptr;
+  }
+
+  TimeState& GetTime() { return time_; }
+  const TimeState& GetTime() const { return time_; }
+
+  // Used by SceneObject, Component and the free functions below.
+  void MarkForDestroy(SceneObject& object, float delaySeconds);
+  void MarkForDestroy(Component& component);
+  void Schedule(Component& target, std::string_view method, float delay, float repeat);
+  bool IsScheduled(const Component& target, std::string_view method) const;
+  void CancelScheduled(const Component& target, std::string_view method);
+  RoutineHandle Start(Component& owner, Routine routine);
+  void Stop(const RoutineHandle& routine);
+  void StopRoutinesOf(const Component& owner);
+  // The components created so far, in creation order (gaps are destroyed ones).
+  const std::vector<Component*>& CreatedComponents() const { return ordered_; }
+  void Register(Component& component);
+  // A component became enabled before its OnStart: the next first-frame phase has work.
+  void NoteStartPending() { startsPending_ = true; }
+
+ private:
+  struct SystemEntry {
+    FrameSystem* system;
+    int order;
+  };
+  struct Scheduled {
+    Ref<Component> target;
+    std::string method;
+    double due;
+    float repeat;  // < 0: once
+    unsigned long long sequence;
+  };
+  struct DelayedDestroy {
+    Ref<SceneObject> object;
+    double due;
+  };
+  struct SceneEntry {
+    int buildIndex;
+    std::string name;
+    SceneBuilder build;
+  };
+
+  const SceneEntry* FindEntry(int buildIndex) const;
+  const SceneEntry* FindEntry(std::string_view name) const;
+  std::unique_ptr<Scene> Build(const SceneEntry& entry) const;
+  void Activate(std::unique_ptr<Scene> scene);
+  void UnloadActive();
+  void DestroyTree(SceneObject& root);
+  void FlushDestroyed();
+  void SwitchScenes();
+
+  enum class Phase { Fixed, Update, Late };
+  void RunPendingStarts();
+  void RunPhase(Phase phase);
+  void RunScheduled();
+  void ResumeRoutines(bool endOfFrame);
+
+  TimeState time_;
+  bool quitRequested_ = false;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::vector<SceneEntry> scenes_;
+  int pendingLoad_ = -1;
+  std::shared_ptr<AsyncSceneLoad> asyncLoad_;
+  const SceneEntry* asyncEntry_ = nullptr;
+
+  std::vector<SystemEntry> systems_;
+  std::vector<Component*> ordered_;
+  std::size_t destroyedSinceCompaction_ = 0;
+  bool startsPending_ = false;
+
+  std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<Component>> componentDestroyQueue_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<Scheduled> scheduled_;
+  unsigned long long nextSequence_ = 0;
+  std::vector<std::shared_ptr<RunningRoutine>> routines_;
+};
+
+// Deep copy of an object tree (a template's root or a live object). References inside the copied
+// tree point at the copies. The copy goes under `parent` (or the active scene's root); its hooks
+// run before this returns.
+SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+SceneObject& Instantiate(const SceneObject& original, SceneObject* parent, const vec3& position,
+                         const quat& rotation);
+inline SceneObject& Instantiate(const Template& original, SceneObject* parent = nullptr) {
+  return Instantiate(original.Root(), parent);
+}
+inline SceneObject& Instantiate(const Template& original, SceneObject* parent, const vec3& position,
+                                const quat& rotation) {
+  return Instantiate(original.Root(), parent, position, rotation);
+}
+// Copies the tree of a component's object and returns the copy's matching component.
+template <class T>
+T& Instantiate(const T& component, SceneObject* parent = nullptr);
+template <class T>
+T& Instantiate(const T& component, SceneObject* parent, const vec3& position, const quat& rotation);
+
+// Marks for destruction at the end of the frame (or after `delaySeconds` of game time).
+void Destroy(SceneObject& object, float delaySeconds = 0.0f);
+void Destroy(Component& component);
+SceneObject* FindObject(std::string_view name);
+void LoadScene(int buildIndex);
+
+namespace detail {
+// The copy of `original`'s tree; `match` is set to the copy of `find` if it lies in the tree.
+SceneObject& CloneTree(const SceneObject& original, SceneObject* parent, const vec3* position,
+                       const quat* rotation, const Object* find, Object** match, Scene* scene);
+}  // namespace detail
+
+template <class T>
+T& Instantiate(const T& component, SceneObject* parent) {
+  static_assert(std::is_base_of_v<Component, T>, "Instantiate: pass a SceneObject, a Template or a component");
+  Object* match = nullptr;
+  detail::CloneTree(component.Owner(), parent, nullptr, nullptr, &component, &match, nullptr);
+  return static_cast<T&>(*match);
+}
+template <class T>
+T& Instantiate(const T& component, SceneObject* parent, const vec3& position, const quat& rotation) {
+  Object* match = nullptr;
+  detail::CloneTree(component.Owner(), parent, &position, &rotation, &component, &match, nullptr);
+  return static_cast<T&>(*match);
+}
+
+}  // namespace engine

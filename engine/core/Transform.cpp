@@ -1,0 +1,79 @@
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+Transform* Transform::Parent() const {
+  SceneObject* parent = owner_->Parent();
+  return parent ? &parent->transform : nullptr;
+}
+
+glm::mat4 Transform::LocalToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  const Transform* parent = Parent();
+  return parent ? parent->LocalToWorld() * local : local;
+}
+
+glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+vec3 Transform::Position() const {
+  const Transform* parent = Parent();
+  return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(const vec3& position) {
+  const Transform* parent = Parent();
+  SetLocalPosition(parent ? parent->InverseTransformPoint(position) : position);
+}
+
+quat Transform::Rotation() const {
+  const Transform* parent = Parent();
+  return parent ? parent->Rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(const quat& rotation) {
+  const Transform* parent = Parent();
+  SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * rotation : rotation);
+}
+
+vec3 Transform::LossyScale() const {
+  const Transform* parent = Parent();
+  return parent ? parent->LossyScale() * localScale_ : localScale_;
+}
+
+vec3 Transform::TransformPoint(const vec3& local) const {
+  return vec3(LocalToWorld() * vec4(local, 1.0f));
+}
+
+vec3 Transform::InverseTransformPoint(const vec3& world) const {
+  return vec3(WorldToLocal() * vec4(world, 1.0f));
+}
+
+void Transform::SetLocalPosition(const vec3& position) {
+  localPosition_ = position;
+  ++version_;
+}
+
+void Transform::SetLocalRotation(const quat& rotation) {
+  localRotation_ = glm::normalize(rotation);
+  ++version_;
+}
+
+void Transform::SetLocalScale(const vec3& scale) {
+  localScale_ = scale;
+  ++version_;
+}
+
+void Transform::CopyLocal(const Transform& other) {
+  localPosition_ = other.localPosition_;
+  localRotation_ = other.localRotation_;
+  localScale_ = other.localScale_;
+  ++version_;
+}
+
+}  // namespace engine

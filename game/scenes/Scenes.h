@@ -1,0 +1,14 @@
+#pragma once
+// The game's scenes, registered by build index and name: "Boot" (0) and "GamePlay" (1).
+
+#include "engine/core/Runtime.h"
+
+namespace spinward {
+
+inline constexpr int kBootSceneIndex = 0;
+inline constexpr int kGamePlaySceneIndex = 1;
+inline constexpr const char* kGamePlaySceneName = "GamePlay";
+
+void RegisterScenes(engine::Runtime& runtime);
+
+}  // namespace spinward
