@@ -134,6 +134,15 @@ bool SceneObject::SendMessage(std::string_view method) {
   return handled;
 }
 
+void SceneObject::NotifyTriggerEnter(Collider& other) {
+  std::vector<Ref<Component>> components;
+  for (const auto& component : components_) components.emplace_back(component.get());
+  for (const Ref<Component>& component : components) {
+    if (!component || !component->IsCreated() || !ActiveInHierarchy()) continue;
+    Lifecycle::CallTrigger(*component, other);
+  }
+}
+
 void SceneObject::CollectTree(std::vector<SceneObject*>& out) {
   out.push_back(this);
   for (SceneObject* child : children_) child->CollectTree(out);

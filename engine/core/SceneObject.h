@@ -114,6 +114,10 @@ class SceneObject : public Object {
   // and logs when none has it.
   bool SendMessage(std::string_view method);
 
+  // Delivers a trigger contact to every created component of this object, enabled or not, while
+  // the object is active (the physics system calls this after its step).
+  void NotifyTriggerEnter(Collider& other);
+
   // This object and its descendants, parents before children.
   void CollectTree(std::vector<SceneObject*>& out);
 
