@@ -69,10 +69,12 @@ int Random::Range(int min, int max) {
   return static_cast<int>(min + static_cast<std::int64_t>(product >> 32));
 }
 
-float Random::Value() {
-  // 24 bits over 2^24 - 1 steps: 0 and 1 are both reachable.
-  return static_cast<float>(NextBits() >> 8) * (1.0f / 16777215.0f);
+float Random::UnitFromBits(std::uint32_t bits) {
+  // 24 bits over 2^24 - 1 steps: 0 and 1 are both reachable, and every step is exact in a float.
+  return static_cast<float>(bits >> 8) * (1.0f / 16777215.0f);
 }
+
+float Random::Value() { return UnitFromBits(NextBits()); }
 
 float Random::Range(float min, float max) {
   float value = min + (max - min) * Value();

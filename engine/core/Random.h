@@ -23,6 +23,8 @@ class Random {
   static glm::vec3 InsideUnitSphere();
 
   static std::uint32_t NextBits();
+  // The [0, 1] float that 32 random bits stand for: 0 gives 0, all ones give 1.
+  static float UnitFromBits(std::uint32_t bits);
 };
 
 }  // namespace engine
