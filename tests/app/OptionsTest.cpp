@@ -1,0 +1,92 @@
+// The command line: what parses, what is refused and why, and the executable's exit codes.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "app/Options.h"
+
+namespace {
+
+using spinward::ParseOptions;
+
+TEST(Options, Accepted) {
+  struct Case {
+    std::vector<std::string> args;
+    std::function<bool(const spinward::Options&)> check;
+  };
+  const Case cases[] = {
+      {{}, [](auto& o) { return o.driver == spinward::DriverKind::Window && !o.frames; }},
+      {{"--headless", "--frames", "10"}, [](auto& o) { return o.driver == spinward::DriverKind::Headless && o.frames == 10; }},
+      {{"--frames=0"}, [](auto& o) { return o.frames == 0; }},
+      {{"--seed", "18446744073709551615"}, [](auto& o) { return o.seed == 18446744073709551615ull; }},
+      {{"--data-dir", "/tmp/x y"}, [](auto& o) { return o.dataDir == "/tmp/x y"; }},
+      {{"--offscreen", "--screenshot", "a.png"}, [](auto& o) { return o.driver == spinward::DriverKind::Offscreen && o.screenshot == "a.png"; }},
+      {{"--dev", "--check-data", "--assets=dir"}, [](auto& o) { return o.dev && o.checkData && o.assetsDir == "dir"; }},
+      {{"--help"}, [](auto& o) { return o.help; }},
+      {{"--version"}, [](auto& o) { return o.version; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    auto parsed = ParseOptions(c.args);
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_TRUE(c.check(parsed.options));
+  }
+}
+
+TEST(Options, RefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--fly"}, "unknown option '--fly'"},
+      {{"frames"}, "unknown option 'frames'"},
+      {{"--frames"}, "--frames needs a number of frames"},
+      {{"--frames", "ten"}, "not 'ten'"},
+      {{"--frames", "-5"}, "--frames needs"},
+      {{"--frames", "5x"}, "not '5x'"},
+      {{"--seed", "-1"}, "--seed needs a whole number"},
+      {{"--data-dir"}, "--data-dir needs a directory"},
+      {{"--data-dir="}, "--data-dir needs a non-empty value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--headless", "--offscreen"}, "cannot be used together"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    auto parsed = ParseOptions(c.args);
+    EXPECT_NE(parsed.error.find(c.reason), std::string::npos) << parsed.error;
+  }
+}
+
+struct RunResult {
+  int exitCode;
+  std::string out;
+};
+
+RunResult RunSpinward(const std::string& args) {
+  std::string command = std::string(SPINWARD_BINARY) + " " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  std::array<char, 256> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(Executable, ExitCodesAndOutput) {
+  RunResult version = RunSpinward("--version");
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, std::string("spinward ") + SPINWARD_VERSION_FOR_TESTS + "\n");
+  RunResult help = RunSpinward("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--frames N"), std::string::npos);
+  EXPECT_EQ(RunSpinward("--no-such-option").exitCode, 2);
+  EXPECT_EQ(RunSpinward("--frames abc").exitCode, 2);
+  EXPECT_EQ(RunSpinward("--headless --frames 30 --seed 7").exitCode, 0);
+}
+
+}  // namespace
