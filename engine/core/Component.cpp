@@ -54,14 +54,19 @@ bool Component::CallMethod(std::string_view name) {
                "' has no method named '" + std::string(name) + "'");
     return false;
   }
-  (this->*method)();
+  Lifecycle::Guard(*this, std::string(name).c_str(), [&] { (this->*method)(); });
   return true;
 }
 
 void Lifecycle::CallCreate(Component& c) {
   c.created_ = true;
   Runtime::Current().Register(c);
-  c.OnCreate();
+  Guard(c, "OnCreate", [&] { c.OnCreate(); });
+}
+
+void Lifecycle::ReportFailure(Component& c, const char* hook, const char* what) {
+  Log::Error(std::string(hook) + " of " + std::string(c.KindName()) + " on '" +
+             (c.owner_ ? c.owner_->Name() : std::string("?")) + "' failed: " + what);
 }
 
 void Lifecycle::Activate(Component& c) {
@@ -74,14 +79,14 @@ void Lifecycle::Activate(Component& c) {
   if (c.enabled_ && !c.live_ && owner->ActiveInHierarchy() && !c.destroying_) {
     c.live_ = true;
     if (!c.started_) Runtime::Current().NoteStartPending();
-    c.OnEnable();
+    Guard(c, "OnEnable", [&] { c.OnEnable(); });
   }
 }
 
 void Lifecycle::Deactivate(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
-  c.OnDisable();
+  Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 std::vector<Ref<Component>> Lifecycle::SnapshotComponents(SceneObject& root) {

@@ -18,12 +18,29 @@ struct Lifecycle {
   static void DeactivateTree(SceneObject& root);
 
   static void CallCreate(Component& c);
-  static void CallStart(Component& c) { c.started_ = true; c.OnStart(); }
-  static void CallFixed(Component& c) { c.OnFixedUpdate(); }
-  static void CallUpdate(Component& c) { c.OnUpdate(); }
-  static void CallLate(Component& c) { c.OnLateUpdate(); }
-  static void CallDestroy(Component& c) { c.OnDestroy(); }
-  static void CallTrigger(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+  static void CallStart(Component& c) {
+    c.started_ = true;
+    Guard(c, "OnStart", [&] { c.OnStart(); });
+  }
+  static void CallFixed(Component& c) { Guard(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); }
+  static void CallUpdate(Component& c) { Guard(c, "OnUpdate", [&] { c.OnUpdate(); }); }
+  static void CallLate(Component& c) { Guard(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); }
+  static void CallDestroy(Component& c) { Guard(c, "OnDestroy", [&] { c.OnDestroy(); }); }
+  static void CallTrigger(Component& c, Collider& other) {
+    Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
+  }
+
+  // A hook that throws (a missing reference, a failed lookup) costs that call only: the error is
+  // logged with the component and its object, and the frame goes on.
+  template <class F>
+  static void Guard(Component& c, const char* hook, F&& call) {
+    try {
+      call();
+    } catch (const std::exception& error) {
+      ReportFailure(c, hook, error.what());
+    }
+  }
+  static void ReportFailure(Component& c, const char* hook, const char* what);
 
   // Refs to every component of the tree (the tree may change while hooks run).
   static std::vector<Ref<Component>> SnapshotComponents(SceneObject& root);

@@ -1,5 +1,17 @@
 #include "engine/core/Object.h"
 
+namespace engine {
+
+void ThrowMissingReference(const ObjectHandle* handle) {
+  if (handle && !handle->description.empty()) {
+    throw MissingReference("a reference to " + handle->description +
+                           " was used after it was destroyed; test the reference first");
+  }
+  throw MissingReference("an empty reference was used; set it with the scene or test it first");
+}
+
+}  // namespace engine
+
 namespace engine::detail {
 
 CloneMap*& ActiveCloneMap() {

@@ -9,6 +9,8 @@
 
 #include <cassert>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 
@@ -18,7 +20,16 @@ class Object;
 
 struct ObjectHandle {
   Object* target = nullptr;
+  std::string description;  // what the target was, kept for the message once it is gone
 };
+
+// Thrown when code uses a Ref whose target is absent. The runtime catches it around every hook and
+// logs it, so the mistake costs that one call, not the game.
+class MissingReference : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void ThrowMissingReference(const ObjectHandle* handle);
 
 namespace detail {
 // The handle map of the clone in progress (source handle -> copy's handle), or null.
@@ -80,7 +91,7 @@ class Ref {
   }
   T* operator->() const {
     T* target = Get();
-    assert(target && "Ref: the target is absent (destroyed or never set); test the Ref first");
+    if (!target) ThrowMissingReference(handle_.get());
     return target;
   }
   T& operator*() const { return *operator->(); }

@@ -59,7 +59,12 @@ std::unique_ptr<SceneObject> Scene::Release(SceneObject& object) {
 void Scene::FreeMarked() {
   // Free in two steps so that no component is freed while an object it may read is already gone.
   for (auto& object : objects_) {
-    if (object->freeing_) object->components_.clear();
+    if (!object->freeing_) continue;
+    object->Handle()->description = "'" + object->Name() + "'";
+    for (const auto& component : object->components_) {
+      component->Handle()->description = std::string(component->KindName()) + " on '" + object->Name() + "'";
+    }
+    object->components_.clear();
   }
   std::erase_if(objects_, [](const auto& object) { return object->freeing_; });
 }

@@ -280,6 +280,41 @@ TEST(Lifecycle, MisuseLogsAndDoesNoHarm) {
   EXPECT_EQ(w.runtime.ActiveScene().Objects().size(), 0u);
 }
 
+// Reads its target's name every frame, without testing the reference first.
+class CarelessReader : public engine::Component {
+  ENGINE_COMPONENT(CarelessReader)
+ public:
+  engine::Ref<SceneObject> target;
+  int reads = 0;
+
+ protected:
+  void OnUpdate() override {
+    (void)target->Name();
+    ++reads;
+  }
+};
+
+TEST(Lifecycle, AStaleReferenceCostsOneCallAndNamesTheObject) {
+  World w;
+  CarelessReader* reader = nullptr;
+  SceneObject* pipe = nullptr;
+  w.runtime.StartScene([&](Scene& s) {
+    pipe = &s.Create("Pipe 7");
+    reader = &s.Create("Reader").Add<CarelessReader>();
+    reader->target = pipe;
+    w.Record(s.Create("After"), "After").recordFrames = true;
+  });
+  w.Frame();
+  EXPECT_EQ(reader->reads, 1);
+  engine::Destroy(*pipe);
+  w.Frame();
+  EXPECT_EQ(w.Frame(), "After.Fixed After.Update After.Late") << "later components still run";
+  EXPECT_EQ(reader->reads, 2);
+  EXPECT_TRUE(w.log.Contains("OnUpdate of CarelessReader on 'Reader' failed: a reference to 'Pipe 7' was used after it "
+                             "was destroyed",
+                             engine::LogLevel::Error));
+}
+
 TEST(Lifecycle, ReparentingKeepsOrResetsTheWorldPlacement) {
   World w;
   SceneObject* a = nullptr;
