@@ -1,0 +1,71 @@
+#pragma once
+// Every key the game stores, with its type and the default its readers supply. A key string here is
+// a player's save: never rename one.
+//
+// Readers of one key may supply different defaults; the table holds the default of the main reader
+// and the comment names the others. No key is ever deleted.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::settings_keys {
+
+// Progress of the current attempt and of the player.
+inline constexpr std::string_view kScore = "score";           // int, 0: the next attempt starts from it
+inline constexpr std::string_view kLevel = "level";           // int, 1: counted from 1
+inline constexpr std::string_view kCoins = "coins";           // int, 0
+inline constexpr std::string_view kBestScore = "bestScore";   // int, 0
+inline constexpr std::string_view kIsRating = "isRating";     // int, 0: 1 once the player chose to rate
+inline constexpr std::string_view kKeyAmount = "key_amount";  // int, 0: may exceed 3
+// The two switches of the settings screen: 1 is on, any other value is off.
+inline constexpr std::string_view kSoundSwitch = "sound_switch";      // int, 1
+inline constexpr std::string_view kVibrateSwitch = "vibrate_switch";  // int, 1
+// Selected skins by entry name. The shop's first build reads them with the first listed entry of its
+// folder as the default instead; "pipe_0_random" / "ring_0_random" ask for a random owned skin.
+inline constexpr std::string_view kSkinSelected = "skin_selected";  // string, "pipe_1"
+inline constexpr std::string_view kRingSelected = "ring_selected";  // string, "ring_1"
+
+// A skin entry's owned flag: the entry's name directly followed by this, nothing between
+// ("pipe_3" -> "pipe_3_unlocked"). int, 0; only 1 means owned.
+inline constexpr std::string_view kUnlockedSuffix = "_unlocked";
+
+inline std::string UnlockedKey(std::string_view entryName) {
+  std::string key(entryName);
+  key += kUnlockedSuffix;
+  return key;
+}
+
+enum class KeyType { Integer, String };
+
+struct KeyInfo {
+  std::string_view key;
+  KeyType type;
+  int32_t intDefault;              // for Integer keys
+  std::string_view stringDefault;  // for String keys
+};
+
+// The fixed keys (the per-skin unlocked flags are built with UnlockedKey).
+inline constexpr std::array<KeyInfo, 10> kAll = {{
+    {kScore, KeyType::Integer, 0, {}},
+    {kLevel, KeyType::Integer, 1, {}},
+    {kCoins, KeyType::Integer, 0, {}},
+    {kBestScore, KeyType::Integer, 0, {}},
+    {kIsRating, KeyType::Integer, 0, {}},
+    {kKeyAmount, KeyType::Integer, 0, {}},
+    {kSoundSwitch, KeyType::Integer, 1, {}},
+    {kVibrateSwitch, KeyType::Integer, 1, {}},
+    {kSkinSelected, KeyType::String, 0, "pipe_1"},
+    {kRingSelected, KeyType::String, 0, "ring_1"},
+}};
+
+// The entry for a fixed key, or null.
+constexpr const KeyInfo* Find(std::string_view key) {
+  for (const KeyInfo& info : kAll) {
+    if (info.key == key) return &info;
+  }
+  return nullptr;
+}
+
+}  // namespace platform::settings_keys
