@@ -1,0 +1,88 @@
+#include "app/Drivers.h"
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/PreviewScene.h"
+#include "engine/core/HeadlessDriver.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/render/WindowDriver.h"
+
+namespace spinward {
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+void OnStopSignal(int) {
+  stopRequested = 1;
+}
+
+// Until the game's scenes bring a camera of their own, the window shows the renderer's preview
+// scene instead of an empty frame. The boot scene is loaded with a zero-length step before the
+// renderer joins, so that its camera (once it has one) is seen here and no frame is drawn twice.
+void ShowPreviewWithoutCamera(engine::Runtime& runtime) {
+  runtime.Step(0.0f);
+  if (engine::Camera::Main()) return;
+  runtime.StartScene(BuildPreviewScene, "RenderPreview");
+}
+
+}  // namespace
+
+int RunHeadless(engine::Runtime& runtime, const Options& options) {
+  if (options.screenshot) {
+    std::fprintf(stderr,
+                 "spinward: --headless draws no pixels, so there is no screenshot; use --offscreen\n");
+    return 2;
+  }
+  // The null renderer still gathers and batches, so tools see the same render statistics.
+  std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
+  runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  engine::HeadlessDriver driver(runtime);
+  if (options.frames) {
+    driver.Run(*options.frames);
+  } else {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    while (!stopRequested && !runtime.QuitRequested()) driver.Run(60);
+  }
+  runtime.RemoveSystem(*render);
+  return 0;
+}
+
+int RunWithGl(engine::Runtime& runtime, const Options& options) {
+  engine::WindowSettings settings;
+  settings.mode =
+      options.driver == DriverKind::Offscreen ? engine::DisplayMode::Offscreen : engine::DisplayMode::Desktop;
+  settings.appId = "io.github.spinward.Spinward";
+  std::string error;
+  std::unique_ptr<engine::Window> window = engine::Window::Open(settings, error);
+  if (!window) {
+    std::fprintf(stderr, "spinward: %s\n", error.c_str());
+    return 1;
+  }
+  std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateGl(error);
+  if (!render) {
+    std::fprintf(stderr, "spinward: the renderer could not start on %s:\n%s", window->GlDescription().c_str(),
+                 error.c_str());
+    return 1;
+  }
+  ShowPreviewWithoutCamera(runtime);
+  engine::WindowDriver::Result result;
+  {
+    engine::WindowDriver driver(runtime, *window, *render);
+    result = driver.Run(options.frames.value_or(-1), options.screenshot.value_or(std::string()));
+  }
+  // The renderer's GL objects go before the context that holds them.
+  render.reset();
+  window.reset();
+  if (options.screenshot && !result.screenshotWritten) {
+    std::fprintf(stderr, "spinward: the screenshot %s was not written\n", options.screenshot->c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace spinward

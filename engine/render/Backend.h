@@ -1,0 +1,59 @@
+#pragma once
+// What the render system asks of a graphics backend: the GL one (GlBackend.cpp, the only file that
+// talks to GL) or the null one, which draws nothing so that tests and tools run without GL. The
+// render system does the gathering, batching and counting itself, so both backends report the
+// same statistics for the same scene.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+struct InstanceData {
+  glm::mat4 model;
+  vec4 tint;
+};
+
+struct ViewUniforms {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::mat4 viewProjection{1.0f};
+  vec3 cameraPosition{0.0f};
+  float time = 0.0f;
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual bool DrawsPixels() const = 0;
+  virtual void BeginFrame(glm::ivec2 viewport) = 0;
+  virtual void Clear(const vec4& color, bool colorToo) = 0;
+  virtual void DrawSky(const Material& sky, const ViewUniforms& view) = 0;
+  // The instances of the following DrawBatch calls, all of them at once (one upload a flush).
+  virtual void UploadInstances(const InstanceData* instances, std::size_t count) = 0;
+  virtual void DrawBatch(const Mesh& mesh, const Material& material, std::size_t first, std::size_t count,
+                         const ViewUniforms& view) = 0;
+  // The frame drawn so far, RGBA8, top row first. False when there are no pixels to read.
+  virtual bool ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba) = 0;
+  // Waits until the GPU has finished the frame (benchmarks; screenshots read after it anyway).
+  virtual void Finish() {}
+};
+
+std::unique_ptr<RenderBackend> CreateNullBackend();
+// Needs a current GL 3.3 core context. Returns null and fills `error` when a shader fails to build.
+std::unique_ptr<RenderBackend> CreateGlBackend(std::string& error);
+
+// "shader 'gradient' (fragment), line 12: error: ... \n  12 | <source line>" for each line of a GL
+// info log that names a line; the log as it is otherwise.
+std::string DescribeShaderLog(std::string_view shader, std::string_view stage, std::string_view source,
+                              std::string_view log);
+
+}  // namespace engine

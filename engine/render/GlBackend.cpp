@@ -1,0 +1,397 @@
+// The GL 3.3 core backend: the only file that draws with GL.
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <sstream>
+#include <unordered_map>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Backend.h"
+#include "engine/render/Shaders.h"
+
+namespace engine {
+
+std::string DescribeShaderLog(std::string_view shader, std::string_view stage, std::string_view source,
+                              std::string_view log) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start <= source.size();) {
+    std::size_t end = source.find('\n', start);
+    if (end == std::string_view::npos) end = source.size();
+    lines.push_back(source.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string out;
+  std::istringstream in{std::string(log)};
+  std::string entry;
+  while (std::getline(in, entry)) {
+    if (entry.empty()) continue;
+    // Mesa writes "0:12(5): error: ...", others "ERROR: 0:12: ..."; take the number after "0:".
+    int line = 0;
+    std::size_t at = entry.find("0:");
+    if (at != std::string::npos) std::sscanf(entry.c_str() + at + 2, "%d", &line);
+    out += "shader '" + std::string(shader) + "' (" + std::string(stage) + ")";
+    if (line > 0) out += ", line " + std::to_string(line);
+    out += ": " + entry + "\n";
+    if (line > 0 && static_cast<std::size_t>(line) <= lines.size()) {
+      out +=
+          "  " + std::to_string(line) + " | " + std::string(lines[static_cast<std::size_t>(line) - 1]) + "\n";
+    }
+  }
+  return out.empty()
+             ? "shader '" + std::string(shader) + "' (" + std::string(stage) + ") failed without a log\n"
+             : out;
+}
+
+namespace {
+
+constexpr GLuint kInstanceLocation = 3;  // four columns of the model matrix, then the tint at 7
+constexpr long long kForgetAfterFrames = 600;
+
+GLuint Compile(GLenum stage, const char* source, std::string_view name, std::string& error) {
+  GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    error += DescribeShaderLog(name, stage == GL_VERTEX_SHADER ? "vertex" : "fragment", source, log.c_str());
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string_view name, std::string& error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name, error);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error += "shader '" + std::string(name) + "' failed to link: " + log + "\n";
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+class GlBackend : public RenderBackend {
+ public:
+  bool Init(std::string& error) {
+    struct Source {
+      ShaderFamily family;
+      const char* vertex;
+      const char* fragment;
+    };
+    const Source sources[] = {{ShaderFamily::Gradient, glsl::kMeshVertex, glsl::kGradientFragment},
+                              {ShaderFamily::Sky, glsl::kSkyVertex, glsl::kSkyFragment},
+                              {ShaderFamily::Unlit, glsl::kMeshVertex, glsl::kUnlitFragment}};
+    for (const Source& source : sources) {
+      Program& p = programs_[static_cast<std::size_t>(source.family)];
+      p.id = Link(source.vertex, source.fragment, ToString(source.family), error);
+      if (!p.id) continue;
+      // The uniforms carry the property names, so a family's properties map one to one.
+      Material defaults(source.family, "defaults");
+      for (const Material::Property& property : defaults.Properties()) {
+        p.properties.push_back(glGetUniformLocation(p.id, property.name.c_str()));
+      }
+      p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+      p.inverseViewProjection = glGetUniformLocation(p.id, "uInverseViewProjection");
+      p.cameraPosition = glGetUniformLocation(p.id, "uCameraPosition");
+      p.hasTexture = glGetUniformLocation(p.id, "uHasTexture");
+      GLint sampler = glGetUniformLocation(p.id, "uTexture");
+      if (sampler >= 0) {
+        glUseProgram(p.id);
+        glUniform1i(sampler, 0);
+      }
+    }
+    if (!error.empty()) return false;
+    glGenBuffers(1, &instanceBuffer_);
+    glGenVertexArrays(1, &skyVao_);
+    glFrontFace(GL_CW);  // see MeshData::OrientByNormals
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LESS);
+    return true;
+  }
+
+  ~GlBackend() override {
+    for (auto& [id, mesh] : meshes_) Release(mesh);
+    for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture.id);
+    for (Program& p : programs_) {
+      if (p.id) glDeleteProgram(p.id);
+    }
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &skyVao_);
+  }
+
+  bool DrawsPixels() const override { return true; }
+
+  void BeginFrame(glm::ivec2 viewport) override {
+    viewport_ = viewport;
+    ++frame_;
+    glViewport(0, 0, viewport.x, viewport.y);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    current_ = nullptr;
+    // GPU copies of meshes nobody drew for a while are let go (their Mesh has most likely died).
+    if (frame_ % 300 == 0) {
+      for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsed < kForgetAfterFrames) {
+          ++it;
+          continue;
+        }
+        Release(it->second);
+        it = meshes_.erase(it);
+      }
+      for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastUsed < kForgetAfterFrames) {
+          ++it;
+          continue;
+        }
+        glDeleteTextures(1, &it->second.id);
+        it = textures_.erase(it);
+      }
+    }
+  }
+
+  void Clear(const vec4& color, bool colorToo) override {
+    glDepthMask(GL_TRUE);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_DEPTH_BUFFER_BIT | (colorToo ? GL_COLOR_BUFFER_BIT : 0u));
+  }
+
+  void DrawSky(const Material& sky, const ViewUniforms& view) override {
+    const Program& p = Use(ShaderFamily::Sky);
+    if (!p.id) return;
+    glm::mat4 inverse = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(p.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
+    SetProperties(p, sky);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+  }
+
+  void UploadInstances(const InstanceData* instances, std::size_t count) override {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    std::size_t bytes = count * sizeof(InstanceData);
+    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    // Fresh storage every flush (orphaning) so the driver need not wait for draws still reading it.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances);
+  }
+
+  void DrawBatch(const Mesh& mesh, const Material& material, std::size_t first, std::size_t count,
+                 const ViewUniforms& view) override {
+    if (mesh.Indices().empty()) return;
+    ShaderFamily family = material.Family() == ShaderFamily::Sky ? ShaderFamily::Unlit : material.Family();
+    const Program& p = Use(family);
+    if (!p.id) return;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+    if (p.cameraPosition >= 0) glUniform3fv(p.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
+    SetProperties(p, material);
+    BindTexture(p, material);
+
+    if (material.transparent) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    if (material.doubleSided) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+    }
+
+    GpuMesh& gpu = Upload(mesh);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const std::size_t base = first * sizeof(InstanceData);
+    for (GLuint column = 0; column < 4; ++column) {
+      glVertexAttribPointer(kInstanceLocation + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                            reinterpret_cast<const void*>(base + column * sizeof(vec4)));
+    }
+    glVertexAttribPointer(kInstanceLocation + 4, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<const void*>(base + offsetof(InstanceData, tint)));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+  }
+
+  bool ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba) override {
+    size = viewport_;
+    if (size.x <= 0 || size.y <= 0) return false;
+    const auto row = static_cast<std::size_t>(size.x) * 4;
+    std::vector<std::uint8_t> bottomUp(row * static_cast<std::size_t>(size.y));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgba.resize(bottomUp.size());
+    for (int y = 0; y < size.y; ++y) {
+      std::copy_n(
+          bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(size.y - 1 - y)), row,
+          rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+    }
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+  }
+
+  void Finish() override { glFinish(); }
+
+ private:
+  struct Program {
+    GLuint id = 0;
+    std::vector<GLint> properties;  // locations, by the family's property order
+    GLint viewProjection = -1;
+    GLint inverseViewProjection = -1;
+    GLint cameraPosition = -1;
+    GLint hasTexture = -1;
+  };
+  struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+    long long lastUsed = 0;
+  };
+  struct GpuTexture {
+    GLuint id = 0;
+    std::uint32_t version = 0;
+    long long lastUsed = 0;
+  };
+
+  const Program& Use(ShaderFamily family) {
+    const Program& p = programs_[static_cast<std::size_t>(family)];
+    if (&p != current_) {
+      glUseProgram(p.id);
+      current_ = &p;
+    }
+    return p;
+  }
+
+  static void SetProperties(const Program& p, const Material& material) {
+    const auto& properties = material.Properties();
+    std::size_t n = std::min(properties.size(), p.properties.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      GLint location = p.properties[i];
+      if (location < 0) continue;
+      const Material::Property& property = properties[i];
+      if (property.type == Material::PropertyType::Color) {
+        glUniform4fv(location, 1, glm::value_ptr(property.value));
+      } else {
+        glUniform1f(location, property.value.x);
+      }
+    }
+  }
+
+  void BindTexture(const Program& p, const Material& material) {
+    if (p.hasTexture < 0) return;
+    const TexturePtr& texture = material.GetTexture();
+    glUniform1i(p.hasTexture, texture ? 1 : 0);
+    if (!texture) return;
+    GpuTexture& gpu = textures_[texture->Id()];
+    gpu.lastUsed = frame_;
+    glActiveTexture(GL_TEXTURE0);
+    if (!gpu.id) {
+      glGenTextures(1, &gpu.id);
+      glBindTexture(GL_TEXTURE_2D, gpu.id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      gpu.version = texture->Version() - 1;
+    }
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    if (gpu.version != texture->Version()) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, texture->Pixels().data());
+      gpu.version = texture->Version();
+    }
+  }
+
+  GpuMesh& Upload(const Mesh& mesh) {
+    GpuMesh& gpu = meshes_[mesh.Id()];
+    gpu.lastUsed = frame_;
+    if (gpu.vao) return gpu;
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vertices);
+    glGenBuffers(1, &gpu.indices);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(Vertex)),
+                 mesh.Vertices().data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(std::uint32_t)),
+                 mesh.Indices().data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    for (GLuint i = 0; i < 5; ++i) {
+      glEnableVertexAttribArray(kInstanceLocation + i);
+      glVertexAttribDivisor(kInstanceLocation + i, 1);
+    }
+    gpu.indexCount = static_cast<GLsizei>(mesh.Indices().size());
+    return gpu;
+  }
+
+  static void Release(GpuMesh& mesh) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    glDeleteBuffers(1, &mesh.vertices);
+    glDeleteBuffers(1, &mesh.indices);
+  }
+
+  std::array<Program, 3> programs_;
+  const Program* current_ = nullptr;
+  std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+  std::unordered_map<std::uint64_t, GpuTexture> textures_;
+  GLuint instanceBuffer_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  GLuint skyVao_ = 0;
+  glm::ivec2 viewport_{0};
+  long long frame_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlBackend(std::string& error) {
+  auto backend = std::make_unique<GlBackend>();
+  if (!backend->Init(error)) return nullptr;
+  return backend;
+}
+
+}  // namespace engine

@@ -1,0 +1,220 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Registry.h"
+
+namespace engine {
+
+// --- the context passes draw through --------------------------------------------------------------
+
+void RenderContext::SetView(const glm::mat4& view, const glm::mat4& projection, const vec3& cameraPosition) {
+  Flush();
+  view_.view = view;
+  view_.projection = projection;
+  view_.viewProjection = projection * view;
+  view_.cameraPosition = cameraPosition;
+}
+
+void RenderContext::SetCamera(const Camera& camera) {
+  SetView(camera.ViewMatrix(), camera.ProjectionMatrix(Aspect()), camera.GetTransform().Position());
+}
+
+void RenderContext::SetPixelView() {
+  SetView(
+      glm::mat4(1.0f),
+      glm::ortho(0.0f, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y), 0.0f, -1.0f, 1.0f),
+      vec3(0.0f));
+}
+
+void RenderContext::Clear(const vec4& color) {
+  Flush();
+  backend_->Clear(color, true);
+}
+
+void RenderContext::ClearDepth() {
+  Flush();
+  backend_->Clear(vec4(0.0f), false);
+}
+
+void RenderContext::DrawSky(const Material& sky) {
+  Flush();
+  backend_->DrawSky(sky, view_);
+  ++stats_->drawCalls;
+  ++stats_->triangles;
+}
+
+void RenderContext::Draw(const Mesh& mesh, const Material& material, const glm::mat4& model,
+                         const vec4& tint) {
+  items_.push_back({&mesh, &material, {model, tint}});
+}
+
+void RenderContext::Flush() {
+  if (items_.empty()) return;
+  order_.clear();
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    std::uint64_t pair = ((item.material->Id() & 0xffffffu) << 32) | (item.mesh->Id() & 0xffffffffu);
+    std::uint64_t key;
+    if (!item.material->transparent) {
+      key = pair;  // opaque: grouped by material, then mesh
+    } else {
+      // Transparent: far to near, so each blends over what lies behind it.
+      vec3 position(item.instance.model[3]);
+      float distance = glm::length(position - view_.cameraPosition);
+      auto quantised = static_cast<std::uint64_t>(std::clamp(distance * 1024.0f, 0.0f, 2147483647.0f));
+      key = (1ull << 63) | ((0x7fffffffull - quantised) << 32) | ((pair & 0xffffffffu) ^ (pair >> 32));
+    }
+    order_.push_back({key, static_cast<std::uint32_t>(i)});
+  }
+  std::sort(order_.begin(), order_.end());
+
+  instances_.resize(order_.size());
+  for (std::size_t k = 0; k < order_.size(); ++k) instances_[k] = items_[order_[k].index].instance;
+  backend_->UploadInstances(instances_.data(), instances_.size());
+
+  std::size_t start = 0;
+  for (std::size_t k = 1; k <= order_.size(); ++k) {
+    const Item& first = items_[order_[start].index];
+    if (k < order_.size()) {
+      const Item& next = items_[order_[k].index];
+      if (next.mesh == first.mesh && next.material == first.material) continue;
+    }
+    std::size_t count = k - start;
+    backend_->DrawBatch(*first.mesh, *first.material, start, count, view_);
+    ++stats_->drawCalls;
+    stats_->triangles += static_cast<long long>(first.mesh->TriangleCount() * count);
+    stats_->instances += static_cast<int>(count);
+    start = k;
+  }
+  items_.clear();
+}
+
+// --- the world: main camera, renderers, particles -------------------------------------------------
+
+class RenderSystem::WorldPass : public RenderPass {
+ public:
+  void Draw(RenderContext& context) override {
+    Camera* camera = Camera::Main();
+    if (!camera) {
+      if (!warned_) Log::Warning("Render: no camera is live; the world is not drawn");
+      warned_ = true;
+      context.Clear(vec4(0.0f, 0.0f, 0.0f, 1.0f));
+      return;
+    }
+    warned_ = false;
+    context.SetCamera(*camera);
+    if (camera->sky && camera->sky->Family() == ShaderFamily::Sky) {
+      context.ClearDepth();
+      context.DrawSky(*camera->sky);
+    } else {
+      context.Clear(camera->clearColor);
+    }
+    RenderRegistry& registry = RenderRegistry::Get();
+    for (const MeshRenderer* renderer : registry.renderers.Items()) {
+      if (!renderer->mesh || !renderer->material) continue;
+      context.Draw(*renderer->mesh, *renderer->material, renderer->GetTransform().LocalToWorld(),
+                   renderer->tint);
+    }
+    for (const ParticleEmitter* emitter : registry.emitters.Items()) {
+      if (!emitter->mesh || !emitter->material) continue;
+      for (const ParticleEmitter::Particle& p : emitter->Particles()) {
+        glm::mat4 model = glm::translate(glm::mat4(1.0f), p.position) * glm::mat4_cast(p.rotation) *
+                          glm::scale(glm::mat4(1.0f), vec3(emitter->SizeOf(p)));
+        context.Draw(*emitter->mesh, *emitter->material, model, emitter->ColorOf(p));
+      }
+    }
+    context.Flush();
+  }
+
+ private:
+  bool warned_ = false;
+};
+
+// --- the system ------------------------------------------------------------------------------------
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend)
+    : backend_(std::move(backend)), worldPass_(std::make_unique<WorldPass>()) {
+  assert(backend_ && "RenderSystem: pass a backend (CreateNullBackend or CreateGlBackend)");
+  context_.backend_ = backend_.get();
+  context_.stats_ = &stats_;
+  AddPass(*worldPass_, kWorldPass);
+}
+
+RenderSystem::~RenderSystem() = default;
+
+std::unique_ptr<RenderSystem> RenderSystem::CreateNull() {
+  return std::make_unique<RenderSystem>(CreateNullBackend());
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::CreateGl(std::string& error) {
+  std::unique_ptr<RenderBackend> backend = CreateGlBackend(error);
+  if (!backend) return nullptr;
+  return std::make_unique<RenderSystem>(std::move(backend));
+}
+
+void RenderSystem::AddPass(RenderPass& pass, int order) {
+  auto at = std::upper_bound(passes_.begin(), passes_.end(), order,
+                             [](int o, const PassEntry& entry) { return o < entry.order; });
+  passes_.insert(at, {&pass, order});
+}
+
+void RenderSystem::RemovePass(RenderPass& pass) {
+  std::erase_if(passes_, [&](const PassEntry& entry) { return entry.pass == &pass; });
+}
+
+void RenderSystem::Render() {
+  auto begin = std::chrono::steady_clock::now();
+  if (stats_.frames > 0)
+    stats_.frameMs = std::chrono::duration<double, std::milli>(begin - lastFrame_).count();
+  lastFrame_ = begin;
+  stats_.drawCalls = 0;
+  stats_.triangles = 0;
+  stats_.instances = 0;
+
+  context_.viewport_ = viewport_;
+  context_.view_.time = Runtime::Exists() ? static_cast<float>(Time::TimeSinceStart()) : 0.0f;
+  backend_->BeginFrame(viewport_);
+  // Index loop: a pass may add or remove passes for the next frame while it draws.
+  for (std::size_t i = 0; i < passes_.size(); ++i) {
+    passes_[i].pass->Draw(context_);
+    context_.Flush();
+  }
+  ++stats_.frames;
+  stats_.renderMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+bool RenderSystem::ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba) {
+  return backend_->ReadPixels(size, rgba);
+}
+
+// --- the null backend ------------------------------------------------------------------------------
+
+namespace {
+class NullBackend : public RenderBackend {
+ public:
+  bool DrawsPixels() const override { return false; }
+  void BeginFrame(glm::ivec2) override {}
+  void Clear(const vec4&, bool) override {}
+  void DrawSky(const Material&, const ViewUniforms&) override {}
+  void UploadInstances(const InstanceData*, std::size_t) override {}
+  void DrawBatch(const Mesh&, const Material&, std::size_t, std::size_t, const ViewUniforms&) override {}
+  bool ReadPixels(glm::ivec2&, std::vector<std::uint8_t>&) override { return false; }
+};
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateNullBackend() {
+  return std::make_unique<NullBackend>();
+}
+
+}  // namespace engine

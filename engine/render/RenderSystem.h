@@ -1,0 +1,134 @@
+#pragma once
+// The render system: phase 7 of the frame (see Component.h). It draws an ordered list of passes:
+// the world (main camera: sky or clear colour, then every live mesh renderer and particle, opaque
+// before transparent) at kWorldPass, then whatever other parts of the engine add, such as the
+// user-interface canvas at kCanvasPass and overlays at kOverlayPass.
+//
+// Draws are batched: everything in a pass that shares mesh and material goes to the GPU in one
+// instanced call. The GL renderer needs a current context (Window opens one); the null renderer
+// runs the same gathering, batching and statistics without GL.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Backend.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class Camera;
+
+struct RenderStats {
+  int drawCalls = 0;        // instanced draws and the sky, last frame
+  long long triangles = 0;  // triangles submitted, last frame
+  int instances = 0;        // objects and particles drawn, last frame
+  double frameMs = 0.0;     // time from the previous frame's render to this one's
+  double renderMs = 0.0;    // time spent in Render (gather, sort, submit)
+  long long frames = 0;     // frames rendered so far
+};
+
+// The drawing a pass can do. Draw calls queue; Flush (or the end of the pass) batches and submits.
+class RenderContext {
+ public:
+  glm::ivec2 ViewportSize() const { return viewport_; }
+  float Aspect() const { return viewport_.y > 0 ? static_cast<float>(viewport_.x) / viewport_.y : 1.0f; }
+  void SetView(const glm::mat4& view, const glm::mat4& projection, const vec3& cameraPosition);
+  // Sets up the view of a camera (the aspect follows the viewport).
+  void SetCamera(const Camera& camera);
+  // A screen-space view for overlays: x right, y down, in pixels; depth ignored by unlit materials.
+  void SetPixelView();
+  void Clear(const vec4& color);
+  void ClearDepth();
+  void DrawSky(const Material& sky);
+  // The mesh and material must outlive the pass (renderers and assets hold them).
+  void Draw(const Mesh& mesh, const Material& material, const glm::mat4& model,
+            const vec4& tint = vec4(1.0f));
+  void Flush();
+
+ private:
+  friend class RenderSystem;
+  struct Item {
+    const Mesh* mesh;
+    const Material* material;
+    InstanceData instance;
+  };
+  struct SortEntry {
+    std::uint64_t key;
+    std::uint32_t index;
+    bool operator<(const SortEntry& other) const { return key < other.key; }
+  };
+
+  RenderBackend* backend_ = nullptr;
+  RenderStats* stats_ = nullptr;
+  glm::ivec2 viewport_{0};
+  ViewUniforms view_;
+  std::vector<Item> items_;
+  std::vector<SortEntry> order_;
+  std::vector<InstanceData> instances_;
+};
+
+class RenderPass {
+ public:
+  virtual ~RenderPass() = default;
+  virtual void Draw(RenderContext& context) = 0;
+};
+
+class RenderSystem : public FrameSystem {
+ public:
+  static constexpr int kWorldPass = 0;
+  static constexpr int kCanvasPass = 100;
+  static constexpr int kOverlayPass = 200;
+  // Where render systems go in the runtime's list: after input, physics and the others.
+  static constexpr int kSystemOrder = 1000;
+
+  explicit RenderSystem(std::unique_ptr<RenderBackend> backend);
+  ~RenderSystem() override;
+  static std::unique_ptr<RenderSystem> CreateNull();
+  // Needs a current GL context; null and a message naming what failed otherwise.
+  static std::unique_ptr<RenderSystem> CreateGl(std::string& error);
+
+  bool DrawsPixels() const { return backend_->DrawsPixels(); }
+  void SetViewportSize(glm::ivec2 size) { viewport_ = size; }
+  glm::ivec2 ViewportSize() const { return viewport_; }
+
+  // Passes draw in ascending order, then in the order added. The world pass is built in.
+  void AddPass(RenderPass& pass, int order);
+  void RemovePass(RenderPass& pass);
+
+  void Render() override;
+  // Draws one frame outside the runtime's loop (tools, tests).
+  void RenderFrame() { Render(); }
+
+  const RenderStats& Stats() const { return stats_; }
+  // The last frame drawn, RGBA8 top row first; false under the null renderer.
+  bool ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba);
+  // Writes the last frame as PNG. Logs and returns false when there is no frame or the file
+  // cannot be written.
+  bool Screenshot(const std::string& path);
+  void Finish() { backend_->Finish(); }
+
+ private:
+  class WorldPass;
+  struct PassEntry {
+    RenderPass* pass;
+    int order;
+  };
+
+  std::unique_ptr<RenderBackend> backend_;
+  std::unique_ptr<WorldPass> worldPass_;
+  std::vector<PassEntry> passes_;
+  RenderContext context_;
+  RenderStats stats_;
+  glm::ivec2 viewport_{540, 960};
+  std::chrono::steady_clock::time_point lastFrame_{};
+};
+
+}  // namespace engine

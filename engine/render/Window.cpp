@@ -1,0 +1,140 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+  const bool offscreen = settings.mode == DisplayMode::Offscreen;
+  const std::string howElse = offscreen ? "run with --headless to play without GL"
+                                        : "run with --offscreen to render without a display, or --headless "
+                                          "to run without GL";
+  // SDL reads both at SDL_Init: the window class (so the launcher icon matches) and the driver.
+  setenv("SDL_VIDEO_X11_WMCLASS", settings.appId.c_str(), 0);
+  if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("could not start SDL video") + (offscreen ? " (offscreen driver)" : "") + ": " +
+            SDL_GetError() + "; " + howElse;
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+  std::unique_ptr<Window> window(new Window());
+  window->mode_ = settings.mode;
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     settings.width, settings.height, flags);
+  if (!window->window_) {
+    error = std::string("could not open a ") + (offscreen ? "offscreen " : "") + "window: " + SDL_GetError() +
+            "; " + howElse;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  window->context_ = SDL_GL_CreateContext(window->window_);
+  if (!window->context_) {
+    error = std::string("could not create a GL 3.3 core context: ") + SDL_GetError() + "; " + howElse;
+    return nullptr;  // the destructor closes the window and SDL video
+  }
+  SDL_GL_MakeCurrent(window->window_, window->context_);
+  if (!offscreen && SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
+    Log::Warning(std::string("Window: no vsync (") + SDL_GetError() + "); frames are paced by the driver");
+  }
+  if (epoxy_gl_version() < 33) {
+    error = "the GL context is version " + std::to_string(epoxy_gl_version()) + ", 3.3 is needed; " + howElse;
+    return nullptr;
+  }
+  window->glDescription_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
+                           reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  Log::Debug("Window: " + window->glDescription_);
+  return window;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      if (Runtime::Exists()) Runtime::Current().RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = event.key.keysym;
+      bool altEnter = (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT);
+      if (!event.key.repeat && (key.sym == SDLK_F11 || altEnter)) SetFullscreen(!Fullscreen());
+      break;
+    }
+    default: break;
+  }
+}
+
+void Window::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    HandleEvent(event);
+    events_.Invoke(event);
+  }
+}
+
+void Window::WaitEvents(int milliseconds) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, milliseconds)) {
+    HandleEvent(event);
+    events_.Invoke(event);
+  }
+  PumpEvents();
+}
+
+void Window::SwapBuffers() {
+  SDL_GL_SwapWindow(window_);
+}
+
+glm::ivec2 Window::DrawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+glm::ivec2 Window::WindowSize() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+bool Window::Fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+  if (mode_ == DisplayMode::Offscreen) return;
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Window: could not change fullscreen: ") + SDL_GetError());
+  }
+}
+
+}  // namespace engine

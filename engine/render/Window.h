@@ -1,0 +1,77 @@
+#pragma once
+// The SDL window and its GL context: on the desktop (a resizable, high-DPI aware window with vsync;
+// F11 and Alt+Enter toggle fullscreen) or offscreen (SDL's offscreen video driver over EGL: real
+// GL without a display, for screenshots and render tests). Every SDL event the window pumps is
+// passed to the listeners of Events() (the input system subscribes there), after the window has
+// handled its own: quit, resize, focus, minimise and the fullscreen keys.
+
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Event.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+enum class DisplayMode { Desktop, Offscreen };
+
+struct WindowSettings {
+  DisplayMode mode = DisplayMode::Desktop;
+  std::string title = "Spinward";
+  // The desktop id; the window manager matches the launcher icon by it.
+  std::string appId = "spinward";
+  int width = 540;  // portrait by default
+  int height = 960;
+  bool vsync = true;
+};
+
+class Window {
+ public:
+  // Opens SDL video, the window and a GL 3.3 core context, current on return. On failure returns
+  // null and sets `error` to what failed and what to try instead.
+  static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles every pending event and passes it on to Events(). SDL_QUIT requests the runtime's quit
+  // (when a runtime exists) and makes CloseRequested() true.
+  void PumpEvents();
+  // Sleeps until an event arrives or `milliseconds` pass, then pumps (used while paused).
+  void WaitEvents(int milliseconds);
+  EventOf<const SDL_Event&>& Events() { return events_; }
+
+  void SwapBuffers();
+  // The size in pixels to render at (larger than WindowSize on high-DPI screens).
+  glm::ivec2 DrawableSize() const;
+  glm::ivec2 WindowSize() const;
+
+  // Minimised or without input focus: the game does not step while paused.
+  bool Paused() const { return minimised_ || !focused_; }
+  bool CloseRequested() const { return closeRequested_; }
+  bool Fullscreen() const;
+  void SetFullscreen(bool fullscreen);
+  DisplayMode Mode() const { return mode_; }
+  SDL_Window* Handle() const { return window_; }
+  // The GL renderer and version string of the context (for logs and error messages).
+  const std::string& GlDescription() const { return glDescription_; }
+
+ private:
+  Window() = default;
+  void HandleEvent(const SDL_Event& event);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  DisplayMode mode_ = DisplayMode::Desktop;
+  EventOf<const SDL_Event&> events_;
+  bool focused_ = true;
+  bool minimised_ = false;
+  bool closeRequested_ = false;
+  std::string glDescription_;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Runs the frame loop in a window: pump events, step the runtime (which renders in phase 7), show
+// the frame. On the desktop frames take their real time and the game does not step while the
+// window is minimised or unfocused; offscreen every frame is 1/60 s, so a run repeats exactly.
+
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+class WindowDriver {
+ public:
+  // Adds `render` to the runtime's systems for the driver's lifetime.
+  WindowDriver(Runtime& runtime, Window& window, RenderSystem& render);
+  ~WindowDriver();
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+  struct Result {
+    long long frames = 0;
+    bool screenshotWritten = false;
+  };
+  // Runs `frames` frames (< 0: until quit or the window closes). With a screenshot path, the last
+  // frame drawn is written there as PNG before it is shown.
+  Result Run(long long frames, const std::string& screenshotPath = {});
+
+ private:
+  Runtime& runtime_;
+  Window& window_;
+  RenderSystem& render_;
+};
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+// The render system without GL: the same gathering, batching and statistics as on the GPU, so
+// tests and tools can check what would be drawn.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+using engine::Material;
+using engine::ShaderFamily;
+using engine::vec3;
+
+struct NullWorld : ::testing::Test {
+  engine::LogCapture log;
+  engine::Runtime runtime;
+  std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
+  engine::MeshPtr box = engine::MakeMesh("box", engine::shapes::Box());
+  engine::MeshPtr gem = engine::MakeMesh("gem", engine::shapes::Gem());
+  engine::MaterialPtr props = Material::Create(ShaderFamily::Gradient, "props");
+  engine::MaterialPtr obstacles = Material::Create(ShaderFamily::Gradient, "obstacles");
+
+  NullWorld() { runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder); }
+  ~NullWorld() override { runtime.RemoveSystem(*render); }
+
+  engine::SceneObject& Prop(engine::Scene& s, const engine::MeshPtr& mesh,
+                            const engine::MaterialPtr& material) {
+    auto& o = s.Create("Prop");
+    o.Add<engine::MeshRenderer>(mesh, material);
+    return o;
+  }
+  void Camera(engine::Scene& s) { s.Create("Main Camera").Add<engine::Camera>(); }
+  const engine::RenderStats& Frame() {
+    runtime.Step(1.0f / 60.0f);
+    return render->Stats();
+  }
+};
+
+TEST_F(NullWorld, BatchesPerMeshAndMaterialAndDrawsOnlyLiveRenderers) {
+  engine::SceneObject* hidden = nullptr;
+  engine::MeshRenderer* switchedOff = nullptr;
+  runtime.StartScene([&](engine::Scene& s) {
+    Camera(s);
+    for (int i = 0; i < 100; ++i) Prop(s, box, props);
+    for (int i = 0; i < 10; ++i) Prop(s, box, obstacles);
+    for (int i = 0; i < 5; ++i) Prop(s, gem, props);
+    hidden = &Prop(s, box, props);
+    switchedOff = Prop(s, box, props).Get<engine::MeshRenderer>();
+  });
+  hidden->SetActive(false);
+  switchedOff->SetEnabled(false);
+  const engine::RenderStats& stats = Frame();
+  EXPECT_FALSE(render->DrawsPixels());
+  EXPECT_EQ(stats.drawCalls, 3);
+  EXPECT_EQ(stats.instances, 115);
+  EXPECT_EQ(stats.triangles, 110 * 12 + 5 * static_cast<long long>(gem->TriangleCount()));
+
+  hidden->SetActive(true);
+  switchedOff->SetEnabled(true);
+  EXPECT_EQ(Frame().instances, 117);
+  engine::Destroy(*hidden);
+  Frame();  // destruction completes at the end of this frame
+  EXPECT_EQ(Frame().instances, 116);
+}
+
+TEST_F(NullWorld, WithoutACameraNothingIsDrawnAndTheLogSaysSoOnce) {
+  runtime.StartScene([&](engine::Scene& s) { Prop(s, box, props); });
+  EXPECT_EQ(Frame().drawCalls, 0);
+  Frame();
+  EXPECT_EQ(log.Count("no camera is live"), 1);
+}
+
+TEST_F(NullWorld, TheMainCameraIsTheFirstLiveOneMarkedMain) {
+  engine::Camera *side = nullptr, *main = nullptr;
+  runtime.StartScene([&](engine::Scene& s) {
+    side = &s.Create("Side").Add<engine::Camera>();
+    side->isMain = false;
+    main = &s.Create("Main").Add<engine::Camera>();
+  });
+  EXPECT_EQ(engine::Camera::Main(), main);
+  main->Owner().SetActive(false);
+  EXPECT_EQ(engine::Camera::Main(), side) << "with no main camera live, any live camera draws";
+  side->SetEnabled(false);
+  EXPECT_EQ(engine::Camera::Main(), nullptr);
+}
+
+TEST_F(NullWorld, PassesDrawInOrderAfterTheWorld) {
+  struct Recording : engine::RenderPass {
+    std::string* journal;
+    std::string name;
+    Recording(std::string* j, std::string n) : journal(j), name(std::move(n)) {}
+    void Draw(engine::RenderContext&) override { *journal += name + " "; }
+  };
+  std::string journal;
+  Recording overlay(&journal, "overlay"), canvas(&journal, "canvas");
+  render->AddPass(overlay, engine::RenderSystem::kOverlayPass);
+  render->AddPass(canvas, engine::RenderSystem::kCanvasPass);
+  runtime.StartScene([&](engine::Scene& s) { Camera(s); });
+  Frame();
+  EXPECT_EQ(journal, "canvas overlay ");
+  render->RemovePass(canvas);
+  Frame();
+  EXPECT_EQ(journal, "canvas overlay overlay ");
+}
+
+// A pass draws through the same batching: a canvas of 20 quads with one material is one call.
+TEST_F(NullWorld, APassDrawsThroughTheSameBatching) {
+  struct Quads : engine::RenderPass {
+    engine::MeshPtr quad = engine::MakeMesh("quad", engine::shapes::Box(vec3(1, 1, 0)));
+    engine::MaterialPtr ui = Material::Create(ShaderFamily::Unlit, "ui");
+    void Draw(engine::RenderContext& context) override {
+      context.SetPixelView();
+      for (int i = 0; i < 20; ++i) context.Draw(*quad, *ui, glm::mat4(1.0f));
+    }
+  } quads;
+  render->AddPass(quads, engine::RenderSystem::kCanvasPass);
+  runtime.StartScene([&](engine::Scene& s) {
+    Camera(s);
+    Prop(s, box, props);
+  });
+  EXPECT_EQ(Frame().drawCalls, 2);
+  EXPECT_EQ(render->Stats().instances, 21);
+  EXPECT_FALSE(render->Screenshot("unused.png")) << "the null renderer has no pixels to write";
+}
+
+TEST_F(NullWorld, ParticlesAreDrawnAsInstancesOfTheirMesh) {
+  engine::ParticleEmitter* emitter = nullptr;
+  runtime.StartScene([&](engine::Scene& s) {
+    Camera(s);
+    emitter = &s.Create("Dust").Add<engine::ParticleEmitter>();
+    emitter->mesh = gem;
+    emitter->material = props;
+    emitter->bursts = {{0.0f, 12}};
+    emitter->lifetime = 10.0f;
+  });
+  emitter->Play();
+  EXPECT_EQ(Frame().instances, 12);
+  EXPECT_EQ(render->Stats().drawCalls, 1);
+}
+
+}  // namespace
