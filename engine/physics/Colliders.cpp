@@ -1,0 +1,162 @@
+// The world's colliders: joining and leaving, their shapes, and which body each belongs to.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/WorldState.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Bullet keeps a margin inside a box; a thin box gets a thinner margin so it keeps its size.
+constexpr float kDefaultMargin = 0.04f;
+constexpr float kMinExtent = 1e-4f;
+
+std::string Describe(const Collider& collider) {
+  return std::string(collider.KindName()) + " on '" + collider.Owner().Name() + "'";
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::AddCollider(Collider& collider) {
+  std::int32_t index;
+  if (!freeColliders.empty()) {
+    index = freeColliders.back();
+    freeColliders.pop_back();
+  } else {
+    index = static_cast<std::int32_t>(colliders.size());
+    colliders.emplace_back();
+  }
+  ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
+  entry = ColliderEntry{};
+  entry.collider = &collider;
+  entry.order = nextOrder++;
+  entry.trigger = collider.isTrigger_;
+  collider.link_.Set(&owner, index);
+  ++liveColliders;
+  Attach(index, true);
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
+  const std::int32_t index = collider.link_.index;
+  Detach(index, true);
+  ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
+  entry.object.reset();
+  entry.shape.reset();
+  entry.collider = nullptr;
+  collider.link_.Reset();
+  freeColliders.push_back(index);
+  --liveColliders;
+}
+
+void PhysicsWorld::Impl::ColliderChanged(Collider& collider) {
+  // Size, centre or trigger flag: rebuild the shape and rejoin. Pairs are kept, so a collider that
+  // still overlaps after the change reports nothing new.
+  const std::int32_t index = collider.link_.index;
+  ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
+  entry.trigger = collider.isTrigger_;
+  entry.shape.reset();
+  if (entry.body >= 0) {
+    // Its body rebuilds its shape; a trigger flag change moves it between the body's lists.
+    BodyEntry& body = bodies[static_cast<std::size_t>(entry.body)];
+    std::erase(body.solids, index);
+    std::erase(body.triggers, index);
+    if (entry.objectInWorld) world.removeCollisionObject(entry.object.get());
+    entry.objectInWorld = false;
+    (entry.trigger ? body.triggers : body.solids).push_back(index);
+    RebuildBody(entry.body);
+    return;
+  }
+  Detach(index, false);
+  Attach(index, true);
+}
+
+void PhysicsWorld::Impl::Attach(std::int32_t index, bool rebuild) {
+  ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
+  Collider& collider = *entry.collider;
+  Rigidbody* target = nullptr;
+  for (SceneObject* at = &collider.Owner(); at && !target; at = at->Parent()) {
+    Rigidbody* body = at->Get<Rigidbody>();
+    if (body && body->link_.world == &owner) target = body;
+  }
+  if (!entry.pending && target && entry.body == target->link_.index) return;
+  // Joining another body (or none) changes which of its pairs report: they start afresh.
+  Detach(index, entry.pending || entry.body != (target ? target->link_.index : -1));
+  entry.pending = false;
+
+  if (target) {
+    const std::int32_t bodyIndex = target->link_.index;
+    BodyEntry& body = bodies[static_cast<std::size_t>(bodyIndex)];
+    entry.body = bodyIndex;
+    (entry.trigger ? body.triggers : body.solids).push_back(index);
+    if (rebuild) RebuildBody(bodyIndex);
+    return;
+  }
+
+  SceneObject& holder = collider.Owner();
+  if (!entry.shape || holder.transform.LossyScale() != entry.scale) BuildShape(entry);
+  if (!entry.object) entry.object = std::make_unique<btCollisionObject>();
+  entry.object->setCollisionShape(entry.shape.get());
+  entry.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                  (entry.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  entry.object->setUserIndex(index);
+  entry.object->setUserIndex2(kColliderObject);
+  entry.stamp = PlacementStamp(holder);
+  PlaceStandalone(entry, WorldPlacement(holder) *
+                             btTransform(btQuaternion::getIdentity(), ToBt(collider.Center() * entry.scale)));
+  const int group = entry.trigger ? kStaticTrigger : kStatic;
+  world.addCollisionObject(entry.object.get(), group, MaskOf(group));
+  entry.objectInWorld = true;
+}
+
+void PhysicsWorld::Impl::Detach(std::int32_t index, bool forget) {
+  ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
+  if (entry.objectInWorld) world.removeCollisionObject(entry.object.get());
+  entry.objectInWorld = false;
+  if (entry.body >= 0) {
+    const std::int32_t bodyIndex = entry.body;
+    BodyEntry& body = bodies[static_cast<std::size_t>(bodyIndex)];
+    std::erase(body.solids, index);
+    std::erase(body.triggers, index);
+    entry.body = -1;
+    if (body.body) RebuildBody(bodyIndex);
+  }
+  if (forget) ForgetPairsOf(entry.order);
+}
+
+void PhysicsWorld::Impl::BuildShape(ColliderEntry& entry) {
+  Collider& collider = *entry.collider;
+  entry.scale = collider.Owner().transform.LossyScale();
+  vec3 half = collider.HalfExtents();
+  if (half.x < 0.0f || half.y < 0.0f || half.z < 0.0f || !std::isfinite(half.x + half.y + half.z)) {
+    Log::Error(Describe(collider) + ": size " + std::to_string(half.x * 2) + " x " +
+               std::to_string(half.y * 2) + " x " + std::to_string(half.z * 2) +
+               " is negative or not a number; using its absolute value");
+    half = glm::abs(half);
+    if (!std::isfinite(half.x + half.y + half.z)) half = vec3(0.5f);
+  }
+  const vec3 scale = glm::abs(entry.scale);
+  if (collider.GetShape() == Collider::Shape::Sphere) {
+    const float radius = std::max(half.x * std::max({scale.x, scale.y, scale.z}), kMinExtent);
+    entry.shape = std::make_unique<btSphereShape>(radius);
+    return;
+  }
+  half = glm::max(half * scale, vec3(kMinExtent));
+  auto box = std::make_unique<btBoxShape>(ToBt(half));
+  const float smallest = std::min({half.x, half.y, half.z});
+  if (smallest < kDefaultMargin * 5.0f) box->setMargin(smallest * 0.2f);
+  entry.shape = std::move(box);
+}
+
+void PhysicsWorld::Impl::PlaceStandalone(ColliderEntry& entry, const btTransform& placement) {
+  if (!entry.object) return;
+  entry.object->setWorldTransform(placement);
+  entry.object->setInterpolationWorldTransform(placement);
+}
+
+}  // namespace engine

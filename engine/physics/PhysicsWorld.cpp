@@ -1,0 +1,118 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/WorldState.h"
+
+namespace engine {
+
+namespace physics_detail {
+
+int MaskOf(int group) {
+  switch (group) {
+    case kDynamic: return kAllGroups;
+    case kStatic: return kDynamic | kBodyTrigger;
+    case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
+    case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
+    case kBodyTrigger: return kAllGroups;
+    default: return kAllGroups;
+  }
+}
+
+std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop) {
+  // Each transform's version only grows, so mixing (identity, version) pairs of the chain gives a
+  // value that changes with any of them, and with a new parent anywhere up the chain.
+  std::uint64_t stamp = 0x9e3779b97f4a7c15ull;
+  for (const SceneObject* at = &object; at && at != stop; at = at->Parent()) {
+    stamp ^= reinterpret_cast<std::uintptr_t>(at) + at->transform.Version();
+    stamp *= 0xff51afd7ed558ccdull;
+    stamp ^= stamp >> 33;
+  }
+  return stamp;
+}
+
+btVector3 ToBt(const vec3& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+btQuaternion ToBt(const quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+vec3 FromBt(const btVector3& v) {
+  return vec3(v.x(), v.y(), v.z());
+}
+quat FromBt(const btQuaternion& q) {
+  return quat(q.w(), q.x(), q.y(), q.z());
+}
+
+btTransform WorldPlacement(const SceneObject& object) {
+  return btTransform(ToBt(object.transform.Rotation()), ToBt(object.transform.Position()));
+}
+
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& world_)
+    : owner(world_), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+  // Same creation order and inputs give the same run only if pairs are solved in a fixed order.
+  world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+  world.setGravity(ToBt(owner.Gravity()));
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Bullet's world walks its objects when it goes; take ours out first.
+  for (ColliderEntry& entry : colliders) {
+    if (entry.objectInWorld) world.removeCollisionObject(entry.object.get());
+    if (entry.collider) entry.collider->link_.Reset();
+  }
+  for (BodyEntry& entry : bodies) {
+    if (entry.inWorld) world.removeRigidBody(entry.rigid.get());
+    if (entry.body) entry.body->link_.Reset();
+  }
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  if (Runtime::Exists()) Runtime::Current().RemoveSystem(*this);
+}
+
+PhysicsWorld* PhysicsWorld::Find(const char* askingKind, const std::string& objectName) {
+  PhysicsWorld* found = Runtime::Exists() ? Runtime::Current().GetSystem<PhysicsWorld>() : nullptr;
+  static bool warned = false;
+  if (!found && !warned) {
+    warned = true;
+    Log::Error(std::string(askingKind) + " on '" + objectName +
+               "': no PhysicsWorld was added to the runtime (runtime.AddSystem(world)); bodies and "
+               "colliders do nothing until one is");
+  }
+  return found;
+}
+
+void PhysicsWorld::SetGravity(const vec3& gravity) {
+  gravity_ = gravity;
+  // Bullet hands the new gravity only to awake bodies that use the world's: wake them first.
+  for (BodyEntry& entry : impl_->bodies) {
+    if (entry.inWorld && !entry.kinematic) entry.rigid->activate(true);
+  }
+  impl_->world.setGravity(ToBt(gravity));
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+  if (dt <= 0.0f) return;
+  ++steps_;
+  impl_->SyncBeforeStep();
+  impl_->world.stepSimulation(dt, 1, dt);
+  impl_->WriteBackAfterStep();
+  impl_->CollectTriggerPairs();
+  impl_->DispatchEntered();
+}
+
+std::size_t PhysicsWorld::BodyCount() const {
+  return impl_->liveBodies;
+}
+std::size_t PhysicsWorld::ColliderCount() const {
+  return impl_->liveColliders;
+}
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+// One physics step around Bullet's: placements in, placements out, trigger pairs found and sent.
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/WorldState.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Writes a world placement to an object's transform; a root object's local placement is its world
+// one, which spares the parent's inverse.
+void WriteTransform(SceneObject& object, const btTransform& placement, bool position, bool rotation) {
+  Transform& transform = object.transform;
+  if (!object.Parent()) {
+    if (position) transform.SetLocalPosition(FromBt(placement.getOrigin()));
+    if (rotation) transform.SetLocalRotation(FromBt(placement.getRotation()));
+    return;
+  }
+  if (position) transform.SetPosition(FromBt(placement.getOrigin()));
+  if (rotation) transform.SetRotation(FromBt(placement.getRotation()));
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::SyncBeforeStep() {
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    BodyEntry& entry = bodies[i];
+    if (!entry.body || !entry.inWorld) continue;
+    const auto index = static_cast<std::int32_t>(i);
+    Rigidbody& body = *entry.body;
+    SceneObject& object = body.Owner();
+    const std::uint64_t stamp = PlacementStamp(object);
+    bool rebuild = false;
+    if (stamp != entry.stamp && object.transform.LossyScale() != entry.scale) rebuild = true;
+    if (entry.childPlacements) {
+      // A collider on a child object moved or resized relative to its body.
+      for (std::int32_t member : entry.solids) {
+        const ColliderEntry& c = colliders[static_cast<std::size_t>(member)];
+        rebuild = rebuild || c.stamp != PlacementStamp(c.collider->Owner(), &object);
+      }
+      for (std::int32_t member : entry.triggers) {
+        const ColliderEntry& c = colliders[static_cast<std::size_t>(member)];
+        rebuild = rebuild || c.stamp != PlacementStamp(c.collider->Owner(), &object);
+      }
+    }
+    if (rebuild) RebuildBody(index);  // also takes the transform's placement
+
+    const bool moving = body.hasMoveTarget_ || body.hasRotationTarget_;
+    if (moving) {
+      btTransform placement = stamp != entry.stamp ? WorldPlacement(object) : ObjectPlacementOf(entry);
+      if (body.hasMoveTarget_) placement.setOrigin(ToBt(body.moveTarget_));
+      if (body.hasRotationTarget_) placement.setRotation(ToBt(body.rotationTarget_));
+      // A kinematic body sweeps to its target and pushes on the way; a dynamic one is put there.
+      PlaceBody(index, placement, !entry.kinematic);
+      if (!entry.kinematic) {
+        WriteTransform(object, placement, body.hasMoveTarget_, body.hasRotationTarget_);
+        body.hasMoveTarget_ = body.hasRotationTarget_ = false;
+        entry.stamp = PlacementStamp(object);
+        entry.rigid->activate(true);
+      }
+    } else if (stamp != entry.stamp) {
+      PlaceBody(index, WorldPlacement(object), true);
+      entry.stamp = stamp;
+      if (!entry.kinematic) entry.rigid->activate(true);
+    } else if (!entry.kinematic && !entry.triggers.empty()) {
+      PlaceBody(index, ObjectPlacementOf(entry), false);  // its triggers follow the last step
+    }
+  }
+
+  for (ColliderEntry& entry : colliders) {
+    if (!entry.collider || entry.body >= 0 || !entry.objectInWorld) continue;
+    SceneObject& holder = entry.collider->Owner();
+    const std::uint64_t stamp = PlacementStamp(holder);
+    if (stamp == entry.stamp) continue;
+    entry.stamp = stamp;
+    if (holder.transform.LossyScale() != entry.scale) {
+      ColliderChanged(*entry.collider);
+      continue;
+    }
+    PlaceStandalone(
+        entry, WorldPlacement(holder) *
+                   btTransform(btQuaternion::getIdentity(), ToBt(entry.collider->Center() * entry.scale)));
+    world.updateSingleAabb(entry.object.get());
+  }
+}
+
+void PhysicsWorld::Impl::WriteBackAfterStep() {
+  for (BodyEntry& entry : bodies) {
+    if (!entry.body || !entry.inWorld) continue;
+    Rigidbody& body = *entry.body;
+    if (entry.kinematic) {
+      if (!body.hasMoveTarget_ && !body.hasRotationTarget_) continue;
+      WriteTransform(body.Owner(), ObjectPlacementOf(entry), body.hasMoveTarget_, body.hasRotationTarget_);
+      body.hasMoveTarget_ = body.hasRotationTarget_ = false;
+    } else {
+      if (!entry.rigid->isActive()) continue;  // asleep: nothing moved
+      WriteTransform(body.Owner(), ObjectPlacementOf(entry), true, true);
+    }
+    entry.stamp = PlacementStamp(body.Owner());
+  }
+}
+
+std::int32_t PhysicsWorld::Impl::ColliderAt(const btCollisionObject& object, int child) const {
+  const int index = object.getUserIndex();
+  if (object.getUserIndex2() == kColliderObject) return index;
+  const BodyEntry& body = bodies[static_cast<std::size_t>(index)];
+  if (body.solids.empty()) return -1;
+  if (!body.compound) return body.solids[0];
+  if (child < 0 || static_cast<std::size_t>(child) >= body.solids.size()) return -1;
+  return body.solids[static_cast<std::size_t>(child)];
+}
+
+void PhysicsWorld::Impl::CollectTriggerPairs() {
+  current.clear();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const int points = manifold->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject& a = *manifold->getBody0();
+    const btCollisionObject& b = *manifold->getBody1();
+    // Only a trigger's own object has no contact response; pairs without one push, not report.
+    if (!((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+      continue;
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      if (point.getDistance() >= 0.0f) continue;
+      // Points carry the child index of a compound on the manifold's own side order.
+      const std::int32_t ia = ColliderAt(a, point.m_index0);
+      const std::int32_t ib = ColliderAt(b, point.m_index1);
+      if (ia < 0 || ib < 0) continue;
+      const ColliderEntry& ca = colliders[static_cast<std::size_t>(ia)];
+      const ColliderEntry& cb = colliders[static_cast<std::size_t>(ib)];
+      if (!ca.trigger && !cb.trigger) continue;
+      if ((ca.body < 0 && cb.body < 0) || ca.body == cb.body) continue;
+      const bool aFirst = ca.order < cb.order;
+      const std::uint32_t low = aFirst ? ca.order : cb.order;
+      const std::uint32_t high = aFirst ? cb.order : ca.order;
+      current.push_back({(std::uint64_t{low} << 32) | high, aFirst ? ia : ib, aFirst ? ib : ia});
+    }
+  }
+  auto byKey = [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; };
+  auto sameKey = [](const TriggerPair& x, const TriggerPair& y) { return x.key == y.key; };
+  std::sort(current.begin(), current.end(), byKey);
+  current.erase(std::unique(current.begin(), current.end(), sameKey), current.end());
+  entered.clear();
+  std::set_difference(current.begin(), current.end(), previous.begin(), previous.end(),
+                      std::back_inserter(entered), byKey);
+  previous.swap(current);
+}
+
+bool PhysicsWorld::Impl::Participates(std::int32_t index, std::uint32_t order) const {
+  const ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
+  if (!entry.collider || entry.order != order || entry.pending) return false;
+  return entry.body >= 0 ? bodies[static_cast<std::size_t>(entry.body)].inWorld : entry.objectInWorld;
+}
+
+void PhysicsWorld::Impl::DispatchEntered() {
+  // `entered` is not touched by the hooks (they change the world, not this step's findings).
+  for (std::size_t i = 0; i < entered.size(); ++i) {
+    const TriggerPair pair = entered[i];
+    const auto lowOrder = static_cast<std::uint32_t>(pair.key >> 32);
+    const auto highOrder = static_cast<std::uint32_t>(pair.key & 0xffffffffu);
+    // A collider that left the world during this dispatch gets no further contacts in it.
+    if (!Participates(pair.a, lowOrder) || !Participates(pair.b, highOrder)) continue;
+    const ColliderEntry& first = colliders[static_cast<std::size_t>(pair.a)];
+    const ColliderEntry& second = colliders[static_cast<std::size_t>(pair.b)];
+    const bool swap = !first.trigger;  // the trigger's side goes first
+    Collider* sides[2] = {first.collider, second.collider};
+    Rigidbody* owners[2] = {BodyOf(first), BodyOf(second)};
+    if (swap) {
+      std::swap(sides[0], sides[1]);
+      std::swap(owners[0], owners[1]);
+    }
+    // Copied out first: the hooks may add colliders, which moves the entries.
+    SceneObject* receivers[4] = {&sides[0]->Owner(), owners[0] ? &owners[0]->Owner() : nullptr,
+                                 &sides[1]->Owner(), owners[1] ? &owners[1]->Owner() : nullptr};
+    Collider* others[4] = {sides[1], sides[1], sides[0], sides[0]};
+    for (int r = 0; r < 4; ++r) {
+      SceneObject* receiver = receivers[r];
+      if (!receiver) continue;
+      bool seen = false;
+      for (int earlier = 0; earlier < r; ++earlier) seen = seen || receivers[earlier] == receiver;
+      if (!seen) receiver->NotifyTriggerEnter(*others[r]);
+    }
+  }
+  entered.clear();
+}
+
+void PhysicsWorld::Impl::ForgetPairsOf(std::uint32_t order) {
+  std::erase_if(previous, [order](const TriggerPair& pair) {
+    return static_cast<std::uint32_t>(pair.key >> 32) == order ||
+           static_cast<std::uint32_t>(pair.key & 0xffffffffu) == order;
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+#pragma once
+// Private to engine/physics: Bullet's objects and the world's entries for bodies and colliders.
+// Components reach their entry through their WorldLink's index; entries point back at them.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+class SceneObject;
+
+namespace physics_detail {
+
+// Broadphase groups. Bullet pairs two objects when each one's group is in the other's mask; the
+// masks leave out every pair that can neither push nor report (static with static or kinematic,
+// kinematic with kinematic, a static trigger with a static collider).
+enum Group : int {
+  kDynamic = 1,
+  kStatic = 2,
+  kKinematic = 4,
+  kStaticTrigger = 32,
+  kBodyTrigger = 64,
+};
+constexpr int kAllGroups = kDynamic | kStatic | kKinematic | kStaticTrigger | kBodyTrigger;
+int MaskOf(int group);
+
+// A stamp of the local placements from `object` up to (not including) `stop`: it changes whenever
+// any of those transforms changes, or the chain of parents does.
+std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop = nullptr);
+
+btVector3 ToBt(const vec3& v);
+btQuaternion ToBt(const quat& q);
+vec3 FromBt(const btVector3& v);
+quat FromBt(const btQuaternion& q);
+// The object's world position and rotation (scale left out).
+btTransform WorldPlacement(const SceneObject& object);
+
+// What a Bullet object stands for: user index = entry index, user index 2 = one of these.
+enum ObjectKind : int { kColliderObject = 0, kBodyObject = 1 };
+
+struct ColliderEntry {
+  Collider* collider = nullptr;  // null: a free entry
+  std::uint32_t order = 0;       // registration order: sorts contacts
+  std::int32_t body = -1;        // body entry, or -1 when static (or pending)
+  bool pending = false;          // waiting for its body to come back; out of the world
+  bool trigger = false;
+  std::unique_ptr<btCollisionShape> shape;
+  // Static colliders and triggers have their own Bullet object; solid colliders of a body are a
+  // part of the body's shape.
+  std::unique_ptr<btCollisionObject> object;
+  bool objectInWorld = false;
+  btTransform local = btTransform::getIdentity();  // placement in the body's frame, centre included
+  std::uint64_t stamp = 0;  // static: the object's placement; attached: up to the body's object
+  vec3 scale{1.0f};         // the object's scale the shape was built for
+};
+
+struct BodyEntry {
+  Rigidbody* body = nullptr;  // null: a free entry
+  std::unique_ptr<btRigidBody> rigid;
+  std::unique_ptr<btCompoundShape> compound;  // when the body has several or offset solids
+  std::vector<std::int32_t> solids;           // collider entries, in compound child order
+  std::vector<std::int32_t> triggers;         // collider entries with their own object
+  bool kinematic = false;
+  bool inWorld = false;
+  bool childPlacements = false;  // a collider sits on another object than the body's
+  vec3 comOffset{0.0f};          // centre of mass from the object's origin, scaled, object axes
+  vec3 scale{1.0f};
+  std::uint64_t stamp = 0;
+};
+
+struct TriggerPair {
+  std::uint64_t key;  // (lower order << 32) | higher order
+  std::int32_t a;     // collider entries, a of the lower order
+  std::int32_t b;
+};
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl();
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  btEmptyShape emptyShape;
+
+  std::vector<physics_detail::BodyEntry> bodies;
+  std::vector<physics_detail::ColliderEntry> colliders;
+  std::vector<std::int32_t> freeBodies;
+  std::vector<std::int32_t> freeColliders;
+  std::uint32_t nextOrder = 1;
+  std::size_t liveBodies = 0;
+  std::size_t liveColliders = 0;
+
+  // Trigger pairs overlapping after the last step (sorted by key), this step's, and the new ones.
+  std::vector<physics_detail::TriggerPair> previous;
+  std::vector<physics_detail::TriggerPair> current;
+  std::vector<physics_detail::TriggerPair> entered;
+
+  // Bodies (Bodies.cpp).
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void RebuildBody(std::int32_t index);
+  void ApplyMotionType(std::int32_t index);
+  void SetMotion(std::int32_t index);  // kinematic <-> dynamic
+  void ApplyGravity(std::int32_t index);
+  void PlaceBody(std::int32_t index, const btTransform& objectPlacement, bool teleport);
+  btTransform ObjectPlacementOf(const physics_detail::BodyEntry& entry) const;
+  void SaveVelocities(physics_detail::BodyEntry& entry);
+
+  // Colliders (Colliders.cpp).
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  void ColliderChanged(Collider& collider);
+  // Finds the body the collider belongs to now and moves it there (or makes it static).
+  void Attach(std::int32_t index, bool rebuild);
+  void Detach(std::int32_t index, bool forget);
+  void BuildShape(physics_detail::ColliderEntry& entry);
+  void PlaceStandalone(physics_detail::ColliderEntry& entry, const btTransform& placement);
+
+  // The step (Step.cpp).
+  void SyncBeforeStep();
+  void WriteBackAfterStep();
+  void CollectTriggerPairs();
+  void DispatchEntered();
+  void ForgetPairsOf(std::uint32_t order);
+  // The collider entry a Bullet object stands for (child: the compound part), or -1.
+  std::int32_t ColliderAt(const btCollisionObject& object, int child) const;
+  // Still in the world as the collider registered with that order.
+  bool Participates(std::int32_t index, std::uint32_t order) const;
+
+  Rigidbody* BodyOf(const physics_detail::ColliderEntry& entry) const {
+    return entry.body >= 0 ? bodies[static_cast<std::size_t>(entry.body)].body : nullptr;
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,222 @@
+// Trigger contacts: when they are reported, to whom, and how enabling, activation and run-time
+// changes of colliders start them again.
+
+#include "PhysicsFixture.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Collider;
+using engine::Rigidbody;
+using engine::SceneObject;
+using engine::vec3;
+using physics_test::Contacts;
+using physics_test::PhysicsScene;
+
+using TriggerContacts = PhysicsScene;
+
+TEST_F(TriggerContacts, OneContactPerOverlapStayingInsideRepeatsNothing) {
+  SceneObject& pipe = Make("Pipe", vec3(0, 5, 0));
+  pipe.Add<BoxCollider>(vec3(2, 2, 2), true);
+  SceneObject& cutter = Make("Cutter", vec3(0, 0, 0));
+  auto& body = Kinematic(cutter);
+  cutter.Add<BoxCollider>(vec3(1, 1, 1));
+
+  // 10 units a second: in the trigger from y = 3.5 (step 18) to y = 6.5, then out.
+  for (int i = 0; i < 100; ++i) {
+    body.MovePosition(body.Position() + vec3(0, 10 * physics_test::kStep, 0));
+    Steps(1);
+  }
+  EXPECT_EQ(contacts, (Contacts{"Pipe<-Cutter", "Cutter<-Pipe"}));
+}
+
+TEST_F(TriggerContacts, LeavingAndComingBackIsANewContact) {
+  SceneObject& pipe = Make("Pipe", vec3(0, 0, 0));
+  pipe.Add<BoxCollider>(vec3(2, 2, 2), true);
+  SceneObject& cutter = Make("Cutter", vec3(0, 0, 0));
+  auto& body = Kinematic(cutter);
+  cutter.Add<BoxCollider>(vec3(1, 1, 1));
+  Steps(2);
+  body.MovePosition(vec3(0, 10, 0));
+  Steps(2);
+  body.MovePosition(vec3(0, 0, 0));
+  Steps(2);
+  EXPECT_EQ(contacts, (Contacts{"Pipe<-Cutter", "Cutter<-Pipe", "Pipe<-Cutter", "Cutter<-Pipe"}));
+}
+
+// Deactivating the overlapping object (or only its collider, or only its body) takes it out of the
+// world; back in while still overlapping is a new contact.
+TEST_F(TriggerContacts, ReactivatedOverlapIsANewContact) {
+  SceneObject& pipe = Make("Pipe", vec3(0, 0, 0));
+  pipe.Add<BoxCollider>(vec3(4, 4, 4), true);
+  SceneObject& player = Make("Player", vec3(0, 0, 0));
+  auto& body = Kinematic(player);
+  SceneObject& cutter = player.AddChild("Cutter");
+  auto& collider = cutter.Add<BoxCollider>(vec3(1, 1, 1));
+  Steps(1);
+  ASSERT_EQ(contacts.size(), 2u);
+
+  const std::vector<std::pair<const char*, std::function<void(bool)>>> toggles = {
+      {"cutter object", [&](bool on) { cutter.SetActive(on); }},
+      {"player object", [&](bool on) { player.SetActive(on); }},
+      {"collider", [&](bool on) { collider.SetEnabled(on); }},
+      {"rigid body", [&](bool on) { body.SetEnabled(on); }},
+  };
+  for (const auto& [what, toggle] : toggles) {
+    for (int stepsAway : {0, 2}) {  // back within the same frame, or after a while
+      SCOPED_TRACE(std::string(what) + " away for " + std::to_string(stepsAway) + " steps");
+      contacts.clear();
+      toggle(false);
+      Steps(stepsAway);
+      toggle(true);
+      Steps(3);
+      // (A body switched off leaves its collider static, and a static pair does not report: the
+      // body coming back starts the pair again too.)
+      EXPECT_EQ(contacts, (Contacts{"Pipe<-Cutter", "Player<-Pipe"}));
+    }
+  }
+}
+
+TEST_F(TriggerContacts, ChildColliderContactsGoToItsObjectAndItsBodysObject) {
+  SceneObject& props = Make("Props", vec3(0, 3, 0));
+  props.Add<BoxCollider>(vec3(4, 1, 4), true);
+  SceneObject& player = Make("Player", vec3(0, 0, 0));
+  auto& body = Kinematic(player);
+  SceneObject& cutter = player.AddChild("Cutter");
+  cutter.Add<physics_test::ContactLog>(contacts);
+  SceneObject& blade = cutter.AddChild("Blade");  // no log of its own
+  blade.Add<BoxCollider>(vec3(1, 1, 1));
+  blade.transform.SetLocalPosition(vec3(0, 1, 0));
+
+  EXPECT_EQ(blade.Get<BoxCollider>()->AttachedRigidbody(), &body);
+  body.MovePosition(vec3(0, 1.6f, 0));  // the blade's top reaches 3.1, inside the props' 2.5..3.5
+  Steps(1);
+  EXPECT_EQ(contacts, (Contacts{"Props<-Blade", "Player<-Props"}));
+}
+
+TEST_F(TriggerContacts, AnObjectInTwoRolesHearsOnce) {
+  SceneObject& pipe = Make("Pipe", vec3(0, 0, 0));
+  pipe.Add<BoxCollider>(vec3(2, 2, 2), true);
+  SceneObject& player = Make("Player", vec3(0, 0, 0));
+  Kinematic(player);
+  player.Add<BoxCollider>(vec3(1, 1, 1));  // the collider's object is also the body's
+  Steps(3);
+  EXPECT_EQ(contacts, (Contacts{"Pipe<-Player", "Player<-Pipe"}));
+}
+
+// Which pairs report: at least one trigger, at least one rigid body, not both of one body.
+struct PairCase {
+  const char* name;
+  bool firstTrigger;
+  bool firstBody;
+  bool secondTrigger;
+  bool secondBody;
+  bool reports;
+};
+
+class TriggerRule : public PhysicsScene, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(TriggerRule, ReportsOnlyWithATriggerAndABody) {
+  const PairCase& c = GetParam();
+  SceneObject& first = Make("First", vec3(0, 0, 0));
+  if (c.firstBody) Kinematic(first);
+  first.Add<BoxCollider>(vec3(1, 1, 1), c.firstTrigger);
+  SceneObject& second = Make("Second", vec3(0.5f, 0, 0));
+  if (c.secondBody) second.Add<Rigidbody>().SetUseGravity(false);  // dynamic, floating
+  second.Add<BoxCollider>(vec3(1, 1, 1), c.secondTrigger);
+  Steps(2);
+  EXPECT_EQ(!contacts.empty(), c.reports) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TriggerRule,
+    ::testing::Values(PairCase{"static trigger, kinematic solid", true, false, false, true, true},
+                      PairCase{"static trigger, static solid", true, false, false, false, false},
+                      PairCase{"static trigger, static trigger", true, false, true, false, false},
+                      PairCase{"kinematic trigger, static solid", true, true, false, false, true},
+                      PairCase{"kinematic trigger, dynamic trigger", true, true, true, true, true},
+                      PairCase{"kinematic solid, dynamic solid", false, true, false, true, false}),
+    [](const ::testing::TestParamInfo<PairCase>& param) {
+      std::string name = param.param.name;
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+TEST_F(TriggerContacts, TwoCollidersOfOneBodyNeverReport) {
+  SceneObject& player = Make("Player", vec3(0, 0, 0));
+  Kinematic(player);
+  player.Add<BoxCollider>(vec3(1, 1, 1), true);
+  player.AddChild("Cutter").Add<BoxCollider>(vec3(1, 1, 1));
+  Steps(2);
+  EXPECT_EQ(contacts, Contacts{});
+}
+
+TEST_F(TriggerContacts, DisabledColliderGetsNoContact) {
+  SceneObject& pipe = Make("Pipe", vec3(0, 0, 0));
+  auto& trigger = pipe.Add<BoxCollider>(vec3(2, 2, 2), true);
+  trigger.SetEnabled(false);
+  SceneObject& cutter = Make("Cutter", vec3(0, 0, 0));
+  Kinematic(cutter);
+  cutter.Add<BoxCollider>(vec3(1, 1, 1));
+  Steps(3);
+  EXPECT_EQ(contacts, Contacts{});
+  EXPECT_FALSE(trigger.InWorld());
+}
+
+TEST_F(TriggerContacts, BoxSizeChangedAtRunTimeTakesEffect) {
+  SceneObject& pipe = Make("Pipe", vec3(0, 0, 0));
+  auto& trigger = pipe.Add<BoxCollider>(vec3(1, 1, 1), true);
+  SceneObject& cutter = Make("Cutter", vec3(3, 0, 0));
+  Kinematic(cutter);
+  auto& solid = cutter.Add<BoxCollider>(vec3(1, 1, 1));
+  Steps(2);
+  EXPECT_EQ(contacts, Contacts{});
+
+  trigger.SetSize(vec3(6, 1, 1));  // now reaches x = 3
+  Steps(1);
+  EXPECT_EQ(contacts, (Contacts{"Pipe<-Cutter", "Cutter<-Pipe"}));
+
+  // Shrinking the other side apart and growing it back is leaving and entering again; a change
+  // that keeps the overlap is not.
+  contacts.clear();
+  solid.SetSize(vec3(1, 2, 1));
+  Steps(1);
+  EXPECT_EQ(contacts, Contacts{});
+  trigger.SetSize(vec3(1, 1, 1));
+  Steps(1);
+  trigger.SetSize(vec3(6, 1, 1));
+  Steps(1);
+  EXPECT_EQ(contacts, (Contacts{"Pipe<-Cutter", "Cutter<-Pipe"}));
+}
+
+TEST_F(TriggerContacts, ContactsArriveInRegistrationOrder) {
+  for (const char* name : {"A", "B", "C"}) Make(name, vec3(0, 0, 0)).Add<BoxCollider>(vec3(2, 2, 2), true);
+  SceneObject& cutter = scene->Create("Cutter");
+  Kinematic(cutter);
+  cutter.Add<BoxCollider>(vec3(1, 1, 1));
+  Steps(1);
+  EXPECT_EQ(contacts, (Contacts{"A<-Cutter", "B<-Cutter", "C<-Cutter"}));
+}
+
+TEST_F(TriggerContacts, ChangesDuringDispatchApplyAsTheyHappen) {
+  // The first trigger's contact disables the second trigger (no contact for it in this dispatch)
+  // and creates a third one that overlaps too (it reports from the next step on).
+  SceneObject& first = Make("First", vec3(0, 0, 0));
+  first.Add<BoxCollider>(vec3(2, 2, 2), true);
+  SceneObject& second = Make("Second", vec3(0, 0, 0));
+  auto& secondTrigger = second.Add<BoxCollider>(vec3(2, 2, 2), true);
+  SceneObject& cutter = scene->Create("Cutter");
+  Kinematic(cutter);
+  cutter.Add<BoxCollider>(vec3(1, 1, 1));
+  first.Get<physics_test::ContactLog>()->onContact = [&](Collider&) {
+    secondTrigger.SetEnabled(false);
+    Make("Third", vec3(0, 0, 0)).Add<BoxCollider>(vec3(2, 2, 2), true);
+  };
+  Steps(1);
+  EXPECT_EQ(contacts, Contacts{"First<-Cutter"});
+  contacts.clear();
+  Steps(1);
+  EXPECT_EQ(contacts, Contacts{"Third<-Cutter"});
+}
+
+}  // namespace
