@@ -60,6 +60,10 @@ VoiceHandle AudioSystem::Start(const AudioClip& clip, const AudioRoute& route, f
   return {channel, voice.serial};
 }
 
+void AudioSystem::Prepare(const AudioClip& clip) {
+  if (backend_) backend_->Prepare(clip);
+}
+
 void AudioSystem::Stop(const VoiceHandle& handle) {
   if (!backend_ || handle.channel < 0 || handle.channel >= ChannelCount()) return;
   Voice& voice = voices_[static_cast<std::size_t>(handle.channel)];

@@ -63,6 +63,8 @@ class AudioSystem : public FrameSystem {
   VoiceHandle PlayLoop(const AudioClip& clip, const AudioRoute& route, float volume,
                        AudioSource* source = nullptr);
   void Stop(const VoiceHandle& voice);
+  // Readies a clip for the device now rather than at its first play (no effect when silent).
+  void Prepare(const AudioClip& clip);
   bool IsPlaying(const VoiceHandle& voice) const;
   // The gain last given to a channel (0 for a free one).
   float ChannelGain(int channel) const;

@@ -45,6 +45,8 @@ class SdlMixerBackend final : public AudioBackend {
     }
   }
 
+  void Prepare(const AudioClip& clip) override { ChunkFor(clip); }
+
   void SetGain(int channel, float gain) override { Mix_Volume(channel, ToVolume(gain)); }
 
   void Halt(int channel) override { Mix_HaltChannel(channel); }

@@ -78,6 +78,7 @@ TEST(DummyDriver, RealMixerPlaysAndStealsWithoutASoundCard) {
   runtime.AddSystem(audio);
   if (audio.IsSilent()) GTEST_SKIP() << "SDL's dummy audio driver did not open here";
   EXPECT_EQ(audio.ChannelCount(), 32);
+  audio.Prepare(*Beep(3.0f));
   PlayEverything(runtime);
   EXPECT_FALSE(log.Contains("", engine::LogLevel::Warning));
 }
