@@ -78,6 +78,9 @@ SettingsStore::OpenResult SettingsStore::OpenFile(std::string& reason) {
     if (reason.empty()) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     // A file we may not write can still tell us the player's values for this run.
     if (result == OpenResult::Unwritable) sqlite::LoadReadOnlyCopy(file_, cache_);
+    // Closing the last connection deletes the -wal and -shm files; those of a damaged file are
+    // evidence that goes aside with it.
+    if (result == OpenResult::Damaged) sqlite::KeepJournalOnClose(db_);
     CloseFile();
     return result;
   };
@@ -91,6 +94,7 @@ SettingsStore::OpenResult SettingsStore::OpenFile(std::string& reason) {
   rc = sqlite::QuickCheck(db_, check);
   if (rc != SQLITE_OK) return fail(kind(rc));
   if (check != "ok") {
+    sqlite::KeepJournalOnClose(db_);
     CloseFile();
     reason = "integrity check: " + check;
     return OpenResult::Damaged;

@@ -131,6 +131,14 @@ int Upsert(sqlite3_stmt* upsert, std::string_view key, const SettingsValue& valu
   return rc;
 }
 
+void KeepJournalOnClose(sqlite3* db) {
+  if (!db) return;
+  int keep = 1;
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
+  // Nor may closing copy a journal into the damaged file: it goes aside as it was found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 bool LoadReadOnlyCopy(const std::filesystem::path& file, SettingsRows& rows) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return false;

@@ -27,6 +27,10 @@ int LoadRows(sqlite3* db, const char* sql, SettingsRows& rows);
 // Binds ?1 = key, ?2 = value into a prepared upsert and runs it.
 int Upsert(sqlite3_stmt* upsert, std::string_view key, const SettingsValue& value);
 
+// Closing this connection leaves the -wal and -shm files as they are (by default the last
+// connection copies the journal into the file and deletes both).
+void KeepJournalOnClose(sqlite3* db);
+
 // Best effort, for a file the store may not write: reads its rows without creating or changing
 // anything beside it (no -wal or -shm). Returns whether the rows were read.
 bool LoadReadOnlyCopy(const std::filesystem::path& file, SettingsRows& rows);

@@ -151,6 +151,7 @@ TEST(SettingsStore, KeysAreStoredVerbatimWhateverTheyContain) {
     SettingsStore store(dir.Path());
     for (size_t i = 0; i < keys.size(); ++i) store.SetInt(keys[i], static_cast<int32_t>(i) + 100);
     store.SetString("text key '; --", "value '); DELETE FROM settings; --");
+    store.SetString("from a null view", std::string_view{});  // empty text, not SQL NULL
   }
   SettingsStore store(dir.Path());
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -158,9 +159,10 @@ TEST(SettingsStore, KeysAreStoredVerbatimWhateverTheyContain) {
     EXPECT_EQ(store.GetInt(keys[i], -1), static_cast<int32_t>(i) + 100);
   }
   EXPECT_EQ(store.GetString("text key '; --", ""), "value '); DELETE FROM settings; --");
+  EXPECT_EQ(store.GetString("from a null view", "default"), "");
   EXPECT_FALSE(store.HasKey("nul"));
   RawDb raw(dir / "settings.db");
-  EXPECT_EQ(raw.Query("SELECT count(*) FROM settings")[0][0], std::to_string(keys.size() + 1));
+  EXPECT_EQ(raw.Query("SELECT count(*) FROM settings")[0][0], std::to_string(keys.size() + 2));
 }
 
 TEST(SettingsStore, DeletedKeyStaysDeletedAfterReopening) {

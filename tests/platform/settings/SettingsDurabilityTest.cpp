@@ -1,0 +1,75 @@
+// A written value is on disk when the write returns: a killed game loses nothing, and a second
+// running copy holding the lock costs a logged failure, never a lost value for this run.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/platform/settings/RawDb.h"
+#include "tests/platform/settings/TempDir.h"
+
+using platform::SettingsStore;
+
+TEST(SettingsDurability, ProcessKilledRightAfterWritingLosesNothing) {
+  TempDir dir;
+  {
+    SettingsStore store(dir.Path());
+    store.SetInt("coins", 10);  // an older value the child overwrites
+  }
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    SettingsStore store(dir.Path());
+    store.SetInt("coins", 4321);
+    store.SetInt("key_amount", 3);
+    store.SetString("skin_selected", "pipe_5");
+    char done = 'w';
+    if (write(ready[1], &done, 1) != 1) _exit(2);
+    for (;;) pause();  // killed here, the store still open and never closed
+  }
+  close(ready[1]);
+  char done = 0;
+  ASSERT_EQ(read(ready[0], &done, 1), 1);
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  SettingsStore store(dir.Path());
+  EXPECT_EQ(store.GetInt("coins", 0), 4321);
+  EXPECT_EQ(store.GetInt("key_amount", 0), 3);
+  EXPECT_EQ(store.GetString("skin_selected", ""), "pipe_5");
+}
+
+TEST(SettingsDurability, LockedByAnotherCopyAChangedWriteFailsLoudlyAndAnUnchangedOneIsSkipped) {
+  TempDir dir;
+  engine::LogCapture log;
+  SettingsStore store(dir.Path());
+  store.SetInt("coins", 5);
+
+  RawDb other(dir / "settings.db");
+  other.Exec("BEGIN IMMEDIATE");  // another running copy in the middle of a write
+
+  store.SetInt("coins", 5);  // unchanged: never asks for the lock
+  EXPECT_EQ(log.Count("could not store"), 0);
+
+  store.SetInt("coins", 6);  // waits out the busy timeout, then gives up
+  EXPECT_EQ(log.Count("could not store \"coins\""), 1);
+  EXPECT_TRUE(log.Contains((dir / "settings.db").string(), engine::LogLevel::Error));
+  EXPECT_EQ(store.GetInt("coins", 0), 6) << "the run keeps the value it wrote";
+
+  other.Exec("ROLLBACK");
+  store.SetInt("coins", 7);
+  EXPECT_EQ(log.Count("could not store"), 1);
+  EXPECT_EQ(other.Query("SELECT value FROM settings WHERE key = 'coins'")[0][0], "7");
+}
