@@ -1,0 +1,21 @@
+#include "game/core/UISettings.h"
+
+#include "game/core/SettingsKeys.h"
+#include "game/core/SoundManager.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace spinward {
+
+void UISettings::UpdateState() {
+  const int sound = platform::SettingsStore::Instance().GetInt(keys::kSoundSwitch, keys::kDefaultSoundSwitch);
+  auto sounds = SoundManager::Instance();
+  if (!sounds || !sounds->mainMixer) return;  // nothing to apply it to (a scene without sound)
+  sounds->mainMixer->SetFloat("sound_volume",
+                              sound == keys::kSwitchOn ? kSoundOnDecibels : kSoundOffDecibels);
+}
+
+engine::Method UISettings::FindMethod(std::string_view name) const {
+  return FindIn(name, {engine::Bind("UpdateState", &UISettings::UpdateState)}, Component::FindMethod(name));
+}
+
+}  // namespace spinward
