@@ -23,6 +23,15 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
             SDL_GetError() + "; " + howElse;
     return nullptr;
   }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!offscreen && (driver == "offscreen" || driver == "dummy")) {
+    // With no display SDL falls back to a driver that shows nothing; a window nobody can see that
+    // runs until killed is worse than saying so.
+    error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set, SDL chose its " +
+            driver + " driver); " + howElse;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -55,7 +64,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return nullptr;
   }
   window->glDescription_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", " +
-                           reinterpret_cast<const char*>(glGetString(GL_VERSION));
+                           reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (SDL video driver " +
+                           SDL_GetCurrentVideoDriver() + ")";
   Log::Debug("Window: " + window->glDescription_);
   return window;
 }

@@ -189,6 +189,38 @@ TEST_F(BatchGlTest, TransparentBlendsOverOpaqueDrawnBehindIt) {
   EXPECT_TRUE(Near(PixelAt(vec3(3, 3, 1.5f)), kRed, 1));
 }
 
+// A surface is seen from the side its normals point to and hidden from behind, unless double-sided.
+TEST_F(BatchGlTest, SurfacesFacingAwayAreCulledUnlessDoubleSided) {
+  struct Case {
+    const char* name;
+    float normalZ;  // the camera looks along +z: -1 faces it
+    bool doubleSided;
+    bool seen;
+  };
+  const Case cases[] = {{"facing the camera", -1, false, true},
+                        {"facing away", 1, false, false},
+                        {"facing away, double-sided", 1, true, true}};
+  for (const Case& c : cases) {
+    engine::MeshData quad;
+    for (vec3 corner : {vec3(-1, -1, 0), vec3(1, -1, 0), vec3(1, 1, 0), vec3(-1, 1, 0)}) {
+      quad.AddVertex(corner, vec3(0, 0, c.normalZ));
+    }
+    quad.AddTriangle(0, 1, 2);
+    quad.AddTriangle(0, 2, 3);
+    quad.OrientByNormals();
+    engine::MeshPtr mesh = engine::MakeMesh("quad", quad);
+    MaterialPtr material = Material::Create(ShaderFamily::Unlit, "quad");
+    material->SetColor("_Color", kGreen);
+    material->doubleSided = c.doubleSided;
+    Start([&](engine::Scene& s) {
+      AddCamera(s, vec3(0, 0, -5));
+      s.Create("Quad").Add<engine::MeshRenderer>(mesh, material);
+    });
+    Frame();
+    EXPECT_EQ(PixelAt(vec3(0)).g > 200, c.seen) << c.name;
+  }
+}
+
 using ScreenshotTest = GlScene;
 
 TEST_F(ScreenshotTest, WritesThePngOfTheLastFrame) {
