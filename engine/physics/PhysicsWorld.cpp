@@ -115,4 +115,8 @@ std::size_t PhysicsWorld::ColliderCount() const {
   return impl_->liveColliders;
 }
 
+std::uint64_t PhysicsWorld::ContactCount() const {
+  return impl_->contactsDispatched;
+}
+
 }  // namespace engine

@@ -74,6 +74,7 @@ class PhysicsWorld : public FrameSystem {
   std::size_t BodyCount() const;
   std::size_t ColliderCount() const;  // colliders taking part (static or attached to a body)
   std::uint64_t StepCount() const { return steps_; }
+  std::uint64_t ContactCount() const;  // trigger contacts dispatched so far
 
   struct Impl;  // Bullet's objects and the entries of bodies and colliders (WorldState.h)
 

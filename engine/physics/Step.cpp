@@ -167,6 +167,7 @@ void PhysicsWorld::Impl::DispatchEntered() {
     const auto highOrder = static_cast<std::uint32_t>(pair.key & 0xffffffffu);
     // A collider that left the world during this dispatch gets no further contacts in it.
     if (!Participates(pair.a, lowOrder) || !Participates(pair.b, highOrder)) continue;
+    ++contactsDispatched;
     const ColliderEntry& first = colliders[static_cast<std::size_t>(pair.a)];
     const ColliderEntry& second = colliders[static_cast<std::size_t>(pair.b)];
     const bool swap = !first.trigger;  // the trigger's side goes first

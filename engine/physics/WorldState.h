@@ -102,6 +102,7 @@ struct PhysicsWorld::Impl {
   std::uint32_t nextOrder = 1;
   std::size_t liveBodies = 0;
   std::size_t liveColliders = 0;
+  std::uint64_t contactsDispatched = 0;
 
   // Trigger pairs overlapping after the last step (sorted by key), this step's, and the new ones.
   std::vector<physics_detail::TriggerPair> previous;

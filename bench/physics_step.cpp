@@ -1,0 +1,380 @@
+// One physics step under the game's usual load, through engine/physics and through raw Bullet
+// stepping the same bodies, in the same run. The load: a kinematic player moved every step, 300
+// kinematic props standing in rings, 100 props thrown (dynamic, flying, relaunched every 2 s),
+// 100 static boxes, 10 static triggers. Prints:
+//   physics_step_ratio_vs_bullet      median over rounds of (our step time / raw step time)
+//   physics_step_us, physics_bullet_step_us   median time of one step
+//   physics_allocations_per_step      heap allocations in our steady-state steps, per step
+//   physics_bullet_allocations_per_step   the same for raw Bullet, for reference
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+// Counting every heap allocation of the program; the figures read the count around the steps.
+// The replacements pair malloc with free themselves, which GCC's new/delete matching cannot see.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+unsigned long long allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+  ++allocations;
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return operator new(size, align);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+using engine::vec3;
+
+constexpr float kDt = 0.02f;
+constexpr int kRelaunchEvery = 100;  // steps
+constexpr float kPlayerSpeed = 10.0f;
+
+// Where everything stands, shared by both worlds.
+struct Layout {
+  struct Box {
+    vec3 position;
+    vec3 size;
+  };
+  std::vector<Box> kinematicProps, thrownProps, statics, triggers;
+  std::vector<vec3> launchVelocities;
+  Layout() {
+    for (int ring = 0; ring < 30; ++ring) {
+      for (int k = 0; k < 10; ++k) {
+        const float a = k * 0.6283185f;
+        kinematicProps.push_back({vec3(std::cos(a) * 1.5f, ring * 3.0f, std::sin(a) * 1.5f), vec3(0.4f)});
+      }
+    }
+    for (int ring = 0; ring < 10; ++ring) {
+      for (int k = 0; k < 10; ++k) {
+        const float a = k * 0.6283185f + 0.3f;
+        thrownProps.push_back({vec3(std::cos(a) * 1.5f, ring * 3.0f + 1.5f, std::sin(a) * 1.5f), vec3(0.4f)});
+        launchVelocities.push_back(vec3(std::cos(a) * 6.0f, 3.0f, std::sin(a) * 6.0f));
+        statics.push_back(
+            {vec3(std::cos(a) * 3.5f, ring * 3.0f, std::sin(a) * 3.5f), vec3(0.5f, 3.0f, 0.5f)});
+      }
+    }
+    for (int i = 0; i < 5; ++i) {
+      // A pipe's entry, between rings; a prop line's volume, around its ring of props.
+      triggers.push_back({vec3(0, i * 15.0f + 2.25f, 0), vec3(4.0f, 0.5f, 4.0f)});
+      triggers.push_back({vec3(0, i * 6.0f, 0), vec3(4.0f, 0.5f, 4.0f)});
+    }
+  }
+};
+
+// --- raw Bullet, set up as engine/physics sets it up ---------------------------------------------
+
+enum Group : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kStaticTrigger = 32, kBodyTrigger = 64 };
+constexpr int kAll = kDynamic | kStatic | kKinematic | kStaticTrigger | kBodyTrigger;
+
+struct RawWorld {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<btRigidBody*> thrown;
+  btRigidBody* player = nullptr;
+  std::vector<btTransform> readBack;
+  float playerY = 0.0f;
+
+  btBoxShape* Shape(const vec3& size) {
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+    return static_cast<btBoxShape*>(shapes.back().get());
+  }
+  btRigidBody* Body(const vec3& position, const vec3& size, bool kinematic) {
+    btCollisionShape* shape = Shape(size);
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) shape->calculateLocalInertia(1.0f, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : 1.0f, nullptr, shape, inertia);
+    info.m_startWorldTransform.setOrigin(btVector3(position.x, position.y, position.z));
+    auto body = std::make_unique<btRigidBody>(info);
+    if (kinematic) {
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+      world.addRigidBody(body.get(), kKinematic, kDynamic | kStaticTrigger | kBodyTrigger);
+    } else {
+      world.addRigidBody(body.get(), kDynamic, kAll);
+    }
+    btRigidBody* raw = body.get();
+    objects.push_back(std::move(body));
+    return raw;
+  }
+  void Fixed(const vec3& position, const vec3& size, bool trigger) {
+    auto object = std::make_unique<btCollisionObject>();
+    object->setCollisionShape(Shape(size));
+    object->getWorldTransform().setOrigin(btVector3(position.x, position.y, position.z));
+    if (trigger) {
+      object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      world.addCollisionObject(object.get(), kStaticTrigger, kDynamic | kKinematic | kBodyTrigger);
+    } else {
+      world.addCollisionObject(object.get(), kStatic, kDynamic | kBodyTrigger);
+    }
+    objects.push_back(std::move(object));
+  }
+
+  explicit RawWorld(const Layout& layout) {
+    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+    world.setGravity(btVector3(0, -9.81f, 0));
+    player = Body(vec3(0), vec3(1), true);
+    for (const auto& box : layout.kinematicProps) Body(box.position, box.size, true);
+    for (const auto& box : layout.thrownProps) thrown.push_back(Body(box.position, box.size, false));
+    for (const auto& box : layout.statics) Fixed(box.position, box.size, false);
+    for (const auto& box : layout.triggers) Fixed(box.position, box.size, true);
+    readBack.resize(thrown.size());
+    Relaunch(layout);
+  }
+  ~RawWorld() {
+    for (auto& object : objects) world.removeCollisionObject(object.get());
+  }
+  void Relaunch(const Layout& layout) {
+    for (std::size_t i = 0; i < thrown.size(); ++i) {
+      const vec3& p = layout.thrownProps[i].position;
+      const vec3& v = layout.launchVelocities[i];
+      thrown[i]->activate(true);
+      thrown[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+      thrown[i]->setInterpolationWorldTransform(thrown[i]->getWorldTransform());
+      thrown[i]->setLinearVelocity(btVector3(v.x, v.y, v.z));
+      thrown[i]->setAngularVelocity(btVector3(v.z, 0, -v.x));
+    }
+    playerY = 0.0f;
+    player->setWorldTransform(btTransform::getIdentity());
+    player->setInterpolationWorldTransform(btTransform::getIdentity());
+  }
+  // What a game does around a raw step: move the kinematic player, step, read the thrown props.
+  void Step() {
+    playerY += kPlayerSpeed * kDt;
+    player->getWorldTransform().setOrigin(btVector3(0, playerY, 0));
+    world.stepSimulation(kDt, 1, kDt);
+    for (std::size_t i = 0; i < thrown.size(); ++i) readBack[i] = thrown[i]->getWorldTransform();
+  }
+};
+
+// --- the same through engine/physics --------------------------------------------------------------
+
+struct LayerWorld {
+  engine::PhysicsWorld physics;
+  engine::Runtime runtime;
+  engine::Rigidbody* player = nullptr;
+  std::vector<engine::Rigidbody*> thrown;
+
+  explicit LayerWorld(const Layout& layout) {
+    runtime.AddSystem(physics);
+    runtime.StartScene([&](engine::Scene& s) {
+      engine::SceneObject& playerObject = s.Create("Player");
+      player = &playerObject.Add<engine::Rigidbody>();
+      player->SetKinematic(true);
+      playerObject.Add<engine::BoxCollider>(vec3(1));
+      engine::SceneObject& pool = s.Create("Pool");
+      auto prop = [&](const Layout::Box& box, bool kinematic) {
+        engine::SceneObject& object = pool.AddChild("Prop");
+        object.transform.SetPosition(box.position);
+        auto& body = object.Add<engine::Rigidbody>();
+        body.SetKinematic(kinematic);
+        object.Add<engine::BoxCollider>(box.size);
+        return &body;
+      };
+      for (const auto& box : layout.kinematicProps) prop(box, true);
+      for (const auto& box : layout.thrownProps) thrown.push_back(prop(box, false));
+      engine::SceneObject& track = s.Create("Track");
+      for (const auto& box : layout.statics) {
+        engine::SceneObject& object = track.AddChild("Wall");
+        object.transform.SetPosition(box.position);
+        object.Add<engine::BoxCollider>(box.size);
+      }
+      for (const auto& box : layout.triggers) {
+        engine::SceneObject& object = track.AddChild("Pipe");
+        object.transform.SetPosition(box.position);
+        object.Add<engine::BoxCollider>(box.size, true);
+      }
+    });
+    Relaunch(layout);
+  }
+  void Relaunch(const Layout& layout) {
+    for (std::size_t i = 0; i < thrown.size(); ++i) {
+      const vec3& v = layout.launchVelocities[i];
+      thrown[i]->SetPosition(layout.thrownProps[i].position);
+      thrown[i]->SetRotation(engine::quat(1, 0, 0, 0));
+      thrown[i]->SetVelocity(v);
+      thrown[i]->SetAngularVelocity(vec3(v.z, 0, -v.x));
+    }
+    player->SetPosition(vec3(0));
+  }
+  // The player's fixed-step hook and the physics step, as the runtime runs them.
+  void Step() {
+    player->MovePosition(player->Position() + vec3(0, kPlayerSpeed * kDt, 0));
+    physics.FixedStep(kDt);
+  }
+};
+
+struct Worlds {
+  engine::LogCapture quiet;
+  Layout layout;
+  RawWorld raw{layout};
+  LayerWorld layer{layout};
+  long long steps = 0;
+  // Both worlds always stand at the same step, so both measure the same state of the flight.
+  void BeforeStep() {
+    if (steps > 0 && steps % kRelaunchEvery == 0) {
+      raw.Relaunch(layout);
+      layer.Relaunch(layout);
+    }
+  }
+};
+
+Worlds* worlds = nullptr;
+
+void BM_LayerStep(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    worlds->BeforeStep();
+    worlds->raw.Step();  // keep the raw world in step, untimed
+    state.ResumeTiming();
+    worlds->layer.Step();
+    ++worlds->steps;
+  }
+}
+BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond);
+
+void BM_BulletStep(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    worlds->BeforeStep();
+    worlds->layer.Step();
+    state.ResumeTiming();
+    worlds->raw.Step();
+    ++worlds->steps;
+  }
+}
+BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond);
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  worlds = new Worlds();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  // Rounds of a relaunch cycle each, alternating which world goes first; the median ratio over
+  // rounds shrugs off a busy moment of the shared machine.
+  using Clock = std::chrono::steady_clock;
+  Worlds& w = *worlds;
+  while (w.steps % kRelaunchEvery != 0) {
+    w.BeforeStep();
+    w.raw.Step();
+    w.layer.Step();
+    ++w.steps;
+  }
+  std::vector<double> ratios, layerTimes, rawTimes;
+  unsigned long long layerAllocations = 0, rawAllocations = 0, quietAllocations = 0;
+  long long countedSteps = 0, quietSteps = 0;
+  constexpr int kRounds = 31;
+  for (int round = 0; round < kRounds + 1; ++round) {  // round 0 warms up
+    double layerSeconds = 0, rawSeconds = 0;
+    unsigned long long layerAllocs = 0, rawAllocs = 0;
+    for (int i = 0; i < kRelaunchEvery; ++i) {
+      w.BeforeStep();
+      for (int which = 0; which < 2; ++which) {
+        const bool layerNow = (which == 0) == (round % 2 == 0);
+        const unsigned long long before = allocations;
+        const std::uint64_t contactsBefore = w.layer.physics.ContactCount();
+        const auto start = Clock::now();
+        if (layerNow) {
+          w.layer.Step();
+        } else {
+          w.raw.Step();
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        (layerNow ? layerSeconds : rawSeconds) += seconds;
+        (layerNow ? layerAllocs : rawAllocs) += allocations - before;
+        if (layerNow && round > 0 && w.layer.physics.ContactCount() == contactsBefore) {
+          quietAllocations += allocations - before;
+          ++quietSteps;
+        }
+      }
+      ++w.steps;
+    }
+    if (round == 0) continue;
+    ratios.push_back(layerSeconds / rawSeconds);
+    layerTimes.push_back(layerSeconds / kRelaunchEvery * 1e6);
+    rawTimes.push_back(rawSeconds / kRelaunchEvery * 1e6);
+    layerAllocations += layerAllocs;
+    rawAllocations += rawAllocs;
+    countedSteps += kRelaunchEvery;
+  }
+  std::printf("physics_step_ratio_vs_bullet: %.3f\n", Median(ratios));
+  std::printf("physics_step_us: %.1f\n", Median(layerTimes));
+  std::printf("physics_bullet_step_us: %.1f\n", Median(rawTimes));
+  // Steady state: steps that dispatch no contact (a contact's delivery is the scene's business).
+  std::printf("physics_allocations_per_step: %.2f\n", static_cast<double>(quietAllocations) / quietSteps);
+  std::printf("physics_allocations_per_step_all: %.2f\n",
+              static_cast<double>(layerAllocations) / countedSteps);
+  std::printf("physics_contact_steps_percent: %.1f\n", 100.0 * (countedSteps - quietSteps) / countedSteps);
+  std::printf("physics_bullet_allocations_per_step: %.2f\n",
+              static_cast<double>(rawAllocations) / countedSteps);
+  std::printf("physics_bodies: %zu\n", w.layer.physics.BodyCount());
+  std::printf("physics_colliders: %zu\n", w.layer.physics.ColliderCount());
+  delete worlds;
+  return 0;
+}
