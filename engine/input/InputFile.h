@@ -1,0 +1,50 @@
+#pragma once
+// Input files: a run's input, one event per line with the frame it arrives in, so a live session
+// can be recorded and replayed frame for frame (the frame number is the runtime's frame count, the
+// first frame being 1):
+//
+//   # comments and blank lines are ignored
+//   120 press 270 480      the primary pointer goes down (at x y, window units; position optional)
+//   150 move 280 400       the pointer moves
+//   180 release            the pointer goes up (position optional)
+//   200 key space          a key goes down (names as in Key.h)
+//   201 keyup space        a key goes up
+//
+// Lines are in frame order; several lines may share a frame and then apply in file order.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/InputEvent.h"
+
+namespace engine {
+
+struct ScriptedEvent {
+  long long frame = 0;
+  InputEvent event;
+  bool operator==(const ScriptedEvent&) const = default;
+};
+
+struct InputScript {
+  std::vector<ScriptedEvent> events;
+  bool operator==(const InputScript&) const = default;
+};
+
+struct InputFileResult {
+  InputScript script;
+  std::string error;  // "<file>:<line>: <what is wrong>"; empty when the file was read
+  bool Ok() const { return error.empty(); }
+};
+
+// `fileName` names the text in error messages.
+InputFileResult ParseInputScript(std::string_view text, std::string_view fileName);
+InputFileResult ReadInputFile(const std::filesystem::path& path);
+
+// Pointer events are written without their source: a replay presses as a script.
+std::string FormatInputScript(const InputScript& script);
+// Returns an empty string, or what went wrong.
+std::string WriteInputFile(const std::filesystem::path& path, const InputScript& script);
+
+}  // namespace engine
