@@ -17,6 +17,10 @@ namespace engine {
 class Rigidbody;
 
 class Collider : public Component {
+  bool isTrigger_ = false;
+  vec3 center_{0.0f};
+  physics_detail::WorldLink link_;
+
  public:
   Collider() = default;
   Collider(const Collider&) = default;
@@ -34,8 +38,8 @@ class Collider : public Component {
 
   enum class Shape { Box, Sphere };
   virtual Shape GetShape() const = 0;
-  // Half extents of the shape in world units before the transform's scale: a box's half size, a
-  // sphere's radius in x.
+  // Half extents in the object's own units (before its scale): a box's half size, a sphere's
+  // radius in every axis.
   virtual vec3 HalfExtents() const = 0;
 
  protected:
@@ -46,9 +50,6 @@ class Collider : public Component {
 
  private:
   friend struct PhysicsWorld::Impl;
-  bool isTrigger_ = false;
-  vec3 center_{0.0f};
-  physics_detail::WorldLink link_;
 };
 
 }  // namespace engine

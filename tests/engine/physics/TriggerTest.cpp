@@ -94,6 +94,46 @@ TEST_F(TriggerContacts, ChildColliderContactsGoToItsObjectAndItsBodysObject) {
   EXPECT_EQ(contacts, (Contacts{"Props<-Blade", "Player<-Props"}));
 }
 
+// A body of several colliders is one shape in the simulation; the contact still names the part
+// that touched, whichever of the two was registered first.
+TEST_F(TriggerContacts, ContactNamesThePartOfABodyThatTouched) {
+  for (bool triggerFirst : {true, false}) {
+    SCOPED_TRACE(triggerFirst ? "trigger registered first" : "body registered first");
+    contacts.clear();
+    SceneObject* gate = nullptr;
+    auto makeGate = [&] {
+      gate = &Make("Gate", vec3(3, 0, 0));
+      gate->Add<BoxCollider>(vec3(1.5f, 1, 1), true);  // reaches x = 2.25: the right part only
+    };
+    if (triggerFirst) makeGate();
+    SceneObject& player = Make("Player", vec3(0, 0, 0));
+    Kinematic(player);
+    for (const char* side : {"Left", "Middle", "Right"}) {
+      SceneObject& part = player.AddChild(side);
+      part.transform.SetLocalPosition(vec3(side[0] == 'L' ? -2 : side[0] == 'M' ? 0 : 2, 0, 0));
+      part.Add<BoxCollider>(vec3(1, 1, 1));
+    }
+    if (!triggerFirst) makeGate();
+    Steps(2);
+    EXPECT_EQ(contacts, (Contacts{"Gate<-Right", "Player<-Gate"}));
+    player.SetActive(false);
+    gate->SetActive(false);
+  }
+}
+
+TEST_F(TriggerContacts, BodyAddedAfterItsColliderTakesItAlong) {
+  SceneObject& pipe = Make("Pipe", vec3(0, 5, 0));
+  pipe.Add<BoxCollider>(vec3(2, 2, 2), true);
+  SceneObject& cutter = Make("Cutter", vec3(0, 0, 0));
+  auto& collider = cutter.Add<BoxCollider>(vec3(1, 1, 1));
+  EXPECT_EQ(collider.AttachedRigidbody(), nullptr);
+  auto& body = Kinematic(cutter);
+  EXPECT_EQ(collider.AttachedRigidbody(), &body);
+  body.MovePosition(vec3(0, 5, 0));
+  Steps(1);
+  EXPECT_EQ(contacts, (Contacts{"Pipe<-Cutter", "Cutter<-Pipe"}));
+}
+
 TEST_F(TriggerContacts, AnObjectInTwoRolesHearsOnce) {
   SceneObject& pipe = Make("Pipe", vec3(0, 0, 0));
   pipe.Add<BoxCollider>(vec3(2, 2, 2), true);
