@@ -1,0 +1,34 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiGeometry.h"
+
+namespace engine {
+
+const Material& Graphic::DrawMaterial(const TexturePtr& texture) {
+  if (material && material->Family() != ShaderFamily::Unlit) return *material;
+  if (!own_.value) {
+    own_.value = Material::Create(ShaderFamily::Unlit, "ui");
+    // The canvas is flat and drawn in order: blend, never write depth, draw either winding (the
+    // pixel view flips y).
+    own_.value->transparent = true;
+    own_.value->doubleSided = true;
+  }
+  own_.value->SetColor("_Color", material ? material->GetColor("_Color") : vec4(1.0f));
+  if (own_.value->GetTexture() != texture) own_.value->SetTexture(texture);
+  return *own_.value;
+}
+
+void Graphic::DrawQuad(RenderContext& context, const Rect& quad, const Rect& clip, const FillShape& fill,
+                       const TexturePtr& texture, const vec4& tint) {
+  if (quad.Empty() || quad.Intersect(clip).Empty()) return;
+  Rect unitClip{(clip.position - quad.position) / quad.size, clip.size / quad.size};
+  shape_ = UnitShape(fill, unitClip);
+  if (!shape_) return;
+  context.Draw(*shape_, DrawMaterial(texture), UnitToPixels(quad), color * tint);
+  // Canvas draws keep hierarchy order; the batcher would sort a pass's transparent draws by
+  // distance, so each one goes out on its own.
+  context.Flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/ui/Label.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+void Label::Refresh(int pixelSize, int wrapWidth) {
+  Drawn wanted{text, pixelSize, wrap ? wrapWidth : 0, alignment};
+  if (texture_.value && texture_.drawn == wanted) return;
+  TextImage image = text::Render(text, pixelSize, wanted.wrapWidth, alignment);
+  ++renders_;
+  texture_.drawn = std::move(wanted);
+  if (!image.missing.empty()) {
+    std::string codes;
+    char buffer[16];
+    for (char32_t c : image.missing) {
+      std::snprintf(buffer, sizeof buffer, " U+%04X", static_cast<unsigned>(c));
+      codes += buffer;
+    }
+    Log::Warning("Label '" + Owner().Name() + "': no font has" + codes + " of \"" + text +
+                 "\"; those characters show as boxes");
+  }
+  if (image.width == 0) {
+    // Nothing to show; an empty 1x1 texture keeps the drawn state.
+    image.width = image.height = 1;
+    image.rgba.assign(4, 0);
+  }
+  if (!texture_.value) {
+    texture_.value = std::make_shared<Texture>(image.width, image.height, std::move(image.rgba));
+  } else {
+    texture_.value->SetPixels(image.width, image.height, std::move(image.rgba));
+  }
+}
+
+void Label::DrawInto(RenderContext& context, const Rect& screen, const Rect& clip, const vec4& tint,
+                     float canvasScale) {
+  int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
+  Refresh(pixelSize, std::max(1, static_cast<int>(std::floor(screen.size.x))));
+  if (text.empty()) return;
+  vec2 size = TextSize();
+  vec2 at = screen.position;
+  if (alignment == TextAlign::Center) at.x += (screen.size.x - size.x) * 0.5f;
+  if (alignment == TextAlign::Right) at.x += screen.size.x - size.x;
+  if (verticalAlignment == VerticalAlign::Middle) at.y += (screen.size.y - size.y) * 0.5f;
+  if (verticalAlignment == VerticalAlign::Bottom) at.y += screen.size.y - size.y;
+  // Whole pixels keep the glyphs sharp.
+  Rect quad{glm::floor(at + 0.5f), size};
+  DrawQuad(context, quad, clip, FillShape{}, texture_.value, tint);
+}
+
+}  // namespace engine

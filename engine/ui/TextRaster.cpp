@@ -1,0 +1,365 @@
+#include "engine/ui/TextRaster.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::optional<FontFace> FontconfigLookup(const std::string& pattern) {
+  static const bool ready = FcInit() == FcTrue;
+  if (!ready) return std::nullopt;
+  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+  if (!query) return std::nullopt;
+  FcConfigSubstitute(nullptr, query, FcMatchPattern);
+  FcDefaultSubstitute(query);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, query, &result);
+  FcPatternDestroy(query);
+  if (!match) return std::nullopt;
+  std::optional<FontFace> face;
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    face = FontFace{reinterpret_cast<const char*>(file), index};
+  }
+  FcPatternDestroy(match);
+  return face;
+}
+
+struct FontState {
+  FontLookup lookup;
+  std::vector<std::string> patterns{"DejaVu Sans", ":lang=zh-cn"};
+  bool resolved = false;
+  std::vector<FontFace> faces;
+  std::map<std::pair<int, int>, TTF_Font*> open;  // (face, pixel size)
+  bool ttfTried = false;
+  bool ttfReady = false;
+
+  ~FontState() { Forget(); }
+  void Forget() {
+    for (auto& [key, font] : open) {
+      if (font) TTF_CloseFont(font);
+    }
+    open.clear();
+    faces.clear();
+    resolved = false;
+  }
+
+  void Resolve() {
+    if (resolved) return;
+    resolved = true;
+    if (!ttfTried) {
+      ttfTried = true;
+      ttfReady = TTF_WasInit() || TTF_Init() == 0;
+      if (!ttfReady)
+        Log::Error(std::string("Text: SDL_ttf did not start (") + TTF_GetError() + "); text shows as boxes");
+    }
+    for (const std::string& pattern : patterns) {
+      std::optional<FontFace> face = lookup ? lookup(pattern) : FontconfigLookup(pattern);
+      if (!face || face->path.empty()) {
+        Log::Warning("Text: no font found for '" + pattern + "'");
+        continue;
+      }
+      bool seen = std::any_of(faces.begin(), faces.end(), [&](const FontFace& f) {
+        return f.path == face->path && f.index == face->index;
+      });
+      if (!seen) faces.push_back(*face);
+    }
+  }
+
+  TTF_Font* Open(int face, int size) {
+    auto key = std::make_pair(face, size);
+    auto found = open.find(key);
+    if (found != open.end()) return found->second;
+    TTF_Font* font = nullptr;
+    if (ttfReady) {
+      const FontFace& f = faces[static_cast<std::size_t>(face)];
+      font = TTF_OpenFontIndex(f.path.c_str(), size, f.index);
+      if (!font) Log::Warning("Text: cannot open font '" + f.path + "': " + TTF_GetError());
+    }
+    open[key] = font;  // a failed open is remembered too, and logged once
+    return font;
+  }
+};
+
+FontState& State() {
+  static FontState state;
+  return state;
+}
+
+bool IsWide(char32_t c) {
+  return c >= 0x2E80 &&
+         (c <= 0x9FFF || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x20000);
+}
+
+struct Glyph {
+  char32_t code;
+  int face;  // -1: no face has it
+  int advance;
+};
+
+// Copies a rendered run's coverage into the alpha buffer, keeping the larger value where runs meet.
+void BlitCoverage(SDL_Surface* surface, std::vector<std::uint8_t>& alpha, int width, int height, int left,
+                  int top) {
+  SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                          ? surface
+                          : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return;
+  if (SDL_MUSTLOCK(argb)) SDL_LockSurface(argb);
+  const auto* bytes = static_cast<const std::uint8_t*>(argb->pixels);
+  for (int y = 0; y < argb->h; ++y) {
+    int dy = top + y;
+    if (dy < 0 || dy >= height) continue;
+    // Rows are padded: step by the pitch, not the width.
+    const std::uint8_t* row = bytes + static_cast<std::ptrdiff_t>(y) * argb->pitch;
+    for (int x = 0; x < argb->w; ++x) {
+      int dx = left + x;
+      if (dx < 0 || dx >= width) continue;
+      std::uint32_t pixel;
+      std::memcpy(&pixel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+      auto a = static_cast<std::uint8_t>(pixel >> 24);
+      std::uint8_t& dst = alpha[static_cast<std::size_t>(dy * width + dx)];
+      dst = std::max(dst, a);
+    }
+  }
+  if (SDL_MUSTLOCK(argb)) SDL_UnlockSurface(argb);
+  if (argb != surface) SDL_FreeSurface(argb);
+}
+
+void DrawBox(std::vector<std::uint8_t>& alpha, int width, int height, int x0, int y0, int x1, int y1,
+             int thickness) {
+  for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+      bool edge = x < x0 + thickness || x >= x1 - thickness || y < y0 + thickness || y >= y1 - thickness;
+      if (edge) alpha[static_cast<std::size_t>(y * width + x)] = 255;
+    }
+  }
+}
+
+}  // namespace
+
+namespace text {
+
+void SetFontLookup(FontLookup lookup) {
+  State().Forget();
+  State().lookup = std::move(lookup);
+}
+
+void SetFontPatterns(std::vector<std::string> patterns) {
+  State().Forget();
+  State().patterns = std::move(patterns);
+}
+
+std::vector<FontFace> Faces() {
+  State().Resolve();
+  return State().faces;
+}
+
+TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align) {
+  FontState& state = State();
+  state.Resolve();
+  const int size = std::max(1, pixelSize);
+  const int faceCount = static_cast<int>(state.faces.size());
+  const int boxAdvance = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * 0.6f)));
+
+  TextImage image;
+  std::vector<Glyph> glyphs;
+  for (char32_t code : DecodeUtf8(utf8)) {
+    if (code == U'\r') continue;
+    if (code == U'\t') code = U' ';
+    if (code == U'\n') {
+      glyphs.push_back({code, -1, 0});
+      continue;
+    }
+    Glyph glyph{code, -1, boxAdvance};
+    for (int face = 0; face < faceCount; ++face) {
+      TTF_Font* font = state.Open(face, size);
+      if (!font || !TTF_GlyphIsProvided32(font, code)) continue;
+      int advance = 0;
+      TTF_GlyphMetrics32(font, code, nullptr, nullptr, nullptr, nullptr, &advance);
+      glyph = {code, face, advance};
+      break;
+    }
+    if (glyph.face < 0 && image.missing.find(code) == std::u32string::npos) image.missing += code;
+    glyphs.push_back(glyph);
+  }
+
+  // Greedy wrapping: a line breaks at its last space, or before or after a Chinese character, and
+  // a word longer than the line is cut where it overflows.
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::size_t start = 0, lastBreak = std::string::npos;
+  int width = 0;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const Glyph& g = glyphs[i];
+    if (g.code == U'\n') {
+      lines.emplace_back(start, i);
+      start = i + 1;
+      width = 0;
+      lastBreak = std::string::npos;
+      continue;
+    }
+    bool space = g.code == U' ';
+    if (wrapWidth > 0 && !space && i > start && width + g.advance > wrapWidth) {
+      std::size_t next = lastBreak != std::string::npos && lastBreak > start ? lastBreak : i;
+      lines.emplace_back(start, next);
+      start = next;
+      while (start < i && glyphs[start].code == U' ') ++start;
+      width = 0;
+      for (std::size_t k = start; k < i; ++k) width += glyphs[k].advance;
+      lastBreak = std::string::npos;
+    }
+    if (IsWide(g.code) && i > start) lastBreak = i;
+    width += g.advance;
+    if (space || IsWide(g.code)) lastBreak = i + 1;
+  }
+  lines.emplace_back(start, glyphs.size());
+
+  int lineSkip = 0, ascent = 0;
+  for (int face = 0; face < faceCount; ++face) {
+    if (TTF_Font* font = state.Open(face, size)) {
+      lineSkip = std::max(lineSkip, TTF_FontLineSkip(font));
+      ascent = std::max(ascent, TTF_FontAscent(font));
+    }
+  }
+  if (lineSkip == 0) {
+    lineSkip = static_cast<int>(std::lround(static_cast<float>(size) * 1.2f));
+    ascent = static_cast<int>(std::lround(static_cast<float>(size) * 0.9f));
+  }
+
+  struct Run {
+    int face;
+    std::size_t begin, end;
+    int width;
+  };
+  std::vector<std::vector<Run>> lineRuns;
+  std::vector<int> lineWidths;
+  bool anything = false;
+  for (auto [b, e] : lines) {
+    while (e > b && glyphs[e - 1].code == U' ') --e;
+    std::vector<Run> runs;
+    int lineWidth = 0;
+    for (std::size_t i = b; i < e;) {
+      std::size_t j = i;
+      while (j < e && glyphs[j].face == glyphs[i].face) ++j;
+      Run run{glyphs[i].face, i, j, 0};
+      if (run.face >= 0) {
+        std::u32string part;
+        for (std::size_t k = i; k < j; ++k) part += glyphs[k].code;
+        int h = 0;
+        TTF_SizeUTF8(state.Open(run.face, size), EncodeUtf8(part).c_str(), &run.width, &h);
+      } else {
+        run.width = static_cast<int>(j - i) * boxAdvance;
+      }
+      lineWidth += run.width;
+      runs.push_back(run);
+      i = j;
+    }
+    anything = anything || !runs.empty();
+    lineRuns.push_back(std::move(runs));
+    lineWidths.push_back(lineWidth);
+  }
+  if (!anything) return image;
+
+  image.width = std::max(1, *std::max_element(lineWidths.begin(), lineWidths.end()));
+  image.height = lineSkip * static_cast<int>(lines.size());
+  std::vector<std::uint8_t> alpha(static_cast<std::size_t>(image.width * image.height), 0);
+  for (std::size_t li = 0; li < lineRuns.size(); ++li) {
+    int x = align == TextAlign::Left     ? 0
+            : align == TextAlign::Center ? (image.width - lineWidths[li]) / 2
+                                         : image.width - lineWidths[li];
+    int top = static_cast<int>(li) * lineSkip;
+    for (const Run& run : lineRuns[li]) {
+      if (run.face >= 0) {
+        TTF_Font* font = state.Open(run.face, size);
+        std::u32string part;
+        for (std::size_t k = run.begin; k < run.end; ++k) part += glyphs[k].code;
+        if (SDL_Surface* surface =
+                TTF_RenderUTF8_Blended(font, EncodeUtf8(part).c_str(), SDL_Color{255, 255, 255, 255})) {
+          BlitCoverage(surface, alpha, image.width, image.height, x, top + ascent - TTF_FontAscent(font));
+          SDL_FreeSurface(surface);
+        }
+      } else {
+        int thickness = std::max(1, size / 16);
+        for (std::size_t k = run.begin; k < run.end; ++k) {
+          int left = x + static_cast<int>(k - run.begin) * boxAdvance;
+          DrawBox(alpha, image.width, image.height, left + boxAdvance / 8, top + ascent - size * 7 / 10,
+                  left + boxAdvance - boxAdvance / 8, top + ascent, thickness);
+        }
+      }
+      x += run.width;
+    }
+  }
+  image.rgba.resize(alpha.size() * 4);
+  for (std::size_t i = 0; i < alpha.size(); ++i) {
+    image.rgba[i * 4 + 0] = image.rgba[i * 4 + 1] = image.rgba[i * 4 + 2] = 255;
+    image.rgba[i * 4 + 3] = alpha[i];
+  }
+  return image;
+}
+
+std::u32string DecodeUtf8(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto byte = static_cast<unsigned char>(utf8[i]);
+    int length = byte < 0x80           ? 1
+                 : (byte >> 5) == 0x6  ? 2
+                 : (byte >> 4) == 0xE  ? 3
+                 : (byte >> 3) == 0x1E ? 4
+                                       : 0;
+    char32_t code = length == 1   ? byte
+                    : length == 2 ? (byte & 0x1F)
+                    : length == 3 ? (byte & 0x0F)
+                                  : (byte & 0x07);
+    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= utf8.size();
+    for (int k = 1; valid && k < length; ++k) {
+      auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (!valid) {
+      out += U'\uFFFD';  // a broken byte shows as the replacement character, the rest still reads
+      ++i;
+      continue;
+    }
+    out += code;
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace text
+}  // namespace engine

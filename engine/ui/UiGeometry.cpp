@@ -1,0 +1,140 @@
+#include "engine/ui/UiGeometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+namespace {
+
+constexpr float kSteps = 1024.0f;
+using Polygon = std::vector<vec2>;
+
+int Quantise(float value) {
+  return static_cast<int>(std::lround(value * kSteps));
+}
+
+// Sutherland-Hodgman against one axis-aligned edge: keeps the side where sign * (p[axis] - at) >= 0.
+Polygon ClipEdge(const Polygon& in, int axis, float at, float sign) {
+  Polygon out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const vec2& a = in[i];
+    const vec2& b = in[(i + 1) % in.size()];
+    float da = sign * (a[axis] - at), db = sign * (b[axis] - at);
+    if (da >= 0.0f) out.push_back(a);
+    if ((da >= 0.0f) != (db >= 0.0f)) out.push_back(a + (b - a) * (da / (da - db)));
+  }
+  return out;
+}
+
+Polygon ClipToBox(Polygon polygon, const vec2& low, const vec2& high) {
+  polygon = ClipEdge(polygon, 0, low.x, 1.0f);
+  if (!polygon.empty()) polygon = ClipEdge(polygon, 0, high.x, -1.0f);
+  if (!polygon.empty()) polygon = ClipEdge(polygon, 1, low.y, 1.0f);
+  if (!polygon.empty()) polygon = ClipEdge(polygon, 1, high.y, -1.0f);
+  return polygon;
+}
+
+Polygon Box(float u0, float v0, float u1, float v1) {
+  return {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+}
+
+// Where the ray from the centre at `degrees` (clockwise from straight up on screen) leaves the square.
+vec2 Edge(float degrees) {
+  float radians = glm::radians(degrees);
+  vec2 direction(std::sin(radians), -std::cos(radians));
+  float t = 0.5f / std::max(std::abs(direction.x), std::abs(direction.y));
+  return vec2(0.5f) + direction * t;
+}
+
+std::vector<Polygon> FillPolygons(const FillShape& fill) {
+  float a = std::clamp(fill.amount, 0.0f, 1.0f);
+  switch (fill.method) {
+    case FillMethod::None: return {Box(0, 0, 1, 1)};
+    case FillMethod::Horizontal:
+      return {fill.origin == FillOrigin::Right ? Box(1 - a, 0, 1, 1) : Box(0, 0, a, 1)};
+    case FillMethod::Vertical:
+      return {fill.origin == FillOrigin::Top ? Box(0, 0, 1, a) : Box(0, 1 - a, 1, 1)};
+    case FillMethod::Radial360: {
+      float start = 0.0f;
+      switch (fill.origin) {
+        case FillOrigin::Top: start = 0.0f; break;
+        case FillOrigin::Right: start = 90.0f; break;
+        case FillOrigin::Bottom: start = 180.0f; break;
+        case FillOrigin::Left: start = 270.0f; break;
+      }
+      float end = start + (fill.clockwise ? 1.0f : -1.0f) * a * 360.0f;
+      float low = std::min(start, end), high = std::max(start, end);
+      // Between two neighbouring angles the edge points lie on one side of the square, so each
+      // triangle is exact when the corners are among the angles.
+      std::vector<float> angles{low, high};
+      for (int k = -8; k <= 8; ++k) {
+        float corner = 45.0f + 90.0f * static_cast<float>(k);
+        if (corner > low && corner < high) angles.push_back(corner);
+      }
+      std::sort(angles.begin(), angles.end());
+      std::vector<Polygon> triangles;
+      for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+        if (angles[i + 1] - angles[i] < 1e-4f) continue;
+        triangles.push_back({vec2(0.5f), Edge(angles[i]), Edge(angles[i + 1])});
+      }
+      return triangles;
+    }
+  }
+  return {};
+}
+
+MeshPtr Build(const FillShape& fill, const Rect& clip) {
+  vec2 low = glm::max(clip.Min(), vec2(0.0f)), high = glm::min(clip.Max(), vec2(1.0f));
+  if (high.x <= low.x || high.y <= low.y) return nullptr;
+  MeshData data;
+  for (const Polygon& shape : FillPolygons(fill)) {
+    Polygon polygon = ClipToBox(shape, low, high);
+    if (polygon.size() < 3) continue;
+    auto first = static_cast<std::uint32_t>(data.vertices.size());
+    for (const vec2& p : polygon) data.AddVertex(vec3(p, 0.0f), vec3(0, 0, -1), p);
+    for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i) data.AddTriangle(first, first + i, first + i + 1);
+  }
+  if (data.indices.empty()) return nullptr;
+  return MakeMesh("ui shape", std::move(data));
+}
+
+}  // namespace
+
+MeshPtr UnitShape(const FillShape& fill, const Rect& clip) {
+  FillShape rounded = fill;
+  rounded.amount = static_cast<float>(Quantise(std::clamp(fill.amount, 0.0f, 1.0f))) / kSteps;
+  if (rounded.method == FillMethod::None) rounded = FillShape{};
+  if (rounded.method != FillMethod::None && rounded.amount <= 0.0f) return nullptr;
+  if (rounded.amount >= 1.0f) rounded = FillShape{};  // a full fill is the plain square
+  vec2 low = glm::max(clip.Min(), vec2(0.0f)), high = glm::min(clip.Max(), vec2(1.0f));
+  std::array<int, 4> box{Quantise(low.x), Quantise(low.y), Quantise(high.x), Quantise(high.y)};
+  Rect roundedClip{vec2(box[0], box[1]) / kSteps, vec2(box[2] - box[0], box[3] - box[1]) / kSteps};
+
+  using Key = std::tuple<int, int, bool, int, std::array<int, 4>>;
+  static std::map<Key, std::weak_ptr<const Mesh>> cache;
+  Key key{static_cast<int>(rounded.method), static_cast<int>(rounded.origin), rounded.clockwise,
+          Quantise(rounded.amount), box};
+  auto found = cache.find(key);
+  if (found != cache.end()) {
+    if (MeshPtr alive = found->second.lock()) return alive;
+  }
+  // Shapes nobody holds any more are forgotten now and then so the map stays small.
+  if (cache.size() > 4096) std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+  MeshPtr mesh = Build(rounded, roundedClip);
+  if (mesh) cache[key] = mesh;
+  return mesh;
+}
+
+glm::mat4 UnitToPixels(const Rect& pixels) {
+  glm::mat4 model = glm::translate(glm::mat4(1.0f), vec3(pixels.position, 0.0f));
+  return glm::scale(model, vec3(pixels.size, 1.0f));
+}
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollList.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+namespace {
+// A press that moves this far (canvas units) inside a scroll list becomes a drag of the list.
+constexpr float kDragThreshold = 16.0f;
+
+bool CatchesPresses(const SceneObject& object) {
+  if (auto* control = object.Get<Selectable>(); control && control->Enabled()) return true;
+  if (auto* list = object.Get<ScrollList>(); list && list->Enabled()) return true;
+  auto* graphic = object.Get<Graphic>();
+  return graphic && graphic->Enabled() && graphic->raycastTarget;
+}
+}  // namespace
+
+UiSystem::UiSystem(RenderSystem* render) : render_(render) {
+  if (render_) render_->AddPass(*this, RenderSystem::kCanvasPass);
+}
+
+UiSystem::~UiSystem() {
+  if (render_) render_->RemovePass(*this);
+}
+
+glm::ivec2 UiSystem::ScreenSize() const {
+  return render_ ? render_->ViewportSize() : screen_;
+}
+
+bool UiSystem::PressTakenThisFrame() {
+  if (!Runtime::Exists()) return false;
+  const UiSystem* ui = Runtime::Current().GetSystem<UiSystem>();
+  return ui && ui->PressTaken();
+}
+
+void UiSystem::Layout() {
+  nodes_.clear();
+  vec2 screen(ScreenSize());
+  std::vector<Canvas*> canvases = LiveCanvases().Items();
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (Canvas* canvas : canvases) {
+    SceneObject& root = canvas->Owner();
+    if (!canvas->IsActiveAndEnabled()) continue;
+    if (root.Parent() && root.Parent()->GetInParent<Canvas>()) continue;  // drawn with the outer canvas
+    canvas->scale_ = canvas->ScaleFor(screen);
+    canvas->size_ = screen / canvas->scale_;
+    Visit(root, Rect{vec2(0.0f), canvas->size_}, Affine{}, Rect{vec2(0.0f), screen}, *canvas, true);
+  }
+}
+
+void UiSystem::Visit(SceneObject& object, const Rect& parent, const Affine& toCanvas, const Rect& clip,
+                     Canvas& canvas, bool root) {
+  if (!object.ActiveSelf()) return;
+  UiRect* rect = object.Get<UiRect>();
+  Rect local = (!root && rect) ? rect->Place(parent) : parent;
+  Affine mine = toCanvas;
+  vec2 scale(object.transform.LocalScale());
+  if (!root && scale != vec2(1.0f)) {
+    // Scaled about the pivot, children with it.
+    vec2 pivot = local.position + local.size * (rect ? rect->pivot : vec2(0.5f));
+    mine.scale = toCanvas.scale * scale;
+    mine.offset = toCanvas.Apply(pivot * (vec2(1.0f) - scale));
+  }
+  vec2 a = mine.Apply(local.Min()), b = mine.Apply(local.Max());
+  Rect onCanvas{glm::min(a, b), glm::abs(b - a)};
+  float k = canvas.scale_;
+  float height = static_cast<float>(ScreenSize().y);
+  Rect screen{vec2(onCanvas.position.x * k, height - onCanvas.Max().y * k), onCanvas.size * k};
+  if (rect) {
+    rect->laidOut_ = onCanvas;
+    rect->screen_ = screen;
+  }
+  nodes_.push_back({&object, screen, clip, &canvas});
+  Rect childClip = clip;
+  if (auto* list = object.Get<ScrollList>(); list && list->IsActiveAndEnabled())
+    childClip = clip.Intersect(screen);
+  for (SceneObject* child : object.Children()) Visit(*child, local, mine, childClip, canvas, false);
+}
+
+const UiSystem::Node* UiSystem::Hit(vec2 position) const {
+  for (auto node = nodes_.rbegin(); node != nodes_.rend(); ++node) {
+    if (!node->clip.Contains(position) || !node->screen.Contains(position)) continue;
+    if (CatchesPresses(*node->object)) return &*node;
+  }
+  return nullptr;
+}
+
+SceneObject* UiSystem::HitTest(vec2 position) {
+  Layout();
+  const Node* node = Hit(position);
+  return node ? node->object : nullptr;
+}
+
+namespace {
+// The control and the scroll list a press on `object` belongs to: the nearest ones at or above it
+// within its canvas.
+template <class T>
+T* Above(SceneObject* object, const SceneObject& stop) {
+  for (SceneObject* at = object; at; at = at->Parent()) {
+    if (auto* found = at->Get<T>(); found && found->Enabled()) return found;
+    if (at == &stop) break;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void UiSystem::HandlePointer(vec2 position, bool down, bool up, bool held) {
+  Layout();
+  if (down) {
+    if (Selectable* old = pressed_.Get()) old->pressed_ = false;
+    pressed_.Reset();
+    dragList_.Reset();
+    dragging_ = false;
+    pressTaken_ = captured_ = false;
+    if (const Node* hit = Hit(position)) {
+      const SceneObject& stop = hit->canvas->Owner();
+      Selectable* control = Above<Selectable>(hit->object, stop);
+      ScrollList* list = Above<ScrollList>(hit->object, stop);
+      auto* graphic = hit->object->Get<Graphic>();
+      bool taken = list || (graphic && graphic->Enabled() && graphic->raycastTarget);
+      if (control && control->IsInteractable()) {
+        control->pressed_ = true;
+        pressed_ = control;
+        taken = true;
+      }
+      dragList_ = list;
+      dragScale_ = hit->canvas->Scale();
+      pressAt_ = lastAt_ = position;
+      pressTaken_ = captured_ = taken;
+      if (taken && claim_) claim_();
+    }
+  }
+  if (held) {
+    if (ScrollList* list = dragList_.Get()) {
+      if (!dragging_ && glm::length(position - pressAt_) > kDragThreshold * dragScale_) {
+        dragging_ = true;
+        lastAt_ = pressAt_;  // the content follows the finger from where it went down
+        if (Selectable* control = pressed_.Get()) control->pressed_ = false;
+        pressed_.Reset();
+      }
+      if (dragging_) {
+        vec2 moved = position - lastAt_;
+        list->ScrollBy(vec2(moved.x, -moved.y) / dragScale_);
+      }
+      lastAt_ = position;
+    }
+  }
+  if (up || !held) {
+    if (Selectable* control = pressed_.Get()) {
+      control->pressed_ = false;
+      pressed_.Reset();
+      if (up) {
+        Layout();  // a drag may have moved things
+        const Node* hit = Hit(position);
+        if (hit && Above<Selectable>(hit->object, hit->canvas->Owner()) == control &&
+            control->IsInteractable()) {
+          Click(*control);
+        }
+      }
+    }
+    dragList_.Reset();
+    dragging_ = false;
+    captured_ = false;
+  }
+}
+
+void UiSystem::HandleWheel(vec2 position, float notches) {
+  Layout();
+  const Node* hit = Hit(position);
+  if (!hit) return;
+  if (ScrollList* list = Above<ScrollList>(hit->object, hit->canvas->Owner())) list->Wheel(notches);
+}
+
+void UiSystem::Click(Selectable& control) {
+  try {
+    control.OnClick();
+  } catch (const MissingReference& error) {
+    Log::Error("UI: a listener of '" + control.Owner().Name() +
+               "' used a missing reference: " + error.what());
+  }
+}
+
+void UiSystem::BeginFrame() {
+  pressTaken_ = false;
+  if (!source_) return;
+  PointerFrame frame = source_();
+  HandlePointer(frame.position, frame.down, frame.up, frame.held);
+  if (frame.wheel != 0.0f) HandleWheel(frame.position, frame.wheel);
+}
+
+void UiSystem::Draw(RenderContext& context) {
+  Layout();
+  if (nodes_.empty()) return;
+  // The world's depth must not hide the interface.
+  context.ClearDepth();
+  context.SetPixelView();
+  for (const Node& node : nodes_) {
+    auto* graphic = node.object->Get<Graphic>();
+    if (!graphic || !graphic->IsActiveAndEnabled()) continue;
+    auto* control = node.object->Get<Selectable>();
+    vec4 tint = control && control->Enabled() ? control->StateTint() : vec4(1.0f);
+    graphic->DrawInto(context, node.screen, node.clip, tint, node.canvas->Scale());
+  }
+}
+
+}  // namespace engine
