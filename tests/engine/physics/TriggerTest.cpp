@@ -191,6 +191,33 @@ TEST_F(TriggerContacts, TwoCollidersOfOneBodyNeverReport) {
   EXPECT_EQ(contacts, Contacts{});
 }
 
+TEST_F(TriggerContacts, StaticTriggerFollowsItsTransform) {
+  SceneObject& line = Make("Props", vec3(0, 20, 0));
+  line.Add<BoxCollider>(vec3(2, 2, 2), true);
+  SceneObject& cutter = Make("Cutter", vec3(0, 0, 0));
+  Kinematic(cutter);
+  cutter.Add<BoxCollider>(vec3(1, 1, 1));
+  Steps(2);
+  EXPECT_EQ(contacts, Contacts{});
+  line.transform.SetPosition(vec3(0, 0.5f, 0));  // a line laid where the cutter is
+  Steps(1);
+  EXPECT_EQ(contacts, (Contacts{"Props<-Cutter", "Cutter<-Props"}));
+}
+
+TEST_F(TriggerContacts, CopiesOfATemplateJoinTheWorldOnTheirOwn) {
+  engine::Template prop("Prop");
+  prop.Root().Add<Rigidbody>().SetKinematic(true);
+  prop.Root().Add<BoxCollider>(vec3(1, 1, 1));
+  prop.Root().Add<physics_test::ContactLog>(contacts);
+  Make("Pipe", vec3(0, 0, 0)).Add<BoxCollider>(vec3(2, 2, 2), true);
+  engine::Instantiate(prop, nullptr, vec3(0, 0, 0), engine::quat(1, 0, 0, 0));
+  engine::Instantiate(prop, nullptr, vec3(0, 30, 0), engine::quat(1, 0, 0, 0));
+  EXPECT_EQ(world.BodyCount(), 2u);
+  EXPECT_FALSE(prop.Root().Get<Rigidbody>()->InWorld());
+  Steps(1);
+  EXPECT_EQ(contacts, (Contacts{"Pipe<-Prop", "Prop<-Pipe"}));
+}
+
 TEST_F(TriggerContacts, DisabledColliderGetsNoContact) {
   SceneObject& pipe = Make("Pipe", vec3(0, 0, 0));
   auto& trigger = pipe.Add<BoxCollider>(vec3(2, 2, 2), true);
