@@ -1,0 +1,35 @@
+#include "game/core/CustomToggle.h"
+
+#include "engine/core/Log.h"
+#include "game/core/SettingsKeys.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace spinward {
+
+void CustomToggle::OnStart() {
+  toggle = Owner().Get<engine::Toggle>();
+  if (!toggle) {
+    engine::Log::Warning("CustomToggle on '" + Owner().Name() +
+                         "': no toggle on this object; the switch does nothing");
+    return;
+  }
+  if (switchPrefs.empty()) return;
+  // Switches are on until the player turns them off.
+  toggle->SetIsOn(platform::SettingsStore::Instance().GetInt(switchPrefs, keys::kSwitchOn) ==
+                  keys::kSwitchOn);
+}
+
+void CustomToggle::OnToggleSwitch() {
+  if (!toggle) return;
+  const bool on = toggle->IsOn();
+  if (spriteOff) spriteOff->SetActive(!on);
+  if (switchPrefs.empty()) return;
+  platform::SettingsStore::Instance().SetInt(switchPrefs, on ? keys::kSwitchOn : keys::kSwitchOff);
+}
+
+engine::Method CustomToggle::FindMethod(std::string_view name) const {
+  return FindIn(name, {engine::Bind("OnToggleSwitch", &CustomToggle::OnToggleSwitch)},
+                Component::FindMethod(name));
+}
+
+}  // namespace spinward
