@@ -1,0 +1,72 @@
+#include "engine/assets/AssetReader.h"
+
+namespace engine {
+
+std::string DecodeErrors::Joined() const {
+  std::string text;
+  for (const std::string& message : messages) {
+    if (!text.empty()) text += "\n";
+    text += message;
+  }
+  return text;
+}
+
+std::string_view JsonTypeName(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "a boolean";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "an integer";
+    case nlohmann::json::value_t::number_float: return "a decimal number";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "binary data";
+  }
+}
+
+bool AssetReader::Has(std::string_view name) const {
+  return Find(name) != nullptr;
+}
+
+AssetReader AssetReader::Child(std::string_view name) const {
+  const nlohmann::json* child = Find(name);
+  assert(child && "AssetReader::Child: the field is absent; check Has(name) first");
+  return At(FieldPath(name), *child);
+}
+
+const nlohmann::json* AssetReader::Find(std::string_view name) const {
+  if (!node_->is_object()) return nullptr;
+  auto it = node_->find(name);
+  return it == node_->end() ? nullptr : &*it;
+}
+
+std::string AssetReader::FieldPath(std::string_view name) const {
+  return path_.empty() ? std::string(name) : path_ + "." + std::string(name);
+}
+
+void AssetReader::Fail(std::string_view message) const {
+  std::string text = errors_->file + ": ";
+  if (!path_.empty()) text += "field '" + path_ + "': ";
+  errors_->messages.push_back(text + std::string(message));
+}
+
+void AssetReader::FailField(std::string_view name, std::string_view message) const {
+  errors_->messages.push_back(errors_->file + ": field '" + FieldPath(name) + "': " + std::string(message));
+}
+
+void AssetReader::Expected(std::string_view what) const {
+  Fail("expected " + std::string(what) + ", got " + std::string(JsonTypeName(*node_)));
+}
+
+bool AssetReader::ExpectObject() const {
+  if (node_->is_object()) return true;
+  // Reported once per node, however many fields a decode function asks it for.
+  std::string text = errors_->file + ": ";
+  if (!path_.empty()) text += "field '" + path_ + "': ";
+  text += "expected an object, got " + std::string(JsonTypeName(*node_));
+  if (errors_->messages.empty() || errors_->messages.back() != text) errors_->messages.push_back(text);
+  return false;
+}
+
+}  // namespace engine
