@@ -1,61 +1,29 @@
 #pragma once
-// Every key the game stores, in one place. A key is a player's save: renaming one here loses that
-// value for every player, so these strings never change. Keys match exactly, letter case included.
-//
-// | key              | type    | what it holds                                  |
-// |------------------|---------|------------------------------------------------|
-// | score            | integer | the score at the last end of a run             |
-// | level            | integer | the level to play, counted from 1              |
-// | coins            | integer | coins held                                     |
-// | bestScore        | integer | the highest score stored at the end of a run   |
-// | isRating         | integer | 1 once the player has used the rate control    |
-// | key_amount       | integer | keys held for the key chests (may exceed 3)    |
-// | sound_switch     | integer | 1: sound on; anything else: off                |
-// | vibrate_switch   | integer | 1: vibration on; anything else: off            |
-// | <skin>_unlocked  | integer | 1: the skin named <skin> is owned              |
-// | skin_selected    | string  | the selected pipe skin ("pipe_0_random": any)  |
-// | ring_selected    | string  | the selected ring skin ("ring_0_random": any)  |
-//
-// Each reader supplies its own default; those of the game core are kept beside the keys.
+// The stored keys as the game core reads them: the one key table lives with the settings store
+// (platform/settings/SettingsKeys.h); this adds the defaults the game core's readers supply, taken
+// from that table so that a default cannot drift from it, and the values a switch stores.
 
-#include <string>
-#include <string_view>
+#include "platform/settings/SettingsKeys.h"
 
 namespace spinward::keys {
 
-inline constexpr std::string_view kScore = "score";
-inline constexpr std::string_view kLevel = "level";
-inline constexpr std::string_view kCoins = "coins";
-inline constexpr std::string_view kBestScore = "bestScore";
-inline constexpr std::string_view kIsRating = "isRating";
-inline constexpr std::string_view kKeyAmount = "key_amount";
-inline constexpr std::string_view kSoundSwitch = "sound_switch";
-inline constexpr std::string_view kVibrateSwitch = "vibrate_switch";
-inline constexpr std::string_view kSkinSelected = "skin_selected";
-inline constexpr std::string_view kRingSelected = "ring_selected";
-inline constexpr std::string_view kUnlockedSuffix = "_unlocked";
+using namespace platform::settings_keys;
 
-// The owned flag of a catalogue entry: its name directly followed by "_unlocked".
-inline std::string UnlockedKey(std::string_view entryName) {
-  std::string key(entryName);
-  key += kUnlockedSuffix;
-  return key;
+constexpr int32_t IntDefault(std::string_view key) {
+  return Find(key)->intDefault;
 }
 
-// Defaults of the readers in the game core.
-inline constexpr int kDefaultScore = 0;
-inline constexpr int kDefaultLevel = 1;
-inline constexpr int kDefaultCoins = 0;
-inline constexpr int kDefaultBestScore = 0;
-inline constexpr int kDefaultIsRating = 0;
-inline constexpr int kDefaultKeyAmount = 0;
-inline constexpr int kDefaultSoundSwitch = 1;
-inline constexpr int kDefaultVibrateSwitch = 1;
-inline constexpr std::string_view kDefaultSkinSelected = "pipe_1";  // the track's default pipe skin
-inline constexpr std::string_view kDefaultRingSelected = "ring_1";  // the cutter's default ring skin
+inline constexpr int32_t kDefaultScore = IntDefault(kScore);
+inline constexpr int32_t kDefaultLevel = IntDefault(kLevel);
+inline constexpr int32_t kDefaultCoins = IntDefault(kCoins);
+inline constexpr int32_t kDefaultBestScore = IntDefault(kBestScore);
+inline constexpr int32_t kDefaultIsRating = IntDefault(kIsRating);
+inline constexpr int32_t kDefaultKeyAmount = IntDefault(kKeyAmount);
+inline constexpr int32_t kDefaultSoundSwitch = IntDefault(kSoundSwitch);
+inline constexpr int32_t kDefaultVibrateSwitch = IntDefault(kVibrateSwitch);
 
-// The value of a switch key that means "on".
-inline constexpr int kSwitchOn = 1;
-inline constexpr int kSwitchOff = 0;
+// A switch key holds 1 for on and 0 for off; any value but 1 reads as off.
+inline constexpr int32_t kSwitchOn = 1;
+inline constexpr int32_t kSwitchOff = 0;
 
 }  // namespace spinward::keys
