@@ -7,7 +7,7 @@
 //   render_frame_ratio_vs_bare_2000   the same with 2000 props
 //   render_frame_ms_500, render_frame_ms_2000, render_bare_ms_500, render_bare_ms_2000
 //   render_allocations_per_frame      heap allocations per steady-state frame (whole Runtime::Step)
-//   render_draw_calls, render_triangles_2000
+//   render_draw_calls, render_triangles_2000, render_culled_2000 (all props are in view: 0)
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -159,7 +159,7 @@ struct EngineScene {
     Meshes& m = SharedMeshes();
     runtime.StartScene([&](engine::Scene& s) {
       auto& camera = s.Create("Main Camera");
-      camera.transform.SetLocalPosition(vec3(0, 10, -16));
+      camera.transform.SetLocalPosition(vec3(0, 10, -22));
       camera.Add<engine::Camera>().fieldOfView = 60.0f;
       for (const Placement& p : Layout(props)) {
         auto& o = s.Create("Prop");
@@ -212,7 +212,7 @@ struct BareScene {
     }
     engine::Camera camera;  // only for its matrices
     glm::ivec2 size = Context().window->DrawableSize();
-    glm::mat4 view = glm::lookAtLH(vec3(0, 10, -16), vec3(0, 10, -15), vec3(0, 1, 0));
+    glm::mat4 view = glm::lookAtLH(vec3(0, 10, -22), vec3(0, 10, -21), vec3(0, 1, 0));
     vp = camera.ProjectionMatrix(static_cast<float>(size.x) / static_cast<float>(size.y)) * view;
 
     std::vector<Placement> layout = Layout(props);
@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
   Figures small = Compare(500);
   Figures large = Compare(2000);
 
-  long long drawCalls = 0, triangles = 0;
+  long long drawCalls = 0, triangles = 0, culled = 0;
   double allocationsPerFrame = 0.0;
   {
     EngineScene scene(2000);
@@ -348,6 +348,7 @@ int main(int argc, char** argv) {
     allocationsPerFrame = static_cast<double>(allocations - before) / frames;
     drawCalls = Context().render->Stats().drawCalls;
     triangles = Context().render->Stats().triangles;
+    culled = Context().render->Stats().culled;
   }
 
   std::printf("render_frame_ratio_vs_bare: %.3f\n", small.ratio);
@@ -359,5 +360,6 @@ int main(int argc, char** argv) {
   std::printf("render_allocations_per_frame: %.2f\n", allocationsPerFrame);
   std::printf("render_draw_calls: %lld\n", drawCalls);
   std::printf("render_triangles_2000: %lld\n", triangles);
+  std::printf("render_culled_2000: %lld\n", culled);
   return 0;
 }

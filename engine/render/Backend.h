@@ -28,6 +28,8 @@ struct ViewUniforms {
   glm::mat4 viewProjection{1.0f};
   vec3 cameraPosition{0.0f};
   float time = 0.0f;
+  // The projection mirrors the picture (a y-down pixel view): the culled side swaps with it.
+  bool mirrored = false;
 };
 
 class RenderBackend {
@@ -41,6 +43,9 @@ class RenderBackend {
   virtual void UploadInstances(const InstanceData* instances, std::size_t count) = 0;
   virtual void DrawBatch(const Mesh& mesh, const Material& material, std::size_t first, std::size_t count,
                          const ViewUniforms& view) = 0;
+  // A clip rectangle (x, y, width, height) in pixels from the bottom left; a width below 0
+  // switches clipping off.
+  virtual void SetClip(const glm::ivec4& rect) = 0;
   // The frame drawn so far, RGBA8, top row first. False when there are no pixels to read.
   virtual bool ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba) = 0;
   // Waits until the GPU has finished the frame (benchmarks; screenshots read after it anyway).

@@ -154,6 +154,7 @@ class GlBackend : public RenderBackend {
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     current_ = nullptr;
     // GPU copies of meshes nobody drew for a while are let go (their Mesh has most likely died).
     if (frame_ % 300 == 0) {
@@ -231,6 +232,7 @@ class GlBackend : public RenderBackend {
       glDisable(GL_CULL_FACE);
     } else {
       glEnable(GL_CULL_FACE);
+      glFrontFace(view.mirrored ? GL_CCW : GL_CW);  // see MeshData::OrientByNormals
     }
 
     GpuMesh& gpu = Upload(mesh);
@@ -245,6 +247,15 @@ class GlBackend : public RenderBackend {
                           reinterpret_cast<const void*>(base + offsetof(InstanceData, tint)));
     glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
+  }
+
+  void SetClip(const glm::ivec4& rect) override {
+    if (rect.z < 0) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.z, rect.w);
   }
 
   bool ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba) override {

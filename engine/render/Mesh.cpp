@@ -66,6 +66,9 @@ Mesh::Mesh(std::string name, MeshData data)
       boundsMin_ = glm::min(boundsMin_, v.position);
       boundsMax_ = glm::max(boundsMax_, v.position);
     }
+    vec3 centre = (boundsMin_ + boundsMax_) * 0.5f;
+    for (const Vertex& v : data_.vertices)
+      boundingRadius_ = std::max(boundingRadius_, glm::length(v.position - centre));
   }
 }
 

@@ -49,6 +49,9 @@ class Mesh {
   std::size_t TriangleCount() const { return data_.indices.size() / 3; }
   const vec3& BoundsMin() const { return boundsMin_; }
   const vec3& BoundsMax() const { return boundsMax_; }
+  // A sphere around every vertex (the renderer skips instances whose sphere is out of view).
+  vec3 BoundingCentre() const { return (boundsMin_ + boundsMax_) * 0.5f; }
+  float BoundingRadius() const { return boundingRadius_; }
   // Unique for the run of the program: the renderer keys its GPU copies by it.
   std::uint64_t Id() const { return id_; }
 
@@ -57,6 +60,7 @@ class Mesh {
   MeshData data_;
   vec3 boundsMin_{0.0f};
   vec3 boundsMax_{0.0f};
+  float boundingRadius_ = 0.0f;
   std::uint64_t id_;
 };
 

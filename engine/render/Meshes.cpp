@@ -89,6 +89,20 @@ MeshData Box(const vec3& size) {
   return m;
 }
 
+MeshData Quad(const vec2& size) {
+  MeshData m;
+  vec2 h = size * 0.5f;
+  const vec3 normal(0, 0, -1);
+  m.AddVertex({-h.x, h.y, 0}, normal, {0, 0});
+  m.AddVertex({h.x, h.y, 0}, normal, {1, 0});
+  m.AddVertex({h.x, -h.y, 0}, normal, {1, 1});
+  m.AddVertex({-h.x, -h.y, 0}, normal, {0, 1});
+  m.AddTriangle(0, 1, 2);
+  m.AddTriangle(0, 2, 3);
+  m.OrientByNormals();
+  return m;
+}
+
 MeshData Cylinder(float radius, float height, int segments, bool caps) {
   MeshData m;
   segments = std::max(segments, 3);

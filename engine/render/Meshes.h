@@ -12,6 +12,9 @@
 namespace engine::shapes {
 
 MeshData Box(const vec3& size = vec3(1.0f));
+// A rectangle in the x-y plane facing -z (towards a camera looking along +z); uv (0, 0) at the
+// top left corner (-x, +y), so a texture shows upright; for sprites and the user interface.
+MeshData Quad(const vec2& size = vec2(1.0f));
 // A closed cylinder, or without its end caps when `caps` is false.
 MeshData Cylinder(float radius = 0.5f, float height = 1.0f, int segments = 24, bool caps = true);
 // A pipe: outer and inner walls; with innerRadius < outerRadius the two rims close the wall between.

@@ -23,6 +23,32 @@ void RenderContext::SetView(const glm::mat4& view, const glm::mat4& projection, 
   view_.projection = projection;
   view_.viewProjection = projection * view;
   view_.cameraPosition = cameraPosition;
+  view_.mirrored = glm::determinant(glm::mat3(view_.viewProjection)) < 0.0f;
+  // The planes of the view volume from the rows of the view-projection matrix.
+  const glm::mat4 m = glm::transpose(view_.viewProjection);
+  const vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+  for (int i = 0; i < 6; ++i) planes_[i] = planes[i] / glm::length(vec3(planes[i]));
+}
+
+bool RenderContext::InView(const Mesh& mesh, const glm::mat4& model) const {
+  vec3 centre(model * vec4(mesh.BoundingCentre(), 1.0f));
+  float scale =
+      std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+  float radius = mesh.BoundingRadius() * scale;
+  for (const vec4& plane : planes_) {
+    if (glm::dot(vec3(plane), centre) + plane.w < -radius) return false;
+  }
+  return true;
+}
+
+void RenderContext::SetClip(const glm::ivec4& rect) {
+  Flush();
+  backend_->SetClip(rect);
+}
+
+void RenderContext::ClearClip() {
+  Flush();
+  backend_->SetClip(glm::ivec4(0, 0, -1, -1));
 }
 
 void RenderContext::SetCamera(const Camera& camera) {
@@ -30,10 +56,10 @@ void RenderContext::SetCamera(const Camera& camera) {
 }
 
 void RenderContext::SetPixelView() {
-  SetView(
-      glm::mat4(1.0f),
-      glm::ortho(0.0f, static_cast<float>(viewport_.x), static_cast<float>(viewport_.y), 0.0f, -1.0f, 1.0f),
-      vec3(0.0f));
+  SetView(glm::mat4(1.0f),
+          glm::orthoLH_NO(0.0f, static_cast<float>(viewport_.x), 0.0f, static_cast<float>(viewport_.y), -1.0f,
+                          1.0f),
+          vec3(0.0f));
 }
 
 void RenderContext::Clear(const vec4& color) {
@@ -122,8 +148,12 @@ class RenderSystem::WorldPass : public RenderPass {
     RenderRegistry& registry = RenderRegistry::Get();
     for (const MeshRenderer* renderer : registry.renderers.Items()) {
       if (!renderer->mesh || !renderer->material) continue;
-      context.Draw(*renderer->mesh, *renderer->material, renderer->GetTransform().LocalToWorld(),
-                   renderer->tint);
+      glm::mat4 model = renderer->GetTransform().LocalToWorld();
+      if (!context.InView(*renderer->mesh, model)) {
+        ++context.stats_->culled;
+        continue;
+      }
+      context.Draw(*renderer->mesh, *renderer->material, model, renderer->tint);
     }
     for (const ParticleEmitter* emitter : registry.emitters.Items()) {
       if (!emitter->mesh || !emitter->material) continue;
@@ -180,6 +210,7 @@ void RenderSystem::Render() {
   stats_.drawCalls = 0;
   stats_.triangles = 0;
   stats_.instances = 0;
+  stats_.culled = 0;
 
   context_.viewport_ = viewport_;
   context_.view_.time = Runtime::Exists() ? static_cast<float>(Time::TimeSinceStart()) : 0.0f;
@@ -209,6 +240,7 @@ class NullBackend : public RenderBackend {
   void DrawSky(const Material&, const ViewUniforms&) override {}
   void UploadInstances(const InstanceData*, std::size_t) override {}
   void DrawBatch(const Mesh&, const Material&, std::size_t, std::size_t, const ViewUniforms&) override {}
+  void SetClip(const glm::ivec4&) override {}
   bool ReadPixels(glm::ivec2&, std::vector<std::uint8_t>&) override { return false; }
 };
 }  // namespace

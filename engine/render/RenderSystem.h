@@ -30,6 +30,7 @@ struct RenderStats {
   int drawCalls = 0;        // instanced draws and the sky, last frame
   long long triangles = 0;  // triangles submitted, last frame
   int instances = 0;        // objects and particles drawn, last frame
+  int culled = 0;           // renderers skipped as out of view, last frame
   double frameMs = 0.0;     // time from the previous frame's render to this one's
   double renderMs = 0.0;    // time spent in Render (gather, sort, submit)
   long long frames = 0;     // frames rendered so far
@@ -43,7 +44,9 @@ class RenderContext {
   void SetView(const glm::mat4& view, const glm::mat4& projection, const vec3& cameraPosition);
   // Sets up the view of a camera (the aspect follows the viewport).
   void SetCamera(const Camera& camera);
-  // A screen-space view for overlays: x right, y down, in pixels; depth ignored by unlit materials.
+  // A screen-space view for the canvas and overlays: pixels from the bottom left corner, x right,
+  // y up (as in the world, so a shapes::Quad shows its texture upright), z from -1 (near) to 1.
+  // Surfaces facing -z face the viewer. A layout measured from the top converts with y = height - y.
   void SetPixelView();
   void Clear(const vec4& color);
   void ClearDepth();
@@ -51,6 +54,13 @@ class RenderContext {
   // The mesh and material must outlive the pass (renderers and assets hold them).
   void Draw(const Mesh& mesh, const Material& material, const glm::mat4& model,
             const vec4& tint = vec4(1.0f));
+  // True when the mesh at `model` may show in the current view (its bounding sphere is not wholly
+  // outside the view volume).
+  bool InView(const Mesh& mesh, const glm::mat4& model) const;
+  // Pixels outside the rectangle (x, y of its bottom left corner in pixels from the bottom left of
+  // the view, width, height) are left alone until ClearClip; for scrolling lists.
+  void SetClip(const glm::ivec4& rect);
+  void ClearClip();
   void Flush();
 
  private:
@@ -70,6 +80,7 @@ class RenderContext {
   RenderStats* stats_ = nullptr;
   glm::ivec2 viewport_{0};
   ViewUniforms view_;
+  vec4 planes_[6] = {};  // of the view volume, pointing inwards (all zero: everything in view)
   std::vector<Item> items_;
   std::vector<SortEntry> order_;
   std::vector<InstanceData> instances_;

@@ -20,7 +20,7 @@ WindowDriver::Result WindowDriver::Run(long long frames, const std::string& scre
   Clock::time_point last = Clock::now();
   while ((frames < 0 || result.frames < frames) && !runtime_.QuitRequested()) {
     window_.PumpEvents();
-    if (window_.CloseRequested() || runtime_.QuitRequested()) break;
+    if (runtime_.QuitRequested()) break;
     if (desktop && window_.Paused()) {
       // Nothing steps while the player is away; the time away does not count as a frame.
       window_.WaitEvents(100);

@@ -79,6 +79,7 @@ class GlScene : public ::testing::Test {
   }
   const engine::RenderStats& Stats() const { return render_->Stats(); }
   engine::RenderSystem& Render() const { return *render_; }
+  engine::Window& GetWindow() const { return *window_; }
   glm::ivec2 Size() const { return size_; }
 
   engine::LogCapture log_;

@@ -69,6 +69,27 @@ TEST_F(NullWorld, BatchesPerMeshAndMaterialAndDrawsOnlyLiveRenderers) {
   EXPECT_EQ(Frame().instances, 116);
 }
 
+TEST_F(NullWorld, SkipsWhatIsOutOfView) {
+  struct Case {
+    const char* name;
+    vec3 position;
+    bool drawn;
+  };
+  const Case cases[] = {{"ahead", vec3(0, 0, 10), true},
+                        {"behind", vec3(0, 0, -10), false},
+                        {"far to the side", vec3(100, 0, 10), false},
+                        {"straddling the edge of the view", vec3(3.75f, 0, 10), true},
+                        {"beyond the far plane", vec3(0, 0, 2000), false}};
+  for (const Case& c : cases) {
+    runtime.StartScene([&](engine::Scene& s) {
+      Camera(s);
+      Prop(s, box, props).transform.SetLocalPosition(c.position);
+    });
+    EXPECT_EQ(Frame().instances, c.drawn ? 1 : 0) << c.name;
+    EXPECT_EQ(render->Stats().culled, c.drawn ? 0 : 1) << c.name;
+  }
+}
+
 TEST_F(NullWorld, WithoutACameraNothingIsDrawnAndTheLogSaysSoOnce) {
   runtime.StartScene([&](engine::Scene& s) { Prop(s, box, props); });
   EXPECT_EQ(Frame().drawCalls, 0);

@@ -221,6 +221,46 @@ TEST_F(BatchGlTest, SurfacesFacingAwayAreCulledUnlessDoubleSided) {
   }
 }
 
+// What the canvas pass will do: quads in pixels over the world, one textured, one clipped.
+TEST_F(BatchGlTest, APixelPassDrawsQuadsOverTheWorldWithTexturesAndClipping) {
+  struct Overlay : engine::RenderPass {
+    engine::MeshPtr quad = engine::MakeMesh("quad", engine::shapes::Quad());
+    MaterialPtr picture = Material::Create(ShaderFamily::Unlit, "picture");
+    MaterialPtr bar = Material::Create(ShaderFamily::Unlit, "bar");
+    Overlay() {
+      // Two rows: green on top, blue below.
+      picture->SetTexture(
+          std::make_shared<engine::Texture>(1, 2, std::vector<std::uint8_t>{0, 255, 0, 255, 0, 0, 255, 255}));
+      bar->SetColor("_Color", vec4(1, 1, 1, 1));
+    }
+    void Draw(engine::RenderContext& c) override {
+      c.SetPixelView();
+      glm::vec2 size = c.ViewportSize();
+      // The picture fills the left half, the bar the right half but is clipped to its top quarter.
+      // (Pixel views count from the bottom left.)
+      c.Draw(*quad, *picture,
+             glm::scale(glm::translate(glm::mat4(1), vec3(size.x / 4, size.y / 2, 0)),
+                        vec3(size.x / 2, size.y, 1)));
+      c.SetClip(glm::ivec4(0, static_cast<int>(size.y * 3 / 4), static_cast<int>(size.x),
+                           static_cast<int>(size.y / 4)));
+      c.Draw(*quad, *bar,
+             glm::scale(glm::translate(glm::mat4(1), vec3(size.x * 3 / 4, size.y / 2, 0)),
+                        vec3(size.x / 2, size.y, 1)));
+      c.ClearClip();
+    }
+  } overlay;
+  Render().AddPass(overlay, engine::RenderSystem::kOverlayPass);
+  Start([&](engine::Scene& s) { AddCamera(s, vec3(0)).clearColor = kRed; });
+  Frame();
+  Render().RemovePass(overlay);
+  EXPECT_EQ(Stats().drawCalls, 2);
+  const int w = Size().x, h = Size().y;
+  EXPECT_TRUE(Near(Pixel(w / 4, h / 8), kGreen, 2)) << "the texture's first row is its top";
+  EXPECT_TRUE(Near(Pixel(w / 4, h * 7 / 8), kBlue, 2));
+  EXPECT_TRUE(Near(Pixel(w * 3 / 4, h / 8), vec4(1), 1)) << "inside the clip";
+  EXPECT_TRUE(Near(Pixel(w * 3 / 4, h / 2), kRed, 1)) << "outside the clip the world shows";
+}
+
 using ScreenshotTest = GlScene;
 
 TEST_F(ScreenshotTest, WritesThePngOfTheLastFrame) {

@@ -24,6 +24,7 @@ struct Shape {
 
 const Shape kShapes[] = {
     {"box", [] { return shapes::Box(vec3(1, 2, 3)); }, true},
+    {"quad", [] { return shapes::Quad(); }, false},
     {"cylinder", [] { return shapes::Cylinder(0.5f, 2.0f, 16); }, true},
     {"tube", [] { return shapes::Tube(0.5f, 0.4f, 1.0f, 16); }, false},
     {"open tube", [] { return shapes::Tube(0.5f, 0.5f, 1.0f, 16); }, false},
