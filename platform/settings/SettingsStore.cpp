@@ -111,8 +111,11 @@ SettingsStore::OpenResult SettingsStore::OpenFile(std::string& reason) {
   // Preparing fails on a settings table of another shape: the file is not ours to write into.
   rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
   if (rc == SQLITE_ERROR) rc = SQLITE_CORRUPT;
-  if (rc == SQLITE_OK) rc = sqlite::LoadRows(db_, kSelectAll, cache_);
+  // Rows reach the cache only once all of them were read: half a damaged table is no start.
+  SettingsRows rows;
+  if (rc == SQLITE_OK) rc = sqlite::LoadRows(db_, kSelectAll, rows);
   if (rc != SQLITE_OK) return fail(kind(rc));
+  for (auto& [key, value] : rows) cache_.insert_or_assign(key, std::move(value));
   return OpenResult::Ok;
 }
 

@@ -10,8 +10,10 @@
 // of the file's write lock (and a busy lock is waited for up to half a second).
 //
 // Reads come from a cache loaded at open and updated by every write at once, so a value written is
-// read back in the same frame even if the disk refused it. A value stored with the other type (or
-// one this game never writes, like a REAL put there by hand) reads as the reader's default.
+// read back in the same frame even if the disk refused it. A second copy of the game running at the
+// same time does not see this one's writes until it restarts; for each key the last write wins. A value
+// stored with the other type (or one this game never writes, like a REAL put there by hand) reads as the
+// reader's default.
 //
 // Failures never stop the game:
 // - a damaged file, or one that is not a database, is moved aside together with its -wal and -shm

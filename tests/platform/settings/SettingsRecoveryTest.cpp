@@ -201,3 +201,30 @@ TEST(SettingsRecovery, FileThatCannotBeWrittenStillGivesItsValuesForTheRun) {
   EXPECT_EQ(log.Count("is damaged"), 0);
   EXPECT_TRUE(SetAside(dir.Path()).empty());
 }
+
+TEST(SettingsRecovery, DamageFoundByALaterWriteKeepsEverythingThisRunKnows) {
+  TempDir dir;
+  engine::LogCapture log;
+  SettingsStore store(dir.Path());
+  store.SetInt("coins", 40);
+  store.SetString("skin_selected", "pipe_3");
+  {
+    // Point the table at a page the file does not have, as a damaged disk would.
+    RawDb raw(dir / "settings.db");
+    raw.Exec("PRAGMA writable_schema=ON");
+    raw.Exec("UPDATE sqlite_schema SET rootpage = 999 WHERE name = 'settings'");
+    raw.Exec("PRAGMA schema_version = 1000");
+  }
+  store.SetInt("key_amount", 2);
+  EXPECT_EQ(log.Count("is damaged"), 1);
+  EXPECT_FALSE(SetAside(dir.Path()).empty());
+  EXPECT_EQ(store.CurrentMedium(), SettingsStore::Medium::File);
+  store.SetInt("level", 4);  // the fresh file takes writes again
+
+  SettingsStore reopened(dir.Path());
+  EXPECT_EQ(reopened.GetInt("coins", 0), 40);
+  EXPECT_EQ(reopened.GetString("skin_selected", ""), "pipe_3");
+  EXPECT_EQ(reopened.GetInt("key_amount", 0), 2);
+  EXPECT_EQ(reopened.GetInt("level", 0), 4);
+  EXPECT_EQ(log.Count("is damaged"), 1);
+}
