@@ -153,8 +153,8 @@ void BuildPreviewScene(engine::Scene& scene) {
   emitter.endColor = vec4(1.0f, 0.8f, 0.7f, 0.0f);
 
   auto& camera = scene.Create("Main Camera");
-  camera.transform.SetLocalPosition(vec3(0.0f, -5.5f, -8.5f));
-  camera.transform.SetLocalEulerAngles(vec3(-30.0f, 0.0f, 0.0f));
+  camera.transform.SetLocalPosition(vec3(0.0f, -3.6f, -8.0f));
+  camera.transform.SetLocalEulerAngles(vec3(-24.0f, 0.0f, 0.0f));
   auto& view = camera.Add<engine::Camera>();
   view.fieldOfView = 62.0f;
   view.sky = sky;
