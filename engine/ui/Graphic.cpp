@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiGeometry.h"
 
@@ -10,7 +12,7 @@ const Material& Graphic::DrawMaterial(const TexturePtr& texture) {
   if (!own_.value) {
     own_.value = Material::Create(ShaderFamily::Unlit, "ui");
     // The canvas is flat and drawn in order: blend, never write depth, draw either winding (the
-    // pixel view flips y).
+    // layout's y-down rectangles are flipped into the y-up pixel view).
     own_.value->transparent = true;
     own_.value->doubleSided = true;
   }
@@ -25,7 +27,11 @@ void Graphic::DrawQuad(RenderContext& context, const Rect& quad, const Rect& cli
   Rect unitClip{(clip.position - quad.position) / quad.size, clip.size / quad.size};
   shape_ = UnitShape(fill, unitClip);
   if (!shape_) return;
-  context.Draw(*shape_, DrawMaterial(texture), UnitToPixels(quad), color * tint);
+  // Layout measures from the top; the pixel view counts from the bottom.
+  auto height = static_cast<float>(context.ViewportSize().y);
+  glm::mat4 flip =
+      glm::scale(glm::translate(glm::mat4(1.0f), vec3(0.0f, height, 0.0f)), vec3(1.0f, -1.0f, 1.0f));
+  context.Draw(*shape_, DrawMaterial(texture), flip * UnitToPixels(quad), color * tint);
   // Canvas draws keep hierarchy order; the batcher would sort a pass's transparent draws by
   // distance, so each one goes out on its own.
   context.Flush();

@@ -192,7 +192,8 @@ TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign 
       glyph = {code, face, advance};
       break;
     }
-    if (glyph.face < 0 && image.missing.find(code) == std::u32string::npos) image.missing += code;
+    if (glyph.face < 0 && code != U' ' && image.missing.find(code) == std::u32string::npos)
+      image.missing += code;
     glyphs.push_back(glyph);
   }
 
@@ -293,6 +294,7 @@ TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign 
       } else {
         int thickness = std::max(1, size / 16);
         for (std::size_t k = run.begin; k < run.end; ++k) {
+          if (glyphs[k].code == U' ') continue;
           int left = x + static_cast<int>(k - run.begin) * boxAdvance;
           DrawBox(alpha, image.width, image.height, left + boxAdvance / 8, top + ascent - size * 7 / 10,
                   left + boxAdvance - boxAdvance / 8, top + ascent, thickness);

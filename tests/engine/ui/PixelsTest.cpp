@@ -1,0 +1,172 @@
+// The canvas drawn offscreen over real GL (SDL_VIDEODRIVER=offscreen): fills, Chinese text,
+// clipping to a scroll list's view, sprites made by code and loaded from PNG.
+
+#include <filesystem>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ScrollList.h"
+#include "engine/ui/Sprite.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace {
+
+using engine::vec2;
+using engine::vec4;
+
+// 216x384 pixels: the reference resolution at a fifth, so the canvas scale is 0.2.
+class UiPixels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (window_) return;
+    engine::WindowSettings settings;
+    settings.mode = engine::DisplayMode::Offscreen;
+    settings.width = 216;
+    settings.height = 384;
+    window_ = engine::Window::Open(settings, error_).release();
+    if (window_) render_ = engine::RenderSystem::CreateGl(error_).release();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(window_ && render_) << "offscreen GL is not available: " << error_;
+    render_->SetViewportSize(window_->DrawableSize());
+    ui_ = std::make_unique<engine::UiSystem>(render_);
+    runtime_.AddSystem(*ui_, engine::UiSystem::kSystemOrder);
+    runtime_.AddSystem(*render_, engine::RenderSystem::kSystemOrder);
+  }
+  void TearDown() override {
+    if (!render_) return;
+    runtime_.RemoveSystem(*render_);
+    runtime_.RemoveSystem(*ui_);
+    ui_.reset();
+  }
+
+  void Build(const std::function<void(engine::SceneObject& canvas)>& build) {
+    runtime_.StartScene([&](engine::Scene& scene) {
+      auto& canvas = scene.Create("Canvas");
+      canvas.Add<engine::Canvas>();
+      build(canvas);
+    });
+  }
+  void Frame() {
+    runtime_.Step(1.0f / 60);
+    ASSERT_TRUE(render_->ReadPixels(size_, pixels_));
+  }
+  const std::uint8_t* Pixel(float fx, float fy) const {  // fractions of the screen, y down
+    int x = std::clamp(static_cast<int>(fx * static_cast<float>(size_.x)), 0, size_.x - 1);
+    int y = std::clamp(static_cast<int>(fy * static_cast<float>(size_.y)), 0, size_.y - 1);
+    return &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.x) +
+                     static_cast<std::size_t>(x)) *
+                    4];
+  }
+  bool Red(float fx, float fy) const { return Pixel(fx, fy)[0] > 200 && Pixel(fx, fy)[1] < 50; }
+  // Bright pixels inside (or outside) a pixel rectangle.
+  int Ink(const engine::Rect& rect, bool inside) const {
+    int count = 0;
+    for (int y = 0; y < size_.y; ++y) {
+      for (int x = 0; x < size_.x; ++x) {
+        bool in = rect.Contains(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+        const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.x) +
+                                          static_cast<std::size_t>(x)) *
+                                         4];
+        if (in == inside && p[0] > 128) ++count;
+      }
+    }
+    return count;
+  }
+
+  engine::LogCapture log_;
+  engine::Runtime runtime_;
+  std::unique_ptr<engine::UiSystem> ui_;
+  glm::ivec2 size_{0};
+  std::vector<std::uint8_t> pixels_;
+
+  static inline engine::Window* window_ = nullptr;
+  static inline engine::RenderSystem* render_ = nullptr;
+  static inline std::string error_;
+};
+
+engine::Image& FullScreenImage(engine::SceneObject& parent, const vec4& color) {
+  auto& object = parent.AddChild("Image");
+  object.Add<engine::UiRect>().Fill();
+  auto& image = object.Add<engine::Image>();
+  image.color = color;
+  return image;
+}
+
+TEST_F(UiPixels, FillAmountsCoverTheirShareOfTheImage) {
+  engine::Image* image = nullptr;
+  Build([&](engine::SceneObject& canvas) { image = &FullScreenImage(canvas, vec4(1, 0, 0, 1)); });
+  image->fillMethod = engine::FillMethod::Horizontal;
+  image->fillAmount = 0.5f;
+  ASSERT_NO_FATAL_FAILURE(Frame());
+  EXPECT_TRUE(Red(0.05f, 0.5f));
+  EXPECT_TRUE(Red(0.45f, 0.5f));
+  EXPECT_FALSE(Red(0.55f, 0.5f));
+  EXPECT_FALSE(Red(0.95f, 0.5f));
+
+  // A radial quarter from the top, clockwise: the top-right quadrant.
+  image->fillMethod = engine::FillMethod::Radial360;
+  image->fillOrigin = engine::FillOrigin::Top;
+  image->fillAmount = 0.25f;
+  ASSERT_NO_FATAL_FAILURE(Frame());
+  EXPECT_TRUE(Red(0.75f, 0.25f));
+  EXPECT_FALSE(Red(0.25f, 0.25f));
+  EXPECT_FALSE(Red(0.75f, 0.75f));
+  EXPECT_FALSE(Red(0.25f, 0.75f));
+}
+
+TEST_F(UiPixels, AChineseLabelPutsInkInsideItsRectangle) {
+  Build([&](engine::SceneObject& canvas) {
+    auto& object = canvas.AddChild("Coins");
+    object.Add<engine::UiRect>().SetPlacement(vec2(0), vec2(600, 300));
+    object.Add<engine::Label>("金币", 150.0f);
+  });
+  ASSERT_NO_FATAL_FAILURE(Frame());
+  engine::Rect rect{vec2(108 - 60, 192 - 30), vec2(120, 60)};  // 600x300 units at 0.2, centred
+  EXPECT_GT(Ink(rect, true), 150) << "two 30-pixel characters";
+  EXPECT_EQ(Ink(rect, false), 0);
+  EXPECT_FALSE(log_.Contains("no font has"));
+}
+
+TEST_F(UiPixels, AScrollListDrawsItsContentOnlyInsideTheView) {
+  Build([&](engine::SceneObject& canvas) {
+    auto& view = canvas.AddChild("View");
+    auto& rect = view.Add<engine::UiRect>();
+    rect.SetAnchors(vec2(0, 0.5f), vec2(1, 1)).SetPlacement(vec2(0), vec2(0));  // the top half
+    view.Add<engine::ScrollList>();
+    FullScreenImage(view, vec4(1, 0, 0, 1)).Owner().Get<engine::UiRect>()->sizeDelta = vec2(0, 1920);
+  });
+  ASSERT_NO_FATAL_FAILURE(Frame());
+  EXPECT_TRUE(Red(0.5f, 0.05f));
+  EXPECT_TRUE(Red(0.5f, 0.45f));
+  EXPECT_FALSE(Red(0.5f, 0.55f));
+  EXPECT_FALSE(Red(0.5f, 0.95f));
+}
+
+TEST_F(UiPixels, SpritesAreSharedAndPngFilesLoad) {
+  EXPECT_EQ(engine::sprites::Coin(64), engine::sprites::Coin(64));
+  const auto& coin = engine::sprites::Coin(64)->GetTexture()->Pixels();
+  EXPECT_EQ(coin[(32 * 64 + 32) * 4 + 3], 255) << "the centre is solid";
+  EXPECT_EQ(coin[3], 0) << "the corner is clear";
+
+  Build([&](engine::SceneObject& canvas) {
+    FullScreenImage(canvas, vec4(1)).sprite =
+        engine::sprites::VerticalGradient(vec4(1, 0, 0, 1), vec4(0, 0, 1, 1));
+  });
+  ASSERT_NO_FATAL_FAILURE(Frame());
+  EXPECT_TRUE(Red(0.5f, 0.02f));
+  EXPECT_GT(Pixel(0.5f, 0.98f)[2], 200) << "blue at the bottom";
+  std::string path = (std::filesystem::temp_directory_path() / "spinward_ui_sprite.png").string();
+  ASSERT_TRUE(render_->Screenshot(path));
+  engine::SpritePtr loaded = engine::sprites::Load(path);
+  ASSERT_EQ(loaded->Size(), vec2(size_));
+  EXPECT_GT(loaded->GetTexture()->Pixels()[0], 200) << "the top row is red";
+  std::filesystem::remove(path);
+
+  EXPECT_EQ(engine::sprites::Load("/nonexistent/coin.png"), engine::sprites::Missing());
+  EXPECT_TRUE(log_.Contains("/nonexistent/coin.png", engine::LogLevel::Error));
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Text through the fonts fontconfig finds: Chinese coverage, wrapping, the fallback when fonts are
+// missing, and labels drawing their text only when it changes.
+
+#include <algorithm>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TextRaster.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace {
+
+using engine::TextAlign;
+using engine::TextImage;
+namespace text = engine::text;
+
+int Ink(const TextImage& image) {
+  int count = 0;
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) count += image.rgba[i] > 128 ? 1 : 0;
+  return count;
+}
+
+// Restores the real font lookup whatever a test pointed it at.
+class TextTest : public ::testing::Test {
+ protected:
+  ~TextTest() override { text::SetFontLookup(nullptr); }
+  engine::LogCapture log_;
+};
+
+TEST_F(TextTest, ChineseAndLatinFindAFaceEach) {
+  TextImage image = text::Render("Coins 金币", 32, 0, TextAlign::Left);
+  EXPECT_TRUE(image.missing.empty()) << "fonts-wqy-microhei and fonts-dejavu-core should cover this";
+  EXPECT_GT(Ink(image), 100);
+  EXPECT_GE(text::Faces().size(), 2u) << "a Latin face and a Chinese one";
+}
+
+TEST_F(TextTest, LinesWrapAtSpacesAndBetweenChineseCharacters) {
+  const int oneLine = text::Render("A", 32, 0, TextAlign::Left).height;
+  struct Case {
+    const char* text;
+    int wrapWidth;
+    int lines;
+  };
+  for (Case c : {Case{"one two three four", 0, 1}, Case{"one two three four", 120, 4},
+                 Case{"line\nfeed", 0, 2}, Case{"金币金币金币", 100, 2}, Case{"金币金币金币", 0, 1}}) {
+    TextImage image = text::Render(c.text, 32, c.wrapWidth, TextAlign::Left);
+    EXPECT_EQ(image.height, oneLine * c.lines) << c.text << " wrapped at " << c.wrapWidth;
+    if (c.wrapWidth > 0) {
+      EXPECT_LE(image.width, c.wrapWidth) << c.text;
+    }
+  }
+}
+
+TEST_F(TextTest, WithoutAnyFontTextShowsAsBoxesAndTheGameGoesOn) {
+  text::SetFontLookup([](const std::string&) { return std::nullopt; });
+  TextImage image = text::Render("金币 7", 32, 0, TextAlign::Left);
+  EXPECT_EQ(image.missing, U"金币7");
+  EXPECT_GT(Ink(image), 0) << "boxes, so the player sees that something is there";
+  EXPECT_TRUE(log_.Contains("no font found for ':lang=zh-cn'", engine::LogLevel::Warning));
+}
+
+TEST_F(TextTest, AFontWithoutChineseDrawsLatinAndLogsTheLabelAndText) {
+  auto latin = text::Faces().front();
+  text::SetFontLookup([latin](const std::string&) { return latin; });
+  engine::Runtime runtime;
+  auto render = engine::RenderSystem::CreateNull();
+  engine::UiSystem ui(render.get());
+  runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
+  runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  runtime.StartScene([](engine::Scene& scene) {
+    auto& canvas = scene.Create("Canvas");
+    canvas.Add<engine::Canvas>();
+    auto& label = canvas.AddChild("Coin Label");
+    label.Add<engine::UiRect>().SetPlacement(ui_test::vec2(0), ui_test::vec2(600, 200));
+    label.Add<engine::Label>("Coins 金币");
+  });
+  runtime.Step(1.0f / 60);
+  runtime.Step(1.0f / 60);
+  EXPECT_TRUE(log_.Contains("Label 'Coin Label': no font has U+91D1 U+5E01 of \"Coins 金币\"",
+                            engine::LogLevel::Warning));
+  EXPECT_EQ(log_.Count("no font has"), 1) << "logged once per text, not every frame";
+  runtime.RemoveSystem(*render);
+  runtime.RemoveSystem(ui);
+}
+
+TEST_F(TextTest, ALabelDrawsItsTextOnlyWhenSomethingItDependsOnChanges) {
+  engine::Runtime runtime;
+  auto render = engine::RenderSystem::CreateNull();
+  engine::UiSystem ui(render.get());
+  runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
+  runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  engine::Label* label = nullptr;
+  runtime.StartScene([&](engine::Scene& scene) {
+    auto& canvas = scene.Create("Canvas");
+    canvas.Add<engine::Canvas>();
+    auto& object = canvas.AddChild("Score");
+    object.Add<engine::UiRect>().SetPlacement(ui_test::vec2(0), ui_test::vec2(600, 200));
+    label = &object.Add<engine::Label>("12");
+  });
+  runtime.Run(3);
+  EXPECT_EQ(label->Renders(), 1);
+  label->text = "13";
+  runtime.Run(3);
+  EXPECT_EQ(label->Renders(), 2);
+  label->text = "13";  // the same text written again, as the score setter does every frame
+  label->color = engine::vec4(1, 0, 0, 1);  // colour is a tint, not a new drawing
+  runtime.Run(3);
+  EXPECT_EQ(label->Renders(), 2);
+  render->SetViewportSize({1080, 1920});  // a new canvas scale: new pixel size
+  runtime.Run(2);
+  EXPECT_EQ(label->Renders(), 3);
+  runtime.RemoveSystem(*render);
+  runtime.RemoveSystem(ui);
+}
+
+}  // namespace
