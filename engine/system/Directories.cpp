@@ -1,0 +1,104 @@
+#include "engine/system/Directories.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+constexpr const char* kAppFolder = "spinward";
+
+struct Rule {
+  const char* what;
+  const char* option;
+  const char* ownVariable;
+  const char* xdgVariable;
+  const char* homeFallback;  // under $HOME
+};
+
+std::optional<std::string> NonEmpty(const EnvironmentLookup& env, std::string_view name) {
+  std::optional<std::string> value = env(name);
+  if (value && value->empty()) return std::nullopt;
+  return value;
+}
+
+DirectoryChoice Resolve(const Rule& rule, const std::optional<std::string>& option,
+                        const EnvironmentLookup& env) {
+  DirectoryChoice choice;
+  choice.what = rule.what;
+  if (option) {
+    choice.from = rule.option;
+    if (option->empty()) {
+      choice.error = std::string(rule.option) + " was given an empty path";
+    } else {
+      choice.path = *option;
+    }
+    return choice;
+  }
+  if (std::optional<std::string> own = NonEmpty(env, rule.ownVariable)) {
+    choice.from = rule.ownVariable;
+    choice.path = *own;
+    return choice;
+  }
+  if (std::optional<std::string> xdg = NonEmpty(env, rule.xdgVariable); xdg && xdg->front() == '/') {
+    choice.from = rule.xdgVariable;
+    choice.path = std::filesystem::path(*xdg) / kAppFolder;
+    return choice;
+  }
+  std::optional<std::string> home = NonEmpty(env, "HOME");
+  if (!home || home->front() != '/') {
+    choice.error = std::string("no ") + rule.what + ": HOME is " +
+                   (home ? "not an absolute path" : "not set") + "; pass " + rule.option + " DIR or set " +
+                   rule.ownVariable;
+    return choice;
+  }
+  choice.from = "HOME";
+  choice.path = std::filesystem::path(*home) / rule.homeFallback / kAppFolder;
+  return choice;
+}
+
+}  // namespace
+
+EnvironmentLookup ProcessEnvironment() {
+  return [](std::string_view name) -> std::optional<std::string> {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+EnvironmentLookup FixedEnvironment(std::map<std::string, std::string, std::less<>> variables) {
+  return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
+    auto it = variables.find(name);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+DirectoryChoice ResolveDataDirectory(const std::optional<std::string>& option, const EnvironmentLookup& env) {
+  return Resolve({"data directory", "--data-dir", "SPINWARD_DATA_DIR", "XDG_DATA_HOME", ".local/share"},
+                 option, env);
+}
+
+DirectoryChoice ResolveLogDirectory(const std::optional<std::string>& option, const EnvironmentLookup& env) {
+  return Resolve({"log directory", "--log-dir", "SPINWARD_LOG_DIR", "XDG_STATE_HOME", ".local/state"}, option,
+                 env);
+}
+
+std::string PrepareDirectory(const DirectoryChoice& choice) {
+  if (!choice.Ok()) return choice.error;
+  const std::string where =
+      "the " + choice.what + " '" + choice.path.string() + "' (from " + choice.from + ")";
+  std::error_code ec;
+  if (std::filesystem::exists(choice.path, ec) && !std::filesystem::is_directory(choice.path, ec)) {
+    return where + " exists and is not a directory";
+  }
+  std::filesystem::create_directories(choice.path, ec);
+  if (ec) return "cannot create " + where + ": " + ec.message();
+  if (::access(choice.path.c_str(), W_OK | X_OK) != 0) return where + " is not writable";
+  return {};
+}
+
+}  // namespace engine

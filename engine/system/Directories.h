@@ -1,0 +1,41 @@
+#pragma once
+// Where the game keeps its saves and its logs, by the desktop's conventions. Resolution is a pure
+// function of the command-line option and the environment, so each rule is a row in a test:
+//
+//   data: --data-dir DIR > SPINWARD_DATA_DIR > $XDG_DATA_HOME/spinward  > $HOME/.local/share/spinward
+//   logs: --log-dir DIR  > SPINWARD_LOG_DIR  > $XDG_STATE_HOME/spinward > $HOME/.local/state/spinward
+//
+// Unset and empty variables are skipped; so are relative XDG values, which the convention says to
+// ignore. The two SPINWARD_ variables and the options are the player's own choice and are taken as
+// given (a relative one is relative to the working directory).
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The value of an environment variable, or nothing when it is unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
+EnvironmentLookup ProcessEnvironment();
+EnvironmentLookup FixedEnvironment(std::map<std::string, std::string, std::less<>> variables);
+
+struct DirectoryChoice {
+  std::string what;  // "data directory" or "log directory", for messages
+  std::filesystem::path path;
+  std::string from;   // "--data-dir", "SPINWARD_DATA_DIR", "XDG_DATA_HOME", "HOME", ...
+  std::string error;  // set when no directory could be chosen
+  bool Ok() const { return error.empty(); }
+};
+
+DirectoryChoice ResolveDataDirectory(const std::optional<std::string>& option, const EnvironmentLookup& env);
+DirectoryChoice ResolveLogDirectory(const std::optional<std::string>& option, const EnvironmentLookup& env);
+
+// Creates the chosen directory (and its parents) when missing. Returns an empty string, or a message
+// naming the directory, where the choice came from, and what failed.
+std::string PrepareDirectory(const DirectoryChoice& choice);
+
+}  // namespace engine
