@@ -19,7 +19,7 @@ int PickObstacle(const LevelConfig& level, float r) {
 std::vector<std::string> CheckLevelTable(const std::vector<LevelConfig>& levels, const std::string& file) {
   std::vector<std::string> problems;
   auto report = [&](const std::string& field, const std::string& what) {
-    problems.push_back(file + ": " + field + ": " + what);
+    problems.push_back(file + ": field '" + field + "': " + what);
   };
   if (levels.size() < static_cast<std::size_t>(kLevelCycle)) {
     report("levels", "holds " + std::to_string(levels.size()) + " entries; every level of the " +

@@ -37,7 +37,7 @@ int LevelIndex(int level);
 // sum belongs to the next entry.
 int PickObstacle(const LevelConfig& level, float r);
 
-// The table's rules, each broken one as "<file>: <field>: <what is wrong>"; empty when the table is
+// The table's rules, each broken one as "<file>: field '<field>': <what is wrong>"; empty when the table is
 // sound. A broken rule is reported, not repaired: the game plays the table as it is written.
 std::vector<std::string> CheckLevelTable(const std::vector<LevelConfig>& levels, const std::string& file);
 

@@ -1,33 +1,46 @@
 #pragma once
-// The level table as data: a JSON file holding {"levels": [ ... 30 entries ... ]}, each entry
-//   {"score": 30, "obstacles": [{"otype": "solid", "weight": 20}, ...], "secondWeight": 0}
+// The level table as a data asset ("levels", that is assets/levels.json):
+//   {"levels": [{"score": 30, "obstacles": [{"otype": "solid", "weight": 20}], "secondWeight": 0}, ...]}
 // with obstacle kinds written by name ("solid", "empty"). "score" and "obstacles" are required,
-// "secondWeight" may be left out (0); a field the table does not know is an error, so a misspelt
-// name cannot quietly fall back to a default.
+// "secondWeight" may be left out (0). A field the table does not know is an error, so a misspelt
+// name cannot quietly fall back to a default. Every message names the file and the field.
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetReader.h"
 #include "game/core/LevelConfig.h"
 
 namespace spinward {
 
-struct LevelTableLoad {
-  std::vector<LevelConfig> levels;        // empty when the file could not be read or decoded
-  std::string error;                      // "<file>: <field>: <what is wrong>", or empty
-  std::vector<std::string> ruleProblems;  // CheckLevelTable's findings; the table is still used
+inline constexpr std::string_view kLevelTableAsset = "levels";
+
+struct LevelTable {
+  std::vector<LevelConfig> levels;
 };
 
-// Reads and checks a level table. Never throws.
-LevelTableLoad ReadLevelTable(const std::filesystem::path& file);
+void Decode(const engine::AssetReader& r, ObstacleType& out);
+void Decode(const engine::AssetReader& r, Obstacle& out);
+void Decode(const engine::AssetReader& r, LevelConfig& out);
+void Decode(const engine::AssetReader& r, LevelTable& out);
 
-// The same from JSON text; `file` names the source in messages.
-LevelTableLoad DecodeLevelTable(const std::string& text, const std::string& file);
+struct LevelTableLoad {
+  std::vector<LevelConfig> levels;        // empty when the file could not be read or decoded
+  std::string error;                      // every decode problem, one a line; empty when none
+  std::vector<std::string> ruleProblems;  // CheckLevelTable's findings; the table is still played
+};
 
-// For the scene: reads the table, logs the decode error or each broken rule, and returns what can
-// be played. A table that cannot be read comes back empty; the game manager then plays every level
-// without obstacles and logs that the table lacks the entry.
-std::vector<LevelConfig> LoadLevelTable(const std::filesystem::path& file);
+// Loads and checks the table asset at `path`. Never throws.
+LevelTableLoad ReadLevelTable(std::string_view path = kLevelTableAsset);
+// The same for a parsed document; `file` names it in messages.
+LevelTableLoad DecodeLevelTable(const nlohmann::json& document, const std::string& file);
+
+// For the scene: loads the table, logs the decode error or each broken rule, and returns what can be
+// played. A table that cannot be read comes back empty; the game manager then plays each level
+// without obstacles and logs that the table lacks its entry.
+std::vector<LevelConfig> LoadLevelTable(std::string_view path = kLevelTableAsset);
 
 }  // namespace spinward

@@ -96,20 +96,23 @@ TEST(LevelTableRules, EachBrokenRuleNamesTheFileAndTheField) {
   const Case cases[] = {
       {"too few",
        [](auto& t) { t.resize(29); },
-       {"levels.json: levels: holds 29 entries; every level of the 30-level cycle needs its own"}},
+       {"levels.json: field 'levels': holds 29 entries; every level of the 30-level cycle needs its own"}},
       {"too many",
        [](auto& t) { t.resize(31); },
-       {"levels.json: levels[30]: is never played: level 31 plays levels[0] again"}},
-      {"negative score", [](auto& t) { t[4].score = -5; }, {"levels.json: levels[4].score: -5 is negative"}},
+       {"levels.json: field 'levels[30]': is never played: level 31 plays levels[0] again"}},
+      {"negative score",
+       [](auto& t) { t[4].score = -5; },
+       {"levels.json: field 'levels[4].score': -5 is negative"}},
       {"negative weight",
        [](auto& t) { t[2].obstacles[1].weight = -1; },
-       {"levels.json: levels[2].obstacles[1].weight: -1 is negative"}},
+       {"levels.json: field 'levels[2].obstacles[1].weight': -1 is negative"}},
       {"unknown kind",
        [](auto& t) { t[0].obstacles[0].otype = static_cast<ObstacleType>(2); },
-       {"levels.json: levels[0].obstacles[0].otype: 2 is not an obstacle kind (solid or empty)"}},
+       {"levels.json: field 'levels[0].obstacles[0].otype': 2 is not an obstacle kind (solid or empty)"}},
       {"weights above 100",
        [](auto& t) { t[9].obstacles[0].weight = 80; },
-       {"levels.json: levels[9].obstacles: weights sum to 110, above 100: the draw never reaches the share "
+       {"levels.json: field 'levels[9].obstacles': weights sum to 110, above 100: the draw never reaches the "
+        "share "
         "past 100"}},
   };
   for (const Case& c : cases) {
