@@ -8,7 +8,8 @@
 //
 // Values set while the body is outside the world (object inactive, no world) are kept and applied
 // when it joins. A kinematic body keeps a velocity set on it for the moment it turns dynamic;
-// turning kinematic stops it.
+// turning kinematic stops it. A body disabled (SetEnabled) leaves the world; its colliders fall
+// back to the next enabled body above, or become static.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

@@ -148,11 +148,14 @@ TEST_F(TriggerContacts, AnObjectInTwoRolesHearsOnce) {
 struct PairCase {
   const char* name;
   bool firstTrigger;
-  bool firstBody;
+  bool firstBody;  // kinematic
   bool secondTrigger;
-  bool secondBody;
+  bool secondBody;  // dynamic, without gravity
   bool reports;
 };
+void PrintTo(const PairCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TriggerRule : public PhysicsScene, public ::testing::WithParamInterface<PairCase> {};
 
@@ -170,7 +173,8 @@ TEST_P(TriggerRule, ReportsOnlyWithATriggerAndABody) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, TriggerRule,
-    ::testing::Values(PairCase{"static trigger, kinematic solid", true, false, false, true, true},
+    ::testing::Values(PairCase{"static trigger, dynamic solid", true, false, false, true, true},
+                      PairCase{"kinematic solid, static trigger", false, true, true, false, true},
                       PairCase{"static trigger, static solid", true, false, false, false, false},
                       PairCase{"static trigger, static trigger", true, false, true, false, false},
                       PairCase{"kinematic trigger, static solid", true, true, false, false, true},
