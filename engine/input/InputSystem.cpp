@@ -20,6 +20,8 @@ InputSystem::InputSystem() {
 }
 
 InputSystem::~InputSystem() {
+  // A runtime that still lists this system would call into freed memory at its next frame.
+  if (Runtime::Exists()) Runtime::Current().RemoveSystem(*this);
   if (current == this) current = nullptr;
 }
 

@@ -43,7 +43,8 @@ class InputSystem : public FrameSystem {
   // Before every other system: the frame's input is settled before anything reads it.
   static constexpr int kSystemOrder = -1000;
 
-  // One input system at a time; it is the one the Input facade reads while it lives.
+  // One input system at a time; it is the one the Input facade reads while it lives. Add it with
+  // runtime.AddSystem(input, kSystemOrder); destroying it takes it out of the current runtime.
   InputSystem();
   ~InputSystem() override;
   InputSystem(const InputSystem&) = delete;
