@@ -76,7 +76,7 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void Window::HandleEvent(const SDL_Event& event) {
+bool Window::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -93,29 +93,31 @@ void Window::HandleEvent(const SDL_Event& event) {
         default: break;
       }
       break;
-    case SDL_KEYDOWN: {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
       const SDL_Keysym& key = event.key.keysym;
       bool altEnter = (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT);
-      if (!event.key.repeat && (key.sym == SDLK_F11 || altEnter)) SetFullscreen(!Fullscreen());
-      break;
+      if (key.sym != SDLK_F11 && !altEnter) break;
+      if (event.type == SDL_KEYDOWN && !event.key.repeat) SetFullscreen(!Fullscreen());
+      // Enter is also the primary pointer; the fullscreen keys must not count as a press.
+      return true;
     }
     default: break;
   }
+  return false;
 }
 
 void Window::PumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
-    HandleEvent(event);
-    events_.Invoke(event);
+    if (!HandleEvent(event)) events_.Invoke(event);
   }
 }
 
 void Window::WaitEvents(int milliseconds) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, milliseconds)) {
-    HandleEvent(event);
-    events_.Invoke(event);
+    if (!HandleEvent(event)) events_.Invoke(event);
   }
   PumpEvents();
 }

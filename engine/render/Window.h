@@ -3,7 +3,8 @@
 // F11 and Alt+Enter toggle fullscreen) or offscreen (SDL's offscreen video driver over EGL: real
 // GL without a display, for screenshots and render tests). Every SDL event the window pumps is
 // passed to the listeners of Events() (the input system subscribes there), after the window has
-// handled its own: quit, resize, focus, minimise and the fullscreen keys.
+// handled its own: quit, resize, focus, minimise; only the fullscreen keys (F11, Alt+Enter) stay
+// with the window.
 
 #include <memory>
 #include <string>
@@ -62,7 +63,8 @@ class Window {
 
  private:
   Window() = default;
-  void HandleEvent(const SDL_Event& event);
+  // The window's own part; true when the event is the window's alone (the fullscreen keys).
+  bool HandleEvent(const SDL_Event& event);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;

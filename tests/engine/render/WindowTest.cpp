@@ -18,6 +18,14 @@ void Push(Uint32 type, Uint8 windowEvent = 0) {
   SDL_PushEvent(&event);
 }
 
+void PushKey(Uint32 type, SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.keysym.sym = key;
+  event.key.keysym.mod = mod;
+  SDL_PushEvent(&event);
+}
+
 using WindowTest = GlScene;
 
 TEST_F(WindowTest, PassesEveryEventOnAndTracksFocusMinimiseAndQuit) {
@@ -38,12 +46,23 @@ TEST_F(WindowTest, PassesEveryEventOnAndTracksFocusMinimiseAndQuit) {
   GetWindow().PumpEvents();
   EXPECT_FALSE(GetWindow().Paused());
 
+  // The fullscreen keys stay with the window; plain Enter (a primary pointer press) goes on.
+  PushKey(SDL_KEYDOWN, SDLK_F11);
+  PushKey(SDL_KEYUP, SDLK_F11);
+  PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+  PushKey(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
+  PushKey(SDL_KEYDOWN, SDLK_RETURN);
+  GetWindow().PumpEvents();
+  EXPECT_FALSE(GetWindow().Fullscreen()) << "an offscreen window never goes fullscreen";
+
   EXPECT_FALSE(runtime_.QuitRequested());
   Push(SDL_QUIT);
   GetWindow().PumpEvents();
   EXPECT_TRUE(runtime_.QuitRequested());
   EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<Uint32>(SDL_WINDOWEVENT)), 4);
   EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<Uint32>(SDL_QUIT)), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<Uint32>(SDL_KEYDOWN)), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<Uint32>(SDL_KEYUP)), 0);
   GetWindow().Events().Unsubscribe(id);
 }
 
