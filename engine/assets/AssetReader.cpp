@@ -29,6 +29,14 @@ bool AssetReader::Has(std::string_view name) const {
   return Find(name) != nullptr;
 }
 
+void AssetReader::RejectUnknownFields(std::initializer_list<std::string_view> known) const {
+  if (!node_->is_object()) return;  // the field reads report that
+  for (const auto& [key, value] : node_->items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end())
+      FailField(key, "is not a field of this record");
+  }
+}
+
 AssetReader AssetReader::Child(std::string_view name) const {
   const nlohmann::json* child = Find(name);
   assert(child && "AssetReader::Child: the field is absent; check Has(name) first");

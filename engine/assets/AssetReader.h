@@ -18,6 +18,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <optional>
@@ -58,6 +59,9 @@ class AssetReader {
   template <class T>
   bool Optional(std::string_view name, T& out, std::type_identity_t<T> fallback) const;
   bool Has(std::string_view name) const;
+  // Reports every field of this object not in `known` (a misspelt optional field would otherwise
+  // pass silently as its fallback).
+  void RejectUnknownFields(std::initializer_list<std::string_view> known) const;
   // The reader of a field (which must exist: check Has first).
   AssetReader Child(std::string_view name) const;
 

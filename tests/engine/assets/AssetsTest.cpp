@@ -52,6 +52,7 @@ struct Obstacle {
   float weight = 0.0f;
 };
 void Decode(const engine::AssetReader& r, Obstacle& out) {
+  r.RejectUnknownFields({"kind", "weight"});
   r.Field("kind", out.kind);
   r.Field("weight", out.weight);
 }
@@ -175,14 +176,16 @@ TEST_F(AssetsTest, NestedErrorsCarryTheFieldPathAndAllAreReported) {
             "Levels/levels.json: field 'levels[3].obstacles[0].weight': expected a number, got a string");
 
   nlohmann::json json = nlohmann::json::parse(
-      R"({"levels": [{"speed": "fast", "obstacles": [{"kind": "spike", "weight": 1}, {"weight": 2}]}, 7]})");
+      R"({"levels": [{"speed": "fast", "obstacles": [{"kind": "spike", "weight": 1}, {"wieght": 2}]}, 7]})");
   auto decoded = Assets::Decode<LevelTable>(json, "memory.json");
   ASSERT_FALSE(decoded);
   EXPECT_EQ(
       decoded.Error(),
       "memory.json: field 'levels[0].speed': expected a number, got a string\n"
       "memory.json: field 'levels[0].obstacles[0].kind': unknown obstacle 'spike' (ring, gate or wall)\n"
+      "memory.json: field 'levels[0].obstacles[1].wieght': is not a field of this record\n"
       "memory.json: field 'levels[0].obstacles[1].kind': missing\n"
+      "memory.json: field 'levels[0].obstacles[1].weight': missing\n"
       "memory.json: field 'levels[1]': expected an object, got an integer");
 }
 
