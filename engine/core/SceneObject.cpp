@@ -135,11 +135,14 @@ bool SceneObject::SendMessage(std::string_view method) {
 }
 
 void SceneObject::NotifyTriggerEnter(Collider& other) {
-  std::vector<Ref<Component>> components;
-  for (const auto& component : components_) components.emplace_back(component.get());
-  for (const Ref<Component>& component : components) {
-    if (!component || !component->IsCreated() || !ActiveInHierarchy()) continue;
-    Lifecycle::CallTrigger(*component, other);
+  // Components are freed only at the end of the frame, so walking by index is safe while hooks run;
+  // one added by a hook waits for the next contact. No snapshot: contacts come often and allocate
+  // nothing.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
+    Component& component = *components_[i];
+    if (!component.IsCreated() || component.destroyed_ || !ActiveInHierarchy()) continue;
+    Lifecycle::CallTrigger(component, other);
   }
 }
 
