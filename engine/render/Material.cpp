@@ -74,6 +74,15 @@ void Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
 Material::Material(ShaderFamily family, std::string name)
     : family_(family), name_(std::move(name)), properties_(DefaultsOf(family)), id_(nextId++) {}
 
+Material::Material(const Material& other)
+    : transparent(other.transparent),
+      doubleSided(other.doubleSided),
+      family_(other.family_),
+      name_(other.name_),
+      properties_(other.properties_),
+      texture_(other.texture_),
+      id_(nextId++) {}
+
 std::shared_ptr<Material> Material::Create(ShaderFamily family, std::string name) {
   return std::make_shared<Material>(family, std::move(name));
 }

@@ -60,6 +60,9 @@ class Material {
   };
 
   Material(ShaderFamily family, std::string name);
+  // A copy is a material of its own (same values, drawn in its own batch).
+  Material(const Material& other);
+  Material& operator=(const Material&) = delete;
   static std::shared_ptr<Material> Create(ShaderFamily family, std::string name = {});
 
   ShaderFamily Family() const { return family_; }
