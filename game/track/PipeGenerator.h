@@ -1,9 +1,36 @@
 #pragma once
-// PLACEHOLDER for the pipe generator: the track's own issue replaces this file. It holds only the
-// call the game manager makes, as a virtual no-op that tests override to observe it, and the
-// one-instance slot through which the game manager reaches it.
+// The track: a column of pipe segments along +y, one every `pipeLength` units, of which at most
+// `maxLength` are alive (the oldest goes when a new one would exceed it). The generator also holds
+// the prop configuration of the selected pipe skin, picks each new pipe's obstacle template, hands
+// prop templates to the prop pool and places the finish segment once the game manager asks for it.
+//
+// Creation reads "skin_selected" (default "pipe_1"): "pipe_0_random" picks an owned pipe skin at a
+// random index in [1, count) of the owned ones in listing order, so the first owned one is never
+// picked; any other value loads "Skins/Pipes/<value>". The first frame builds `startLength` blocks.
+//
+// Draws of the shared random generator: GenerateBlock draws the segment template (one integer);
+// Prop draws one integer; GetObstacle leaves its draw to the game manager and skips it for a pipe
+// that gets no obstacle because of the previous pipe's spawn height.
+//
+// Bad data never stops a run: a missing configuration or an empty template list is logged with
+// what is missing and the step is skipped (see CheckTrackConfig for the rules checked at load).
 
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Mesh.h"
 #include "game/core/Singleton.h"
+#include "game/shop/PrefabLibrary.h"
+
+namespace engine {
+class ParticleEmitter;
+class SceneObject;
+}  // namespace engine
 
 namespace spinward {
 
@@ -11,7 +38,64 @@ class PipeGenerator : public Singleton<PipeGenerator> {
   ENGINE_COMPONENT(PipeGenerator)
 
  public:
-  virtual void SpawnFinish() {}
+  // The size class of a pipe, of its obstacle array and of a line's ring.
+  enum class PropType : int { Small = 0, Medium = 1, Big = 2 };
+
+  // One ring of props.
+  struct PropParam {
+    float radius = 0.0f;  // distance of each prop from the track axis
+    int num = 0;          // props on the ring
+  };
+
+  // The prop layout of one pipe skin, keyed by the skin's name.
+  struct PropConfig {
+    std::string name;
+    engine::MeshPtr mesh;  // drawn for each dust particle
+    float meshScale = 0.0f;
+    float lineSpace = 0.0f;
+    bool randomOffset = false;
+    bool randomRotate = false;
+    std::vector<PropParam> propParams;  // indexed by PropType
+  };
+
+  int maxLength = 3;
+  int startLength = 3;
+  TemplatePtr finishPipe;
+  std::vector<TemplatePtr> pipePrefabs;
+  std::vector<TemplatePtr> smallObstacles;  // entry k serves obstacle kind k
+  std::vector<TemplatePtr> mediumObstacles;
+  std::vector<TemplatePtr> bigObstacles;
+  engine::Ref<engine::ParticleEmitter> dustParticle;
+  engine::Ref<engine::ParticleEmitter> dustRenderer;  // the emitter whose mesh the dust draws
+  std::vector<PropConfig> propList;
+  std::optional<std::map<std::string, PropConfig>> propMap;  // built from propList on creation
+  PropConfig propConfig;
+  std::vector<TemplatePtr> selectedProps;
+  int pipeLength = 10;
+  float lastYPos = 0.0f;
+  bool spawnFinish = false;
+  bool finishSpawned = false;
+  engine::vec3 lastSpawnPoint{0.0f};
+  std::vector<engine::Ref<engine::SceneObject>> listOfGeneratedPipes;
+
+  // The space key adds a block only in developer mode (set by the app from --dev): every desktop
+  // keyboard has that key, and a player could otherwise build track at will.
+  static inline bool developerMode = false;
+
+  virtual void GenerateBlock();
+  virtual void SpawnFinish() { spawnFinish = true; }
+  // A random prop template of the selected pipe skin, or null when it has none.
+  TemplatePtr Prop() const;
+  // The obstacle template for a new pipe of class `type` whose spawn point sits at local y `yPos`.
+  TemplatePtr GetObstacle(PropType type, float yPos);
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  void SelectSkin();
 };
 
 }  // namespace spinward

@@ -1,0 +1,58 @@
+#include "game/player/FlowerEffect.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace spinward {
+namespace {
+
+engine::vec3 NormalizedOrZero(const engine::vec3& v) {
+  const float length = glm::length(v);
+  return length > 0.0f ? v / length : engine::vec3(0.0f);
+}
+
+}  // namespace
+
+void FlowerEffect::OnCreate() {
+  transforms.clear();
+  for (const engine::Ref<engine::Rigidbody>& piece : cutterPieces) {
+    TransformRecord record;
+    if (piece) {
+      const engine::Transform& t = piece->Owner().transform;
+      record.position = t.LocalPosition();
+      record.rotation = t.LocalEulerAngles();
+      record.scale = t.LocalScale();
+    }
+    transforms.push_back(record);
+  }
+}
+
+void FlowerEffect::OnEnable() {
+  for (std::size_t i = 0; i < cutterPieces.size() && i < transforms.size(); ++i) {
+    engine::Rigidbody* piece = cutterPieces[i].Get();
+    if (!piece) continue;
+    const TransformRecord& record = transforms[i];
+    piece->SetUseGravity(false);
+    piece->SetVelocity(record.velocity);
+    piece->SetAngularVelocity(record.angularVelocity);
+    engine::Transform& t = piece->Owner().transform;
+    t.SetLocalPosition(record.position);
+    t.SetLocalScale(record.scale);
+    t.SetLocalEulerAngles(record.rotation);
+  }
+}
+
+void FlowerEffect::Play() {
+  const engine::vec3 origin = GetTransform().Position();
+  for (const engine::Ref<engine::Rigidbody>& ref : cutterPieces) {
+    engine::Rigidbody* piece = ref.Get();
+    if (!piece) continue;
+    const engine::vec3 d = NormalizedOrZero(piece->Position() - origin);
+    piece->SetUseGravity(true);
+    piece->SetVelocity(d * explosionForce * engine::Random::Range(0.5f, 1.5f));
+    piece->SetAngularVelocity(d * explosionForce * engine::Random::Range(-1.5f, 1.5f));
+  }
+}
+
+}  // namespace spinward

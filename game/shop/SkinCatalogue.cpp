@@ -1,0 +1,101 @@
+#include "game/shop/SkinCatalogue.h"
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+
+namespace spinward::catalogue {
+namespace {
+
+bool IsRingFolder(std::string_view folder) {
+  return folder == kRingsFolder;
+}
+
+// Resolves the template names and checks the kind rules; appends one message per broken rule.
+void Finish(std::string_view folder, const std::string& file, ShopItemData& entry,
+            std::vector<std::string>& errors) {
+  entry.pipePrefabs.clear();
+  for (std::size_t i = 0; i < entry.pipePrefabNames.size(); ++i) {
+    const std::string& prefabName = entry.pipePrefabNames[i];
+    if (TemplatePtr prefab = PrefabLibrary::Find(prefabName)) {
+      entry.pipePrefabs.push_back(std::move(prefab));
+    } else {
+      errors.push_back(file + ": field 'pipePrefabs[" + std::to_string(i) + "]': no template is named '" +
+                       prefabName + "'");
+    }
+  }
+  const bool namedRing = entry.name.find("ring") != std::string::npos;
+  if (IsRingFolder(folder)) {
+    if (!namedRing) errors.push_back(file + ": the name of a ring skin must contain \"ring\"");
+    if (entry.pipePrefabNames.empty()) {
+      errors.push_back(file + ": field 'pipePrefabs': a ring skin needs at least one cutter model");
+    }
+  } else if (folder == kPipesFolder && namedRing) {
+    errors.push_back(file + ": the name of a pipe skin must not contain \"ring\"");
+  }
+}
+
+std::optional<ShopItemData> Load(std::string_view folder, const std::string& name, const std::string& path,
+                                 std::vector<std::string>& errors) {
+  engine::AssetResult<engine::AssetDocument> document = engine::Assets::LoadDocument(path);
+  if (!document) {
+    errors.push_back(document.Error());
+    return std::nullopt;
+  }
+  engine::AssetResult<ShopItemData> decoded =
+      engine::Assets::Decode<ShopItemData>(document->json, document->file);
+  if (!decoded) {
+    errors.push_back(decoded.Error());
+    return std::nullopt;
+  }
+  ShopItemData entry = std::move(*decoded);
+  entry.name = name;
+  Finish(folder, document->file, entry, errors);
+  return entry;
+}
+
+void LogAll(const std::vector<std::string>& errors) {
+  for (const std::string& error : errors) engine::Log::Error(error);
+}
+
+}  // namespace
+
+std::optional<ShopItemData> LoadEntry(std::string_view folder, std::string_view name) {
+  std::vector<std::string> errors;
+  std::optional<ShopItemData> entry =
+      Load(folder, std::string(name), std::string(folder) + "/" + std::string(name), errors);
+  LogAll(errors);
+  return entry;
+}
+
+std::vector<ShopItemData> LoadFolder(std::string_view folder) {
+  std::vector<std::string> errors;
+  std::vector<ShopItemData> entries;
+  engine::AssetResult<std::vector<engine::AssetEntry>> listing = engine::Assets::List(folder);
+  if (!listing) {
+    engine::Log::Error(listing.Error());
+    return entries;
+  }
+  for (const engine::AssetEntry& asset : *listing) {
+    if (auto entry = Load(folder, asset.name, asset.path, errors)) entries.push_back(std::move(*entry));
+  }
+  LogAll(errors);
+  return entries;
+}
+
+std::vector<ShopItemData> LoadUnlocked(std::string_view folder) {
+  std::vector<ShopItemData> kept;
+  for (ShopItemData& entry : LoadFolder(folder)) {
+    if (entry.IsUnlocked()) kept.push_back(std::move(entry));
+  }
+  return kept;
+}
+
+std::vector<std::string> CheckFolder(std::string_view folder) {
+  std::vector<std::string> errors;
+  engine::AssetResult<std::vector<engine::AssetEntry>> listing = engine::Assets::List(folder);
+  if (!listing) return {listing.Error()};
+  for (const engine::AssetEntry& asset : *listing) Load(folder, asset.name, asset.path, errors);
+  return errors;
+}
+
+}  // namespace spinward::catalogue

@@ -1,0 +1,36 @@
+#pragma once
+// The skin catalogue: the entries of "Skins/Pipes" and "Skins/Rings", loaded one by name or all of
+// a folder in listing order (file names in byte order, so "pipe_0_random" lists first).
+//
+// Every load checks the entry against the catalogue's rules and logs each broken one with the file
+// and the field: a template name that no template carries, a ring entry without a model or without
+// "ring" in its name, a pipe entry with "ring" in its name. A broken file is left out; an entry whose
+// template names are partly unknown keeps the templates that exist.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/shop/ShopItemData.h"
+
+namespace spinward::catalogue {
+
+inline constexpr std::string_view kPipesFolder = "Skins/Pipes";
+inline constexpr std::string_view kRingsFolder = "Skins/Rings";
+// Selecting one of these asks for a random owned skin of its kind at every scene load.
+inline constexpr std::string_view kRandomPipe = "pipe_0_random";
+inline constexpr std::string_view kRandomRing = "ring_0_random";
+
+// The entry "<folder>/<name>", or nothing (and the reason in the log).
+std::optional<ShopItemData> LoadEntry(std::string_view folder, std::string_view name);
+// Every entry of the folder that loads, in listing order.
+std::vector<ShopItemData> LoadFolder(std::string_view folder);
+// Those of them that are owned, in listing order.
+std::vector<ShopItemData> LoadUnlocked(std::string_view folder);
+
+// Every broken rule of the folder's entries, one message each ("<file>: field '<f>': ..."); empty
+// when the folder is sound. Logs nothing.
+std::vector<std::string> CheckFolder(std::string_view folder);
+
+}  // namespace spinward::catalogue

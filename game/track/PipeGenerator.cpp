@@ -1,0 +1,151 @@
+#include "game/track/PipeGenerator.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/ParticleEmitter.h"
+#include "game/core/GameManager.h"
+#include "game/shop/SkinCatalogue.h"
+#include "platform/settings/SettingsKeys.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace spinward {
+namespace {
+
+const char* kTag = "PipeGenerator: ";
+
+}  // namespace
+
+void PipeGenerator::OnCreate() {
+  Singleton<PipeGenerator>::OnCreate();
+  if (!propMap) {
+    propMap.emplace();
+    for (const PropConfig& config : propList) {
+      // A duplicate name is a data error (CheckTrackConfig reports it); the first entry keeps it.
+      if (!propMap->emplace(config.name, config).second) {
+        engine::Log::Error(std::string(kTag) + "two prop configurations are named '" + config.name +
+                           "'; the first one is used");
+      }
+    }
+  }
+  SelectSkin();
+  if (dustParticle) dustParticle->startSize = propConfig.meshScale;
+  if (dustRenderer) dustRenderer->mesh = propConfig.mesh;
+}
+
+void PipeGenerator::SelectSkin() {
+  namespace keys = platform::settings_keys;
+  const std::string selected = platform::SettingsStore::Instance().GetString(keys::kSkinSelected, "pipe_1");
+  std::optional<ShopItemData> chosen;
+  if (selected == catalogue::kRandomPipe) {
+    std::vector<ShopItemData> owned = catalogue::LoadUnlocked(catalogue::kPipesFolder);
+    if (owned.size() >= 2) {
+      // The first owned entry in listing order is never picked.
+      chosen = std::move(
+          owned[static_cast<std::size_t>(engine::Random::Range(1, static_cast<int>(owned.size())))]);
+    } else {
+      // Fewer than two owned skins leave nothing to pick from; the run goes on with what there is.
+      engine::Log::Error(std::string(kTag) + "\"" + std::string(catalogue::kRandomPipe) +
+                         "\" needs at least two " + "owned pipe skins, " + std::to_string(owned.size()) +
+                         " owned");
+      if (!owned.empty()) chosen = std::move(owned.front());
+    }
+  } else {
+    chosen = catalogue::LoadEntry(catalogue::kPipesFolder, selected);
+  }
+  if (!chosen) {
+    engine::Log::Error(std::string(kTag) + "no pipe skin for \"" + selected + "\"; the track has no props");
+    return;
+  }
+  selectedProps = chosen->PipePrefabs();
+  auto config = propMap->find(chosen->name);
+  if (config == propMap->end()) {
+    engine::Log::Error(std::string(kTag) + "no prop configuration is named '" + chosen->name +
+                       "'; the pipes get no prop lines");
+    propConfig = PropConfig{};
+    propConfig.name = chosen->name;
+    return;
+  }
+  propConfig = config->second;
+}
+
+void PipeGenerator::OnStart() {
+  for (int i = 0; i < startLength; ++i) GenerateBlock();
+}
+
+void PipeGenerator::OnUpdate() {
+  if (developerMode && engine::Input::KeyDown(engine::Key::Space)) GenerateBlock();
+}
+
+void PipeGenerator::GenerateBlock() {
+  if (finishSpawned) return;
+  if (static_cast<int>(listOfGeneratedPipes.size()) + 1 > maxLength && !listOfGeneratedPipes.empty()) {
+    engine::Ref<engine::SceneObject> oldest = listOfGeneratedPipes.front();
+    listOfGeneratedPipes.erase(listOfGeneratedPipes.begin());
+    // Completes at the end of the frame: the new segment below is laid before the old one's
+    // props return to the pool.
+    if (oldest) engine::Destroy(*oldest);
+  }
+  const engine::quat noRotation(1.0f, 0.0f, 0.0f, 0.0f);
+  if (spawnFinish) {
+    if (finishPipe) {
+      engine::SceneObject& finish = engine::Instantiate(*finishPipe, &Owner(), lastSpawnPoint, noRotation);
+      listOfGeneratedPipes.emplace_back(finish);
+    } else {
+      engine::Log::Error(std::string(kTag) + "'finishPipe' is not set; the level has no finish");
+    }
+    finishSpawned = true;
+  } else {
+    if (pipePrefabs.empty()) {
+      engine::Log::Error(std::string(kTag) + "'pipePrefabs' is empty; no segment is added");
+    } else {
+      const int index = engine::Random::Range(0, static_cast<int>(pipePrefabs.size()));
+      const TemplatePtr& prefab = pipePrefabs[static_cast<std::size_t>(index)];
+      if (prefab) {
+        engine::SceneObject& pipe = engine::Instantiate(*prefab, &Owner(), lastSpawnPoint, noRotation);
+        listOfGeneratedPipes.emplace_back(pipe);
+      } else {
+        engine::Log::Error(std::string(kTag) + "'pipePrefabs[" + std::to_string(index) + "]' is empty");
+      }
+    }
+  }
+  lastSpawnPoint.y += static_cast<float>(pipeLength);
+}
+
+TemplatePtr PipeGenerator::Prop() const {
+  if (selectedProps.empty()) {
+    engine::Log::Error(std::string(kTag) + "the selected pipe skin '" + propConfig.name +
+                       "' has no prop templates");
+    return nullptr;
+  }
+  return selectedProps[static_cast<std::size_t>(
+      engine::Random::Range(0, static_cast<int>(selectedProps.size())))];
+}
+
+TemplatePtr PipeGenerator::GetObstacle(PropType type, float yPos) {
+  // A pipe whose spawn point lies below its middle gets no obstacle right after one whose point lay
+  // above it, so two obstacles never stand close together across a segment boundary.
+  if (yPos < 0.0f && lastYPos > 0.0f) {
+    lastYPos = yPos;
+    return nullptr;
+  }
+  lastYPos = yPos;
+  auto manager = GameManager::Instance();
+  if (!manager) return nullptr;
+  const int kind = manager->GetObstacleId();
+  if (kind < 0) return nullptr;
+  const std::vector<TemplatePtr>& array =
+      type == PropType::Medium ? mediumObstacles : (type == PropType::Small ? smallObstacles : bigObstacles);
+  // Blocks built before the run starts (the first frame, in the menu) take the first entry.
+  const std::size_t index =
+      manager->CurrentGameState() == GameManager::GameState::Game ? static_cast<std::size_t>(kind) : 0;
+  if (index >= array.size()) {
+    engine::Log::Error(std::string(kTag) + "no obstacle template for kind " + std::to_string(kind) +
+                       " in the array of size class " + std::to_string(static_cast<int>(type)));
+    return nullptr;
+  }
+  return array[index];
+}
+
+}  // namespace spinward

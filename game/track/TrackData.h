@@ -1,0 +1,44 @@
+#pragma once
+// The track's data: the prop configurations of the pipe skins (one file, "Track/props") and the
+// rules a generator's configuration must keep. Both report every problem with the file and the
+// field, so `--check-data` and the scene builder can name what to fix.
+//
+// Prop file: { "configs": [ { "name": "pipe_1", "mesh": "cube", "meshScale": 0.3, "lineSpace": 1.5,
+//   "randomOffset": false, "randomRotate": true,
+//   "propParams": [ {"radius": 1.2, "num": 12}, {"radius": 2.0, "num": 18}, {"radius": 2.8, "num": 24} ] } ]
+//   }
+// "mesh" names a generated dust mesh: cube, sphere, gem, cone or cylinder.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/AssetReader.h"
+#include "game/core/LevelConfig.h"
+#include "game/track/PipeGenerator.h"
+
+namespace spinward {
+
+inline constexpr std::string_view kPropConfigsPath = "Track/props";
+
+void Decode(const engine::AssetReader& reader, PipeGenerator::PropParam& out);
+void Decode(const engine::AssetReader& reader, PipeGenerator::PropConfig& out);
+
+struct PropConfigFile {
+  std::vector<PipeGenerator::PropConfig> configs;
+};
+// Also checks that the names are unique.
+void Decode(const engine::AssetReader& reader, PropConfigFile& out);
+
+// The configurations of a prop file, or none (every error in the log) when it is broken.
+std::vector<PipeGenerator::PropConfig> LoadPropConfigs(std::string_view path = kPropConfigsPath);
+
+// The rules of a generator's configuration against the level table and the pipe-skin catalogue:
+// unique configuration names, one configuration per pipe skin that can be in force (every entry of
+// "Skins/Pipes" but the random one), three ring parameters each, ordinary segments to draw from, and
+// an obstacle template for every kind the level table can return in each size class. `source`
+// names where the configuration came from. Empty when sound; logs nothing.
+std::vector<std::string> CheckTrackConfig(const PipeGenerator& generator,
+                                          const std::vector<LevelConfig>& levels, const std::string& source);
+
+}  // namespace spinward
