@@ -7,7 +7,6 @@
 
 #include "app/PreviewScene.h"
 #include "engine/core/HeadlessDriver.h"
-#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/render/WindowDriver.h"
@@ -20,12 +19,14 @@ void OnStopSignal(int) {
   stopRequested = 1;
 }
 
-// Until the game's scenes bring a camera of their own, the window shows the renderer's preview
-// scene instead of an empty frame. The boot scene is loaded with a zero-length step before the
-// renderer joins, so that its camera (once it has one) is seen here and no frame is drawn twice.
-void ShowPreviewWithoutCamera(engine::Runtime& runtime) {
+// Until the game's scenes hold anything, the window shows the renderer's preview scene instead of
+// an empty frame. The boot scene is loaded with a zero-length step before the renderer joins, so
+// that no frame is drawn twice; a boot scene with any component of its own is left alone.
+void ShowPreviewWhileTheGameHasNoScene(engine::Runtime& runtime) {
   runtime.Step(0.0f);
-  if (engine::Camera::Main()) return;
+  for (const auto& object : runtime.ActiveScene().Objects()) {
+    if (!object->Components().empty()) return;
+  }
   runtime.StartScene(BuildPreviewScene, "RenderPreview");
 }
 
@@ -69,7 +70,9 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
                  error.c_str());
     return 1;
   }
-  ShowPreviewWithoutCamera(runtime);
+  ShowPreviewWhileTheGameHasNoScene(runtime);
+  // The input system subscribes to window->Events() here, so it sees every SDL event the
+  // window pumps before each frame.
   engine::WindowDriver::Result result;
   {
     engine::WindowDriver driver(runtime, *window, *render);
