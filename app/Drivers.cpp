@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/PreviewScene.h"
+#include "app/Services.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -39,7 +40,9 @@ int RunHeadless(engine::Runtime& runtime, const Options& options) {
     return 2;
   }
   // The null renderer still gathers and batches, so tools see the same render statistics.
+  Services services(runtime, /*sound=*/false);
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
+  services.AttachRenderer(*render);
   runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
   engine::HeadlessDriver driver(runtime);
   if (options.frames) {
@@ -49,6 +52,8 @@ int RunHeadless(engine::Runtime& runtime, const Options& options) {
     std::signal(SIGTERM, OnStopSignal);
     while (!stopRequested && !runtime.QuitRequested()) driver.Run(60);
   }
+  runtime.Shutdown();
+  services.DetachRenderer();
   runtime.RemoveSystem(*render);
   return 0;
 }
@@ -59,6 +64,8 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
       options.driver == DriverKind::Offscreen ? engine::DisplayMode::Offscreen : engine::DisplayMode::Desktop;
   settings.appId = "io.github.spinward.Spinward";
   std::string error;
+  // Sound only in a real window: offscreen runs are for screenshots and repeat exactly.
+  Services services(runtime, /*sound=*/settings.mode == engine::DisplayMode::Desktop);
   std::unique_ptr<engine::Window> window = engine::Window::Open(settings, error);
   if (!window) {
     std::fprintf(stderr, "spinward: %s\n", error.c_str());
@@ -70,15 +77,19 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
                  error.c_str());
     return 1;
   }
+  services.AttachWindow(*window);
+  services.AttachRenderer(*render);
   ShowPreviewWhileTheGameHasNoScene(runtime);
-  // The input system subscribes to window->Events() here, so it sees every SDL event the
-  // window pumps before each frame.
   engine::WindowDriver::Result result;
   {
     engine::WindowDriver driver(runtime, *window, *render);
     result = driver.Run(options.frames.value_or(-1), options.screenshot.value_or(std::string()));
+    runtime.Shutdown();
   }
-  // The renderer's GL objects go before the context that holds them.
+  // The UI's canvas pass goes before the renderer, and the renderer's GL objects before the
+  // context that holds them.
+  services.DetachRenderer();
+  runtime.RemoveSystem(*render);
   render.reset();
   window.reset();
   if (options.screenshot && !result.screenshotWritten) {

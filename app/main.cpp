@@ -2,15 +2,55 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Drivers.h"
 #include "app/Options.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/system/Application.h"
+#include "engine/system/Directories.h"
 #include "game/scenes/Scenes.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace {
+
+// The data files: --assets, else the installed ones beside the executable
+// (<prefix>/bin/spinward -> <prefix>/share/spinward/assets), else the source tree's.
+std::filesystem::path AssetsDirectory(const spinward::Options& options) {
+  if (options.assetsDir) return *options.assetsDir;
+  std::error_code error;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "spinward" / "assets";
+    if (std::filesystem::is_directory(installed, error)) return installed;
+  }
+  return SPINWARD_ASSETS_DIR;
+}
+
+// Opens the player's settings in the data directory. When no directory can be had the game still
+// runs, on settings kept for this run only, and says so.
+void OpenSettings(const spinward::Options& options) {
+  engine::DirectoryChoice choice =
+      engine::ResolveDataDirectory(options.dataDir, engine::ProcessEnvironment());
+  if (!choice.Ok()) {
+    engine::Log::Warning(choice.error + "; progress is kept for this run only");
+    return;
+  }
+  if (std::string problem = engine::PrepareDirectory(choice); !problem.empty()) {
+    engine::Log::Warning(problem + "; progress is kept for this run only");
+    return;
+  }
+  engine::Application::SetDataDirectory(choice.path);
+  platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -28,6 +68,16 @@ int main(int argc, char** argv) {
     std::printf("spinward %s\n", SPINWARD_VERSION);
     return 0;
   }
+
+  engine::Application::SetDeveloperMode(options.dev);
+  std::filesystem::path assets = AssetsDirectory(options);
+  if (!std::filesystem::is_directory(assets)) {
+    std::fprintf(stderr, "spinward: the data files are missing: %s is not a directory (use --assets DIR)\n",
+                 assets.c_str());
+    return 1;
+  }
+  engine::Assets::SetRoot(assets);
+  OpenSettings(options);
 
   engine::Random::Seed(
       options.seed ? *options.seed

@@ -65,15 +65,25 @@ Runtime::Runtime()
 }
 
 Runtime::~Runtime() {
-  // Quitting runs the same hooks as unloading: components get OnDisable and OnDestroy.
-  UnloadActive();
-  for (SceneObject* root : persistent_->Roots()) MarkForDestroy(*root, 0.0f);
-  FlushDestroyed();
-  for (auto& routine : routines_) routine->Finish();
-  routines_.clear();
+  Shutdown();
   active_.reset();
   persistent_.reset();
   current = nullptr;
+}
+
+void Runtime::Shutdown() {
+  // Quitting runs the same hooks as unloading: components get OnDisable and OnDestroy.
+  UnloadActive();
+  for (SceneObject* root : persistent_->Roots()) {
+    if (!root->destroying_) MarkForDestroy(*root, 0.0f);
+  }
+  FlushDestroyed();
+  for (auto& routine : routines_) routine->Finish();
+  routines_.clear();
+  scheduled_.clear();
+  delayedDestroys_.clear();
+  asyncLoad_.reset();
+  pendingLoad_ = -1;
 }
 
 Runtime& Runtime::Current() {

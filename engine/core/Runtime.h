@@ -59,6 +59,10 @@ class Runtime {
   // One frame of `frameSeconds` real time (scaled by the time scale for game time).
   void Step(float frameSeconds);
   void Run(int frames, float frameSeconds = 1.0f / 60.0f);
+  // Destroys every object, persistent ones included, with their OnDisable and OnDestroy hooks, so a
+  // driver can end the game while the systems the components talk to still exist. The destructor
+  // does the same for whatever is left.
+  void Shutdown();
   // Asks the driver to stop after the current frame.
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }

@@ -1,0 +1,116 @@
+#include "app/Services.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "platform/native/RumbleOutput.h"
+
+namespace spinward {
+namespace {
+
+constexpr int kPhysicsOrder = -500;
+constexpr int kAudioOrder = 500;
+
+}  // namespace
+
+Services::Services(engine::Runtime& runtime, bool sound) : runtime_(runtime) {
+  // Before any window exists: a touch must not also arrive as a mouse click.
+  engine::Input::DisableTouchMouseEvents();
+  runtime_.AddSystem(input_, engine::InputSystem::kSystemOrder);
+  runtime_.AddSystem(physics_, kPhysicsOrder);
+  engine::AudioSettings audio;
+  audio.openDevice = sound;
+  audio_ = std::make_unique<engine::AudioSystem>(audio);
+  runtime_.AddSystem(*audio_, kAudioOrder);
+}
+
+Services::~Services() {
+  if (window_) window_->Events().Unsubscribe(windowEvents_);
+  for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
+  if (ownsControllerSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  DetachRenderer();
+  runtime_.RemoveSystem(*audio_);
+  runtime_.RemoveSystem(physics_);
+  runtime_.RemoveSystem(input_);
+}
+
+glm::vec2 Services::ToDrawable(glm::vec2 windowPosition) const {
+  if (!window_) return windowPosition;
+  glm::vec2 window = window_->WindowSize();
+  glm::vec2 drawable = window_->DrawableSize();
+  return window.x > 0 && window.y > 0 ? windowPosition * drawable / window : windowPosition;
+}
+
+void Services::AttachRenderer(engine::RenderSystem& render) {
+  if (ui_) runtime_.RemoveSystem(*ui_);
+  ui_ = std::make_unique<engine::UiSystem>(&render);
+  // The UI sees the input system's pointer (window units, scaled to drawable pixels) and claims the
+  // presses that land on its controls, so the game never acts on a tap meant for a button.
+  ui_->SetPointerSource([this] {
+    engine::PointerState pointer = engine::Input::RawPointer();
+    engine::PointerFrame frame;
+    frame.position = ToDrawable(pointer.position);
+    frame.down = pointer.down;
+    frame.up = pointer.up;
+    frame.held = pointer.held;
+    return frame;
+  });
+  ui_->SetClaimHandler([] { engine::Input::ClaimPointer(); });
+  runtime_.AddSystem(*ui_, engine::UiSystem::kSystemOrder);
+}
+
+void Services::DetachRenderer() {
+  if (!ui_) return;
+  runtime_.RemoveSystem(*ui_);
+  ui_.reset();
+}
+
+void Services::AttachWindow(engine::Window& window) {
+  window_ = &window;
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+      ownsControllerSubsystem_ = true;
+    } else {
+      engine::Log::Warning(std::string("gamepads are not available: ") + SDL_GetError());
+    }
+  }
+  windowEvents_ = window.Events().Subscribe([this](const SDL_Event& event) {
+    engine::Input::HandleSdlEvent(event);
+    switch (event.type) {
+      case SDL_CONTROLLERDEVICEADDED:
+        // The device index, not an instance id, comes with this one event.
+        if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) {
+          controllers_.push_back(controller);
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(controllers_, [&](SDL_GameController* controller) {
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) != event.cdevice.which) {
+            return false;
+          }
+          SDL_GameControllerClose(controller);
+          return true;
+        });
+        break;
+      case SDL_MOUSEWHEEL:
+        if (ui_) {
+          ui_->HandleWheel(ToDrawable(engine::Input::RawPointer().position),
+                           static_cast<float>(event.wheel.y));
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          platform::RumbleOutput::Instance().Stop();
+        }
+        break;
+      default: break;
+    }
+  });
+}
+
+}  // namespace spinward
