@@ -345,3 +345,20 @@ TEST(Lifecycle, ReparentingKeepsOrResetsTheWorldPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Lifecycle, ShutdownDestroysEveryObjectPersistentOnesIncluded) {
+  World w;
+  w.runtime.StartScene([&](Scene& s) {
+    w.Record(s.Create("Music"), "Music").recordFrames = false;
+    w.Record(s.Create("Local"), "Local").recordFrames = false;
+  });
+  engine::FindObject("Music")->KeepAcrossLoads();
+  w.Frame();
+  EXPECT_EQ(w.During([&] { w.runtime.Shutdown(); }), "Local.Disable Local.Destroy Music.Disable Music.Destroy");
+  EXPECT_EQ(engine::FindObject("Music"), nullptr);
+  EXPECT_EQ(w.During([&] { w.runtime.Shutdown(); }), "") << "a second shutdown finds nothing to do";
+}
+
+}  // namespace
