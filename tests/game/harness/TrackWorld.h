@@ -33,6 +33,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/core/GameManager.h"
 #include "game/player/BreakEffect.h"
 #include "game/player/FlowerEffect.h"
@@ -207,6 +208,7 @@ struct TrackOptions {
   int maxLength = 3;
   int startLength = 3;
   std::uint64_t seed = 7;
+  std::vector<PipeGenerator::PropConfig> propList = {TestPropConfig("pipe_1"), TestPropConfig("pipe_2")};
 };
 
 struct TrackWorld {
@@ -227,6 +229,8 @@ struct TrackWorld {
   PlayerController* player = nullptr;
   spinward::CameraShake* shake = nullptr;
   engine::SceneObject* camera = nullptr;
+  engine::ParticleEmitter* dust = nullptr;
+  engine::ParticleEmitter* cutParticles = nullptr;
 
   explicit TrackWorld(Options worldOptions = Options()) : options(std::move(worldOptions)) {
     GameManager::ResetStaticsForTests();
@@ -316,7 +320,10 @@ struct TrackWorld {
     gen.finishPipe = templates.finish;
     for (PropType type : options.segments) gen.pipePrefabs.push_back(templates.pipes[static_cast<int>(type)]);
     gen.smallObstacles = gen.mediumObstacles = gen.bigObstacles = {templates.solid, templates.inverse};
-    gen.propList = {TestPropConfig("pipe_1"), TestPropConfig("pipe_2")};
+    gen.propList = options.propList;
+    dust = &generatorObject.AddChild("Dust").Add<engine::ParticleEmitter>();
+    gen.dustParticle = dust;
+    gen.dustRenderer = dust;
     generator = &gen;
 
     pool = &scene.Create("Prop Pool").Add<PropPool>();
@@ -330,6 +337,8 @@ struct TrackWorld {
     controller.breakEffectPrefab = templates.breakEffect;
     controller.dust = cutter.AddChild("Dust");
     controller.dust->SetActive(false);
+    cutParticles = &cutter.AddChild("Cut Particles").Add<engine::ParticleEmitter>();
+    controller.cutParticles = cutParticles;
     player = &controller;
     gm->player = player;
   }
