@@ -27,7 +27,7 @@ TEST(Run, FirstFrameBuildsThreeSegmentsAndEveryLaterEntryKeepsThreeAlive) {
     EXPECT_EQ(world.generator->lastSpawnPoint.y, 10.0f * (k + 2));
   }
   // Destroyed segments are gone from the scene, not only from the list.
-  EXPECT_EQ(world.generator->Owner().Children().size(), 3u);
+  EXPECT_EQ(world.generator->Owner().GetAllInChildren<harness::Pipe>().size(), 3u);
   for (const auto& line : world.log.Lines()) {
     EXPECT_LT(line.level, engine::LogLevel::Warning) << line.text;
   }
