@@ -7,7 +7,7 @@
 
 #include "engine/input/InputFile.h"
 #include "tests/engine/input/InputFixture.h"
-#include "tests/engine/system/ScratchDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::vector<std::vector<SDL_Event>> LiveSession() {
 }
 
 TEST(InputFile, RecordedSessionReplaysToTheSameFrames) {
-  ScratchDir dir;
+  TempDir dir;
   std::vector<FrameReading> live;
   {
     InputWorld world;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/system/Directories.h"
-#include "tests/engine/system/ScratchDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ TEST(LogDirectory, UsesTheStateHome) {
 }
 
 TEST(PrepareDirectory, CreatesMissingFoldersAndSaysWhyWhenItCannot) {
-  ScratchDir scratch;
+  TempDir scratch;
   engine::DirectoryChoice choice = engine::ResolveDataDirectory(
       std::nullopt, engine::FixedEnvironment({{"XDG_DATA_HOME", scratch.Path().string()}}));
   EXPECT_EQ(engine::PrepareDirectory(choice), "");

@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/platform/settings/RawDb.h"
-#include "tests/platform/settings/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using platform::SettingsStore;
 namespace fs = std::filesystem;

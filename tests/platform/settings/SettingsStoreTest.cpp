@@ -11,7 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/platform/settings/RawDb.h"
-#include "tests/platform/settings/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using platform::SettingsStore;
 
