@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -231,6 +232,7 @@ struct TrackWorld {
   engine::SceneObject* camera = nullptr;
   engine::ParticleEmitter* dust = nullptr;
   engine::ParticleEmitter* cutParticles = nullptr;
+  engine::Animator* animator = nullptr;
 
   explicit TrackWorld(Options worldOptions = Options()) : options(std::move(worldOptions)) {
     GameManager::ResetStaticsForTests();
@@ -338,6 +340,13 @@ struct TrackWorld {
     controller.dust = cutter.AddChild("Dust");
     controller.dust->SetActive(false);
     cutParticles = &cutter.AddChild("Cut Particles").Add<engine::ParticleEmitter>();
+    auto controllerAsset = std::make_shared<engine::AnimatorController>("Cutter");
+    controllerAsset->AddBool("Cut");
+    controllerAsset->AddInteger("SizeID");
+    controllerAsset->AddState("Spin");
+    animator = &cutter.Add<engine::Animator>();
+    animator->controller = controllerAsset;
+    controller.cutterAnim = animator;
     controller.cutParticles = cutParticles;
     player = &controller;
     gm->player = player;
