@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/system/Application.h"
 #include "game/core/GameManager.h"
 #include "game/shop/SkinCatalogue.h"
 #include "platform/settings/SettingsKeys.h"
@@ -75,7 +76,7 @@ void PipeGenerator::OnStart() {
 }
 
 void PipeGenerator::OnUpdate() {
-  if (developerMode && engine::Input::KeyDown(engine::Key::Space)) GenerateBlock();
+  if (engine::Application::IsDeveloperMode() && engine::Input::KeyDown(engine::Key::Space)) GenerateBlock();
 }
 
 void PipeGenerator::GenerateBlock() {

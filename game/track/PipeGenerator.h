@@ -12,6 +12,9 @@
 // Prop draws one integer; GetObstacle leaves its draw to the game manager and skips it for a pipe
 // that gets no obstacle because of the previous pipe's spawn height.
 //
+// The space key adds a block, but only in developer mode (--dev): every desktop keyboard has that
+// key, and a player could otherwise build track at will.
+//
 // Bad data never stops a run: a missing configuration or an empty template list is logged with
 // what is missing and the step is skipped (see CheckTrackConfig for the rules checked at load).
 
@@ -77,10 +80,6 @@ class PipeGenerator : public Singleton<PipeGenerator> {
   bool finishSpawned = false;
   engine::vec3 lastSpawnPoint{0.0f};
   std::vector<engine::Ref<engine::SceneObject>> listOfGeneratedPipes;
-
-  // The space key adds a block only in developer mode (set by the app from --dev): every desktop
-  // keyboard has that key, and a player could otherwise build track at will.
-  static inline bool developerMode = false;
 
   virtual void GenerateBlock();
   virtual void SpawnFinish() { spawnFinish = true; }

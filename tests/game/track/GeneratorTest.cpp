@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/render/Meshes.h"
+#include "engine/system/Application.h"
 #include "tests/game/harness/TrackWorld.h"
 
 namespace {
@@ -117,7 +118,7 @@ TEST(Generator, EachSizeClassTakesItsOwnObstacleArray) {
 TEST(Generator, TheSpaceKeyAddsABlockOnlyInDeveloperMode) {
   for (bool developer : {false, true}) {
     SCOPED_TRACE(developer ? "developer" : "player");
-    spinward::PipeGenerator::developerMode = developer;
+    engine::Application::SetDeveloperMode(developer);
     TrackWorld world;
     world.Begin();
     world.generator->SpawnFinish();
@@ -129,7 +130,7 @@ TEST(Generator, TheSpaceKeyAddsABlockOnlyInDeveloperMode) {
     EXPECT_EQ(world.SegmentHeights(),
               developer ? (std::vector<float>{10, 20, 30}) : (std::vector<float>{0, 10, 20}));
   }
-  spinward::PipeGenerator::developerMode = false;
+  engine::Application::SetDeveloperMode(false);
 }
 
 TEST(Generator, TheSelectedSkinSetsThePropsTheConfigurationAndTheDust) {
