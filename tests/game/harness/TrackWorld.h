@@ -15,7 +15,6 @@
 // frame.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,6 +45,7 @@
 #include "game/track/PropLine.h"
 #include "game/track/PropPool.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/support/TempDir.h"
 
 namespace harness {
 
@@ -64,35 +64,19 @@ inline constexpr float kStep = 0.02f;  // one frame = one physics step
 inline constexpr int kPropsPerRing = 6;
 inline constexpr int kLinesPerPipe = 4;
 
-// A temporary assets folder; removed with the object.
+// A temporary assets folder, the assets root while it lives; removed with the object.
 class TempAssets {
  public:
-  TempAssets() {
-    root_ = std::filesystem::temp_directory_path() /
-            ("spinward-track-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
-    savedRoot_ = engine::Assets::Root();
-    engine::Assets::SetRoot(root_);
-  }
-  ~TempAssets() {
-    engine::Assets::SetRoot(savedRoot_);
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  TempAssets() : savedRoot_(engine::Assets::Root()) { engine::Assets::SetRoot(dir_.Path()); }
+  ~TempAssets() { engine::Assets::SetRoot(savedRoot_); }
   TempAssets(const TempAssets&) = delete;
   TempAssets& operator=(const TempAssets&) = delete;
 
-  void Write(const std::string& path, const std::string& text) const {
-    std::filesystem::path file = root_ / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
-  const std::filesystem::path& Root() const { return root_; }
+  void Write(const std::string& path, const std::string& text) const { dir_.Write(path, text); }
+  const std::filesystem::path& Root() const { return dir_.Path(); }
 
  private:
-  static inline int counter_ = 0;
-  std::filesystem::path root_;
+  TempDir dir_;
   std::filesystem::path savedRoot_;
 };
 
