@@ -59,6 +59,30 @@ TEST(Run, PipesNumberFromOneAndTheKeyLiesOnTheMiddleLineFromPipeThree) {
   EXPECT_FALSE(TrackWorld::Lines(*pipes[2])[2]->keyInstace);
 }
 
+TEST(Run, AnUncollectedKeyComesBackOnTheFirstPipeBuiltAfterItsLineIsGone) {
+  TrackWorld world({.keyDue = true});
+  world.Begin();
+  world.gm->StartGame();  // rolling: the key on pipe 3 is never cut
+  auto keyLines = [&] {
+    std::vector<int> ids;
+    for (harness::Pipe* pipe : world.Pipes()) {
+      for (harness::PropLine* line : TrackWorld::Lines(*pipe)) {
+        if (line->withKey) ids.push_back(pipe->pipeId);
+      }
+    }
+    return ids;
+  };
+  EXPECT_EQ(keyLines(), std::vector<int>{3});
+  // Entering pipe 5 builds pipe 6 while pipe 3 still stands: it goes at the end of that frame and
+  // frees the key slot, too late for pipe 6.
+  ASSERT_TRUE(world.RunUntil([&] { return world.Pipes().back()->pipeId == 6; }, 400));
+  EXPECT_EQ(world.gm->keyState, KeyState::EMPTY);
+  EXPECT_TRUE(keyLines().empty());
+  ASSERT_TRUE(world.RunUntil([&] { return world.Pipes().back()->pipeId == 7; }, 400));
+  EXPECT_EQ(keyLines(), std::vector<int>{7});
+  EXPECT_EQ(world.gm->keyState, KeyState::BUSY);
+}
+
 TEST(Run, ACutScoresTheBonusThrowsTheRingAndCountsTheLine) {
   TrackWorld world;
   world.Begin();
