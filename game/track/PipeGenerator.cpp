@@ -8,6 +8,7 @@
 #include "engine/system/Application.h"
 #include "game/core/GameManager.h"
 #include "game/shop/SkinCatalogue.h"
+#include "game/track/TrackData.h"
 #include "platform/settings/SettingsKeys.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -28,6 +29,16 @@ void PipeGenerator::OnCreate() {
         engine::Log::Error(std::string(kTag) + "two prop configurations are named '" + config.name +
                            "'; the first one is used");
       }
+    }
+  }
+  if (!configurationChecked) {
+    configurationChecked = true;
+    auto manager = GameManager::Instance();
+    const std::vector<LevelConfig> noLevels;
+    for (const std::string& error :
+         CheckTrackConfig(*this, manager ? manager->levels : noLevels,
+                          "scene '" + Owner().GetScene().Name() + "', '" + Owner().Name() + "'")) {
+      engine::Log::Error(error);
     }
   }
   SelectSkin();

@@ -81,6 +81,10 @@ class PipeGenerator : public Singleton<PipeGenerator> {
   engine::vec3 lastSpawnPoint{0.0f};
   std::vector<engine::Ref<engine::SceneObject>> listOfGeneratedPipes;
 
+  // The configuration rules (CheckTrackConfig) are checked at the first creation of a program run,
+  // when the scene's data has just loaded; each broken one is logged as an error. Tests reset this.
+  static inline bool configurationChecked = false;
+
   virtual void GenerateBlock();
   virtual void SpawnFinish() { spawnFinish = true; }
   // A random prop template of the selected pipe skin, or null when it has none.

@@ -221,6 +221,7 @@ struct TrackWorld {
   explicit TrackWorld(Options worldOptions = Options()) : options(std::move(worldOptions)) {
     GameManager::ResetStaticsForTests();
     Pipe::ReSetId();
+    PipeGenerator::configurationChecked = false;
     engine::Random::Seed(options.seed);
     platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
     assets.Write("Skins/Pipes/pipe_0_random.json", SkinJson(true, "\"test_prop\"", 0));

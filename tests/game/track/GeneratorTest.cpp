@@ -186,6 +186,22 @@ TEST(Generator, ADuplicateConfigurationNameKeepsTheFirstAndIsReported) {
   EXPECT_FLOAT_EQ(spinward::PipeGenerator::Instance()->propConfig.lineSpace, 1.5f);
 }
 
+TEST(Generator, TheFirstGeneratorOfARunReportsEveryBrokenRuleOfItsConfiguration) {
+  TrackWorld::Options options;
+  options.propList = {harness::TestPropConfig("pipe_1")};
+  options.levels = harness::Levels(100, {{spinward::ObstacleType::empty, 10}});
+  TrackWorld world(options);
+  world.Load();
+  world.generator->bigObstacles.pop_back();  // too late: checked once, at creation
+  EXPECT_TRUE(
+      world.log.Contains("scene 'GamePlay', 'Pipe Generator': field 'propList': no prop configuration for "
+                         "the pipe skin 'pipe_2'",
+                         engine::LogLevel::Error));
+  EXPECT_EQ(world.log.Count("field '"), 1);
+  world.Load();
+  EXPECT_EQ(world.log.Count("field '"), 1) << "once per program run";
+}
+
 TEST(Generator, NoSegmentTemplatesIsReportedAndAddsNothing) {
   TrackWorld world({.segments = {}});
   world.Begin();
