@@ -98,10 +98,14 @@ void Decode(const engine::AssetReader& reader, ThemesFile& out) {
 }
 }  // namespace
 
-std::vector<LevelTheme::MaterialGroup> LoadThemes(const std::string& path) {
+std::vector<LevelTheme::MaterialGroup> LoadThemes(const std::string& path, std::vector<std::string>* errors) {
   engine::AssetResult<ThemesFile> file = engine::Assets::Load<ThemesFile>(path);
   if (!file) {
-    engine::Log::Error(file.Error());
+    if (errors) {
+      errors->push_back(file.Error());
+    } else {
+      engine::Log::Error(file.Error());
+    }
     return {};
   }
   return std::move(file->themes);

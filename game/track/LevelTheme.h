@@ -80,8 +80,10 @@ class LevelTheme : public engine::Component {
 void Decode(const engine::AssetReader& reader, LevelTheme::MaterialParam& out);
 void Decode(const engine::AssetReader& reader, LevelTheme::SkyParam& out);
 void Decode(const engine::AssetReader& reader, LevelTheme::MaterialGroup& out);
-// The themes of a file ("Themes/themes"); errors are logged with the file and field, and a broken
-// file gives no themes.
-std::vector<LevelTheme::MaterialGroup> LoadThemes(const std::string& path);
+inline constexpr const char* kThemesPath = "Themes/themes";
+// The themes of a file; a broken file gives no themes, and its errors (with the file and field) go
+// to `errors` when given, else to the log.
+std::vector<LevelTheme::MaterialGroup> LoadThemes(const std::string& path = kThemesPath,
+                                                  std::vector<std::string>* errors = nullptr);
 
 }  // namespace spinward

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Meshes.h"
 #include "game/shop/SkinCatalogue.h"
+#include "game/track/LevelTheme.h"
 
 namespace spinward {
 namespace {
@@ -66,13 +67,40 @@ void Decode(const engine::AssetReader& reader, PropConfigFile& out) {
   }
 }
 
-std::vector<PipeGenerator::PropConfig> LoadPropConfigs(std::string_view path) {
+std::vector<PipeGenerator::PropConfig> LoadPropConfigs(std::string_view path,
+                                                       std::vector<std::string>* errors) {
   engine::AssetResult<PropConfigFile> file = engine::Assets::Load<PropConfigFile>(path);
   if (!file) {
-    engine::Log::Error(file.Error());
+    if (errors) {
+      errors->push_back(file.Error());
+    } else {
+      engine::Log::Error(file.Error());
+    }
     return {};
   }
   return std::move(file->configs);
+}
+
+std::vector<std::string> CheckTrackFiles() {
+  std::vector<std::string> errors;
+  std::vector<PipeGenerator::PropConfig> configs = LoadPropConfigs(kPropConfigsPath, &errors);
+  for (std::string_view folder : {catalogue::kPipesFolder, catalogue::kRingsFolder}) {
+    for (std::string& error : catalogue::CheckFolder(folder)) errors.push_back(std::move(error));
+  }
+  if (errors.empty()) {
+    // Every pipe skin but the random one needs its configuration.
+    std::map<std::string, int> names;
+    for (const PipeGenerator::PropConfig& config : configs) names[config.name] = 1;
+    for (const ShopItemData& skin : catalogue::LoadFolder(catalogue::kPipesFolder)) {
+      if (skin.name != catalogue::kRandomPipe && !names.contains(skin.name)) {
+        errors.push_back(std::string(kPropConfigsPath) +
+                         ".json: field 'configs': no configuration is named '" + skin.name +
+                         "', the name of a pipe skin");
+      }
+    }
+  }
+  LoadThemes(kThemesPath, &errors);
+  return errors;
 }
 
 std::vector<std::string> CheckTrackConfig(const PipeGenerator& generator,

@@ -30,8 +30,15 @@ struct PropConfigFile {
 // Also checks that the names are unique.
 void Decode(const engine::AssetReader& reader, PropConfigFile& out);
 
-// The configurations of a prop file, or none (every error in the log) when it is broken.
-std::vector<PipeGenerator::PropConfig> LoadPropConfigs(std::string_view path = kPropConfigsPath);
+// The configurations of a prop file, or none when it is broken; its errors go to `errors` when
+// given, else to the log.
+std::vector<PipeGenerator::PropConfig> LoadPropConfigs(std::string_view path = kPropConfigsPath,
+                                                       std::vector<std::string>* errors = nullptr);
+
+// Every problem of the track's and the skins' data files: the prop file, both skin folders and the
+// themes file, each message naming the file and the field. Template names are checked against the
+// PrefabLibrary, so the caller (the data check) builds the game's templates first.
+std::vector<std::string> CheckTrackFiles();
 
 // The rules of a generator's configuration against the level table and the pipe-skin catalogue:
 // unique configuration names, one configuration per pipe skin that can be in force (every entry of

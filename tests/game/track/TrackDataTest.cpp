@@ -30,6 +30,28 @@ TEST(PropFile, TheShippedFileHasAConfigurationPerPipeSkin) {
   EXPECT_EQ(CheckTrackConfig(generator, levels, "GamePlay"), std::vector<std::string>{});
 }
 
+TEST(PropFile, TheShippedTrackAndSkinFilesPassTheDataCheck) {
+  engine::LogCapture log;
+  harness::TempAssets assets;
+  harness::Templates templates;
+  engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
+  for (const char* name : {"prop_cube", "prop_slab", "prop_gem", "prop_cone", "prop_flower", "prop_sphere",
+                           "cutter_saw", "cutter_gear", "cutter_star", "cutter_blade", "cutter_crown"}) {
+    spinward::PrefabLibrary::Register(name, templates.prop);
+  }
+  EXPECT_EQ(spinward::CheckTrackFiles(), std::vector<std::string>{});
+  // A skin without its configuration is named.
+  engine::Assets::SetRoot(assets.Root());
+  assets.Write("Track/props.json", R"({"configs": []})");
+  assets.Write("Skins/Pipes/pipe_1.json", harness::SkinJson(true, "\"test_prop\""));
+  assets.Write("Skins/Rings/ring_1.json", harness::SkinJson(true, "\"test_cutter\""));
+  assets.Write("Themes/themes.json", R"({"themes": []})");
+  EXPECT_EQ(
+      spinward::CheckTrackFiles(),
+      std::vector<std::string>{
+          "Track/props.json: field 'configs': no configuration is named 'pipe_1', the name of a pipe skin"});
+}
+
 TEST(PropFile, EveryBrokenRuleNamesTheFileAndTheField) {
   struct Case {
     const char* json;
