@@ -81,7 +81,8 @@ void PropLine::GenerateProps(bool key) {
 }
 
 void PropLine::Cut() {
-  if (withKey) {
+  if (withKey && !keyCollected_) {
+    keyCollected_ = true;
     if (auto manager = GameManager::Instance()) manager->GotOneKey();
     RemoveKey();
   }

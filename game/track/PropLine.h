@@ -45,6 +45,8 @@ class PropLine : public engine::Component {
 
  private:
   void RemoveKey();
+
+  bool keyCollected_ = false;  // a line's key counts once, even if the line were cut again
 };
 
 }  // namespace spinward

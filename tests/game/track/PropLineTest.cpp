@@ -96,6 +96,9 @@ TEST(PropLine, AnEmptyRingStillTakesTheKeyAndCountsWhenCut) {
   EXPECT_EQ(w.world.gm->bonusIdRecord, 4) << "the one line of its pipe was cut";
   EXPECT_FALSE(line.keyInstace);
   EXPECT_TRUE(line.withKey) << "stays set after the key was collected";
+  // A second cut (a line is passed once in play) counts the line again but not the key.
+  line.Cut();
+  EXPECT_EQ(platform::SettingsStore::Instance().GetInt("key_amount", 0), 1);
 }
 
 TEST(PropLine, AKeyLineGoneUncutFreesTheKeySlotAndACollectedOneDoesNot) {
