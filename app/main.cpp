@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
+#include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -50,6 +51,18 @@ void OpenSettings(const spinward::Options& options) {
   platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
 }
 
+// Prints every problem of the data files to standard error; exit 0 when there is none.
+int CheckData(const std::filesystem::path& assets) {
+  std::vector<std::string> problems = spinward::CheckGameData();
+  for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  if (!problems.empty()) {
+    std::fprintf(stderr, "spinward: %zu problem(s) in the data under %s\n", problems.size(), assets.c_str());
+    return 1;
+  }
+  std::printf("spinward: the data under %s is sound\n", assets.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +90,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Assets::SetRoot(assets);
+  if (options.checkData) return CheckData(assets);
   OpenSettings(options);
 
   engine::Random::Seed(
