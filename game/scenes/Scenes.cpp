@@ -1,12 +1,18 @@
 #include "game/scenes/Scenes.h"
 
+#include "game/scenes/BootLoader.h"
+#include "game/scenes/Templates.h"
+
 namespace spinward {
 
+void BuildBootScene(engine::Scene& scene) {
+  scene.Create("Loading").Add<BootLoader>();
+}
+
 void RegisterScenes(engine::Runtime& runtime) {
-  // The scenes grow as the game's components land; for now they hold their root objects only.
-  runtime.RegisterScene(kBootSceneIndex, "Boot", [](engine::Scene& scene) { scene.Create("Loading"); });
-  runtime.RegisterScene(kGamePlaySceneIndex, kGamePlaySceneName,
-                        [](engine::Scene& scene) { scene.Create("Game Manager"); });
+  RegisterGameTemplates();
+  runtime.RegisterScene(kBootSceneIndex, kBootSceneName, BuildBootScene);
+  runtime.RegisterScene(kGamePlaySceneIndex, kGamePlaySceneName, BuildGamePlayScene);
 }
 
 }  // namespace spinward

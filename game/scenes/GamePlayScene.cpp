@@ -1,0 +1,278 @@
+// The gameplay scene, built in code: the game manager, the track, the cutter, the camera rig, the
+// theme, the sounds and (until the real screens land) a stand-in start button and score label.
+// Creation order matters: the game manager's first frame (key roll, pipe ids) runs before the
+// generator's first blocks.
+
+#include <memory>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Meshes.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UiRect.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelTable.h"
+#include "game/core/SoundManager.h"
+#include "game/player/PlayerController.h"
+#include "game/scenes/CutterLook.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/ScoreLabel.h"
+#include "game/scenes/StartControl.h"
+#include "game/scenes/Templates.h"
+#include "game/track/CameraFollow.h"
+#include "game/track/CameraShake.h"
+#include "game/track/LevelTheme.h"
+#include "game/track/PipeGenerator.h"
+#include "game/track/PropPool.h"
+#include "game/track/TrackData.h"
+
+namespace spinward {
+namespace {
+
+using engine::SceneObject;
+using engine::vec2;
+using engine::vec3;
+using engine::vec4;
+
+constexpr vec3 kCutterStart{0.0f, 1.0f, 0.0f};
+// Where the camera looks from, relative to the cutter: below and in front, looking up the track.
+constexpr vec3 kCameraFromCutter{0.0f, -3.2f, -13.5f};
+constexpr float kCameraPitch = -17.0f;  // degrees; negative looks up
+
+// --- sound: short synthesised effects --------------------------------------------------------------
+
+std::shared_ptr<engine::AudioClip> Blip(const char* name, engine::Waveform wave, float from, float to,
+                                        float duration, float volume) {
+  engine::ClipRecipe recipe;
+  engine::Tone tone;
+  tone.waveform = wave;
+  tone.frequency = from;
+  tone.endFrequency = to;
+  tone.duration = duration;
+  tone.volume = volume;
+  tone.envelope = {0.004f, duration * 0.3f, 0.5f, duration * 0.5f};
+  recipe.tones.push_back(tone);
+  return engine::AudioClip::Synthesise(name, recipe);
+}
+
+std::shared_ptr<engine::AudioClip> Arpeggio(const char* name, std::initializer_list<float> notes) {
+  engine::ClipRecipe recipe;
+  float start = 0.0f;
+  for (float note : notes) {
+    engine::Tone tone;
+    tone.waveform = engine::Waveform::Triangle;
+    tone.frequency = note;
+    tone.start = start;
+    tone.duration = 0.16f;
+    tone.volume = 0.5f;
+    tone.envelope = {0.005f, 0.05f, 0.6f, 0.08f};
+    recipe.tones.push_back(tone);
+    start += 0.09f;
+  }
+  return engine::AudioClip::Synthesise(name, recipe);
+}
+
+std::shared_ptr<engine::AudioClip> Crash() {
+  engine::ClipRecipe recipe;
+  engine::Tone noise;
+  noise.waveform = engine::Waveform::Noise;
+  noise.duration = 0.35f;
+  noise.volume = 0.45f;
+  noise.envelope = {0.002f, 0.1f, 0.3f, 0.2f};
+  engine::Tone drop;
+  drop.waveform = engine::Waveform::Saw;
+  drop.frequency = 320.0f;
+  drop.endFrequency = 70.0f;
+  drop.duration = 0.45f;
+  drop.volume = 0.35f;
+  drop.envelope = {0.004f, 0.1f, 0.6f, 0.25f};
+  recipe.tones = {noise, drop};
+  return engine::AudioClip::Synthesise("lost", recipe);
+}
+
+void AddSounds(engine::Scene& scene) {
+  SceneObject& object = scene.Create("Sound Manager");
+  auto mixer = std::make_shared<engine::AudioMixer>("Main");
+  mixer->ExposeLevel("sound_volume", engine::AudioMixer::kMaster);
+  auto& source = object.Add<engine::AudioSource>();
+  source.mixer = mixer;
+  auto& sounds = object.Add<SoundManager>();
+  sounds.mainMixer = mixer;
+  sounds.audioSource = source;
+  sounds.click = Blip("click", engine::Waveform::Sine, 880.0f, 660.0f, 0.06f, 0.4f);
+  sounds.collect = Blip("collect", engine::Waveform::Triangle, 620.0f, 1240.0f, 0.09f, 0.35f);
+  sounds.win = Arpeggio("win", {523.25f, 659.25f, 783.99f, 1046.5f});
+  sounds.lost = Crash();
+}
+
+// --- the stand-in interface --------------------------------------------------------------------------
+
+engine::Label& AddLabel(SceneObject& parent, const char* name, const std::string& text, float size,
+                        const vec2& anchor, const vec2& position, const vec2& box) {
+  SceneObject& object = parent.AddChild(name);
+  object.Add<engine::UiRect>().SetAnchors(anchor, anchor).SetPlacement(position, box);
+  auto& label = object.Add<engine::Label>(text, size);
+  return label;
+}
+
+engine::Image& AddInterface(engine::Scene& scene) {
+  SceneObject& canvasObject = scene.Create("Canvas");
+  canvasObject.Add<engine::Canvas>();
+
+  // The score, the level and the progress bar (the theme tints the bar's fill).
+  SceneObject& hud = canvasObject.AddChild("Score");
+  hud.Add<engine::UiRect>().Fill();
+  auto& scoreLabel = hud.Add<ScoreLabel>();
+  scoreLabel.level =
+      AddLabel(hud, "Level", "LEVEL 1", 44.0f, vec2(0.5f, 1.0f), vec2(0.0f, -110.0f), vec2(600.0f, 70.0f));
+  scoreLabel.score =
+      AddLabel(hud, "Points", "0", 110.0f, vec2(0.5f, 1.0f), vec2(0.0f, -290.0f), vec2(600.0f, 150.0f));
+  SceneObject& bar = hud.AddChild("Progress");
+  bar.Add<engine::UiRect>()
+      .SetAnchors(vec2(0.5f, 1.0f), vec2(0.5f, 1.0f))
+      .SetPlacement(vec2(0.0f, -185.0f), vec2(560.0f, 26.0f));
+  auto& back = bar.Add<engine::Image>();
+  back.sprite = engine::sprites::RoundedRect(64, 16, 8.0f);
+  back.color = vec4(1.0f, 1.0f, 1.0f, 0.35f);
+  SceneObject& fillObject = bar.AddChild("Fill");
+  fillObject.Add<engine::UiRect>().Fill();
+  auto& fill = fillObject.Add<engine::Image>();
+  fill.sprite = engine::sprites::RoundedRect(64, 16, 8.0f);
+  fill.fillMethod = engine::FillMethod::Horizontal;
+  fill.fillAmount = 0.0f;
+  scoreLabel.progress = fill;
+
+  // The start button covers the screen; its words sit in the lower third.
+  SceneObject& buttonObject = canvasObject.AddChild("Start Button");
+  buttonObject.Add<engine::UiRect>().Fill();
+  auto& shade = buttonObject.Add<engine::Image>();
+  shade.sprite =
+      engine::sprites::VerticalGradient(vec4(0.0f, 0.0f, 0.0f, 0.0f), vec4(0.1f, 0.05f, 0.2f, 0.45f));
+  auto& button = buttonObject.Add<engine::Button>();
+  auto& control = canvasObject.Add<StartControl>();
+  control.button = button;
+  control.title = AddLabel(buttonObject, "Title", "按住切割 · Hold to cut", 64.0f, vec2(0.5f, 0.0f),
+                           vec2(0.0f, 420.0f), vec2(1000.0f, 100.0f));
+  control.hint = AddLabel(buttonObject, "Hint", "Tap to start", 48.0f, vec2(0.5f, 0.0f), vec2(0.0f, 320.0f),
+                          vec2(900.0f, 80.0f));
+  control.hint->color = vec4(1.0f, 1.0f, 1.0f, 0.85f);
+  return fill;
+}
+
+// --- the cutter ----------------------------------------------------------------------------------------
+
+engine::ParticleEmitter& AddEmitter(SceneObject& parent, const char* name,
+                                    const engine::MaterialPtr& material) {
+  SceneObject& object = parent.AddChild(name);
+  object.transform.SetLocalEulerAngles(vec3(-60.0f, 0.0f, 0.0f));  // tipped towards the camera
+  auto& emitter = object.Add<engine::ParticleEmitter>();
+  emitter.material = material;
+  emitter.lifetime = 0.6f;
+  emitter.startSpeed = 5.0f;
+  emitter.spreadAngle = 60.0f;
+  emitter.gravity = vec3(0.0f, -12.0f, 0.0f);
+  emitter.endSizeFactor = 0.2f;
+  emitter.startColor = vec4(1.0f);
+  emitter.endColor = vec4(1.0f, 1.0f, 1.0f, 0.0f);
+  return emitter;
+}
+
+}  // namespace
+
+void BuildGamePlayScene(engine::Scene& scene) {
+  RegisterGameTemplates();
+  const GameMaterials& materials = Materials();
+
+  auto& manager = scene.Create(std::string(kGameManagerObjectName)).Add<GameManager>();
+  manager.levels = LoadLevelTable();
+
+  SceneObject& generatorObject = scene.Create("Pipe Generator");
+  auto& generator = generatorObject.Add<PipeGenerator>();
+  generator.propList = LoadPropConfigs();
+  generator.finishPipe = GameTemplate(kFinishName);
+  // Small segments come up most, so a run alternates widths without walls of big ones.
+  for (int size : {0, 0, 1, 1, 2}) {
+    generator.pipePrefabs.push_back(GameTemplate(kSegmentNames[static_cast<std::size_t>(size)]));
+  }
+  generator.smallObstacles = {GameTemplate(kObstacleNames[0]), GameTemplate(kInverseObstacleNames[0])};
+  generator.mediumObstacles = {GameTemplate(kObstacleNames[1]), GameTemplate(kInverseObstacleNames[1])};
+  generator.bigObstacles = {GameTemplate(kObstacleNames[2]), GameTemplate(kInverseObstacleNames[2])};
+
+  scene.Create("Prop Pool").Add<PropPool>();
+
+  // The cutter: a kinematic body moved up the track; the ring skin's model replaces "Model".
+  SceneObject& cutter = scene.Create("Cutter");
+  cutter.transform.SetPosition(kCutterStart);
+  cutter.Add<engine::Rigidbody>().SetKinematic(true);
+  SceneObject& model = cutter.AddChild("Model");
+  auto animatorController = std::make_shared<engine::AnimatorController>("Cutter");
+  animatorController->AddBool("Cut");
+  animatorController->AddInteger("SizeID");
+  animatorController->AddState("Spin");
+  auto& animator = cutter.Add<engine::Animator>();
+  animator.controller = animatorController;
+  auto& dust = AddEmitter(cutter, "Dust", materials.dust);
+  dust.playOnEnable = true;
+  dust.looping = true;
+  dust.rate = 50.0f;
+  dust.Owner().SetActive(false);  // shown while the screen is held
+  auto& sparks = AddEmitter(cutter, "Cut Particles", materials.prop);
+  sparks.mesh =
+      engine::shapes::SharedMesh("spinward/spark", [] { return engine::shapes::Gem(0.5f, 0.8f, 4); });
+  sparks.bursts = {{0.0f, 12}};
+  sparks.startSize = 0.16f;
+  sparks.startSpeed = 7.0f;
+  auto& controller = cutter.Add<PlayerController>();
+  controller.cutter = model;
+  controller.breakEffectPrefab = GameTemplate(kCutterBreakName);
+  controller.dust = dust.Owner();
+  controller.cutterAnim = animator;
+  controller.cutParticles = sparks;
+  auto& look = cutter.Add<CutterLook>();
+  look.controller = controller;
+  look.animator = animator;
+  look.dust = dust.Owner();
+  look.sparks = sparks.Owner();
+  manager.player = controller;
+  // The generator sizes the dust and gives it the skin's mesh.
+  generator.dustParticle = dust;
+  generator.dustRenderer = dust;
+
+  // The camera rig follows the cutter; the camera inside it shakes. The follower stands at the
+  // mirror image of its authored place through the target, so it is authored on the far side.
+  SceneObject& rig = scene.Create("Camera Rig");
+  rig.transform.SetPosition(kCutterStart - kCameraFromCutter);
+  rig.Add<CameraFollow>().target = cutter;
+  SceneObject& cameraObject = rig.AddChild("Main Camera");
+  cameraObject.transform.SetLocalEulerAngles(vec3(kCameraPitch, 0.0f, 0.0f));
+  auto& camera = cameraObject.Add<engine::Camera>();
+  camera.fieldOfView = 60.0f;
+  camera.sky = materials.sky;
+  scene.Create("Camera Shake").Add<CameraShake>().camTransform = cameraObject;
+
+  auto& theme = scene.Create("Level Theme").Add<LevelTheme>();
+  theme.mat_background = materials.sky;
+  theme.mat_player = materials.player;
+  theme.mat_obstacle = materials.obstacle;
+  theme.mat_prop = materials.prop;
+  theme.mat_finishMain = materials.finishMain;
+  theme.mat_finishLight = materials.finishLight;
+  theme.mat_dust = materials.dust;
+  theme.materialGroups = LoadThemes();
+
+  AddSounds(scene);
+  theme.fill = AddInterface(scene);
+}
+
+}  // namespace spinward
