@@ -31,7 +31,8 @@ void CutterLook::OnLateUpdate() {
 
   if (controller && controller->cutter) {
     if (engine::SceneObject* blade = controller->cutter->FindChild("Blade")) {
-      blade->transform.SetLocalScale(engine::vec3(radius_, 1.0f, radius_));
+      // Thicker as it grows, so a wide ring does not look like a wire.
+      blade->transform.SetLocalScale(engine::vec3(radius_, 0.8f + 0.5f * radius_, radius_));
       blade->transform.SetLocalEulerAngles(engine::vec3(0.0f, angle_, 0.0f));
     }
   }

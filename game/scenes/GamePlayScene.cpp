@@ -46,9 +46,10 @@ using engine::vec3;
 using engine::vec4;
 
 constexpr vec3 kCutterStart{0.0f, 1.0f, 0.0f};
-// Where the camera looks from, relative to the cutter: below and in front, looking up the track.
-constexpr vec3 kCameraFromCutter{0.0f, -3.2f, -13.5f};
-constexpr float kCameraPitch = -17.0f;  // degrees; negative looks up
+// Where the camera looks from, relative to the cutter: in front and a little above, so the ring
+// sits low on the screen with the track ahead rising above it.
+constexpr vec3 kCameraFromCutter{0.0f, 2.6f, -15.5f};
+constexpr float kCameraPitch = -4.0f;  // degrees; negative looks up
 
 // --- sound: short synthesised effects --------------------------------------------------------------
 
@@ -138,13 +139,17 @@ engine::Image& AddInterface(engine::Scene& scene) {
       AddLabel(hud, "Level", "LEVEL 1", 44.0f, vec2(0.5f, 1.0f), vec2(0.0f, -110.0f), vec2(600.0f, 70.0f));
   scoreLabel.score =
       AddLabel(hud, "Points", "0", 110.0f, vec2(0.5f, 1.0f), vec2(0.0f, -290.0f), vec2(600.0f, 150.0f));
+  // Dark ink reads over both the sky and the white pipes.
+  const vec4 ink(0.16f, 0.13f, 0.3f, 1.0f);
+  scoreLabel.level->color = vec4(ink.r, ink.g, ink.b, 0.8f);
+  scoreLabel.score->color = ink;
   SceneObject& bar = hud.AddChild("Progress");
   bar.Add<engine::UiRect>()
       .SetAnchors(vec2(0.5f, 1.0f), vec2(0.5f, 1.0f))
       .SetPlacement(vec2(0.0f, -185.0f), vec2(560.0f, 26.0f));
   auto& back = bar.Add<engine::Image>();
   back.sprite = engine::sprites::RoundedRect(64, 16, 8.0f);
-  back.color = vec4(1.0f, 1.0f, 1.0f, 0.35f);
+  back.color = vec4(0.16f, 0.13f, 0.3f, 0.25f);
   SceneObject& fillObject = bar.AddChild("Fill");
   fillObject.Add<engine::UiRect>().Fill();
   auto& fill = fillObject.Add<engine::Image>();
@@ -199,6 +204,9 @@ void BuildGamePlayScene(engine::Scene& scene) {
 
   SceneObject& generatorObject = scene.Create("Pipe Generator");
   auto& generator = generatorObject.Add<PipeGenerator>();
+  // Four segments: the track ahead reaches the top of the screen.
+  generator.maxLength = 4;
+  generator.startLength = 4;
   generator.propList = LoadPropConfigs();
   generator.finishPipe = GameTemplate(kFinishName);
   // Small segments come up most, so a run alternates widths without walls of big ones.

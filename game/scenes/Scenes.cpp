@@ -1,12 +1,16 @@
 #include "game/scenes/Scenes.h"
 
+#include "engine/render/Camera.h"
 #include "game/scenes/BootLoader.h"
 #include "game/scenes/Templates.h"
 
 namespace spinward {
 
 void BuildBootScene(engine::Scene& scene) {
-  scene.Create("Loading").Add<BootLoader>();
+  engine::SceneObject& loading = scene.Create("Loading");
+  // The sky shows for the frame or two before the gameplay scene takes over.
+  loading.Add<engine::Camera>().sky = Materials().sky;
+  loading.Add<BootLoader>();
 }
 
 void RegisterScenes(engine::Runtime& runtime) {

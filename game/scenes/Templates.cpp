@@ -66,14 +66,14 @@ GameMaterials MakeMaterials() {
   m.sky->SetColor("_Color2", Rgb(0x738ce6));
   m.sky->SetFloat("_Intensity", 1.0f);
   m.sky->SetFloat("_Exponent", 1.4f);
-  m.player = Gradient("Player", 0xe6e6f2, 0xffffff, 0xccccE6, 0xf2f2ff, -5.0f, 25.0f, 0.6f, 0.15f);
+  m.player = Gradient("Player", 0xe6e6f2, 0xffffff, 0xccccE6, 0xf2f2ff, -5.0f, 25.0f, 0.6f, 0.35f);
   m.obstacle = Gradient("Obstacle", 0xd9404d, 0xff7366, 0xcc334d, 0xff8c80, -5.0f, 25.0f, 0.5f);
   m.prop = Gradient("Prop", 0x4da6ff, 0x80d9ff, 0x59bfff, 0xb3e6ff, -5.0f, 25.0f, 0.5f, 0.05f);
   m.finishMain = Gradient("FinishMain", 0x333333, 0x4d4d4d, 0x333333, 0x595959, 0.0f, 10.0f, 0.4f);
   m.finishLight = Gradient("FinishLight", 0xffd94d, 0xffe680, 0xffd94d, 0xfff2b3, 0.0f, 10.0f, 0.5f, 0.6f);
   m.dust = Gradient("Dust", 0xfab88c, 0xfab88c, 0x738ce6, 0x738ce6, 0.0f, 1.0f, 0.5f, 0.4f);
   m.dust->transparent = true;
-  m.pipe = Gradient("Pipe", 0xf4f1ee, 0xffffff, 0xe9e4f0, 0xffffff, -10.0f, 40.0f, 0.25f, 0.08f);
+  m.pipe = Gradient("Pipe", 0xf7f4ff, 0xffffff, 0xdcd6f0, 0xffffff, -10.0f, 40.0f, 0.15f, 0.12f);
   m.key = Gradient("Key", 0xffc933, 0xffe066, 0xffb31a, 0xfff0a0, 0.0f, 1.0f, 0.3f, 0.45f);
   return m;
 }
@@ -183,19 +183,19 @@ void MakeCutters(const GameMaterials& m) {
   const Design designs[] = {
       {"cutter_saw",
        [] {
-         MeshData torus = shapes::Ring(1.0f, 0.09f, 40, 8);
+         MeshData torus = shapes::Ring(1.0f, 0.12f, 40, 8);
          MeshData tooth = shapes::Cone(0.08f, 0.2f, 4);
          return shapes::Merge({{torus}, {Around(tooth, 18, 0.92f, 0.0f, true)}});
        }},
       {"cutter_gear",
        [] {
-         MeshData gear = shapes::Gear(1.18f, 1.04f, 16, 0.16f, 0.94f);
-         MeshData torus = shapes::Ring(0.97f, 0.06f, 40, 6);
+         MeshData gear = shapes::Gear(1.2f, 1.05f, 16, 0.2f, 0.92f);
+         MeshData torus = shapes::Ring(0.97f, 0.09f, 40, 6);
          return shapes::Merge({{gear}, {torus}});
        }},
       {"cutter_star",
        [] {
-         MeshData torus = shapes::Ring(1.0f, 0.08f, 40, 8);
+         MeshData torus = shapes::Ring(1.0f, 0.11f, 40, 8);
          MeshData point = shapes::Gem(0.12f, 0.36f, 4);
          return shapes::Merge({{torus},
                                {Around(point, 8, 1.12f, 0.0f, false)},
@@ -203,7 +203,7 @@ void MakeCutters(const GameMaterials& m) {
        }},
       {"cutter_blade",
        [] {
-         MeshData upper = shapes::Ring(1.0f, 0.06f, 40, 6);
+         MeshData upper = shapes::Ring(1.0f, 0.08f, 40, 6);
          MeshData edge = shapes::Box(vec3(0.06f, 0.32f, 0.05f));
          return shapes::Merge({{upper, Trs(vec3(0.0f, 0.08f, 0.0f))},
                                {upper, Trs(vec3(0.0f, -0.08f, 0.0f))},
@@ -211,7 +211,7 @@ void MakeCutters(const GameMaterials& m) {
        }},
       {"cutter_crown",
        [] {
-         MeshData torus = shapes::Ring(1.0f, 0.1f, 40, 8);
+         MeshData torus = shapes::Ring(1.0f, 0.12f, 40, 8);
          MeshData spike = shapes::Cone(0.09f, 0.34f, 5);
          MeshData spikes;
          for (int i = 0; i < 10; ++i) {

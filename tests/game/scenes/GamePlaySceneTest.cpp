@@ -151,6 +151,35 @@ TEST(GamePlayScene, BootLoadsItAndARunPlaysWithoutErrors) {
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
 }
 
+TEST(GamePlayScene, AfterARunEndsTheButtonStartsTheNextAttempt) {
+  GameRun run;
+  run.Frames(3);
+  engine::SceneObject* start = run.runtime.Find("Start Button");
+  ASSERT_NE(start, nullptr);
+  start->Get<engine::Button>()->Click();
+  engine::Input::Inject(engine::InputEvent::Press());
+  // Held all the way, the cutter breaks at an obstacle or a wider pipe sooner or later.
+  int frames = 0;
+  while (run.Manager()->CurrentGameState() == GameState::Game && frames < 3000) {
+    run.Frames(1);
+    ++frames;
+  }
+  ASSERT_EQ(run.Manager()->CurrentGameState(), GameState::GameOver);
+  // A tap right away does nothing: the result stays on screen for a moment.
+  start->Get<engine::Button>()->Click();
+  run.Frames(2);
+  EXPECT_EQ(run.Manager()->CurrentGameState(), GameState::GameOver);
+  run.Frames(90);
+  start = run.runtime.Find("Start Button");
+  ASSERT_NE(start, nullptr) << "the button shows again after the run";
+  start->Get<engine::Button>()->Click();
+  run.Frames(2);
+  ASSERT_NE(run.Manager(), nullptr);
+  EXPECT_EQ(run.Manager()->CurrentGameState(), GameState::Menu) << "a new attempt, in a reloaded scene";
+  EXPECT_LT(run.Player()->Owner().transform.Position().y, 3.0f);
+  EXPECT_EQ(run.Errors(), std::vector<std::string>{});
+}
+
 TEST(GamePlayScene, InTheMenuTheCutterRollsUpTheTrackUnharmed) {
   // Not cutting, no obstacle built in the menu can break it and no pipe is too wide.
   GameRun run;
