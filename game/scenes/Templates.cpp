@@ -156,15 +156,15 @@ void MakeProps(const GameMaterials& m) {
   auto flower = std::make_shared<engine::Template>("prop_flower");
   SceneObject& root = flower->Root();
   root.Add<engine::Rigidbody>().SetKinematic(true);
-  root.Add<engine::MeshRenderer>(Shared("flower_bud", [] { return shapes::Sphere(0.14f, 5, 8); }), m.key);
+  root.Add<engine::MeshRenderer>(Shared("flower_bud", [] { return shapes::Sphere(0.18f, 5, 8); }), m.key);
   auto& effect = root.Add<FlowerEffect>();
   const MeshPtr petal = Shared("flower_petal", [] { return shapes::Sphere(0.5f, 5, 8); });
   for (int i = 0; i < 4; ++i) {
     const float angle = kPi * 0.5f * static_cast<float>(i) + kPi * 0.25f;
     SceneObject& piece = root.AddChild("Petal " + std::to_string(i));
-    piece.transform.SetLocalPosition(vec3(0.17f * std::cos(angle), 0.05f, 0.17f * std::sin(angle)));
+    piece.transform.SetLocalPosition(vec3(0.24f * std::cos(angle), 0.06f, 0.24f * std::sin(angle)));
     piece.transform.SetLocalEulerAngles(vec3(0.0f, -glm::degrees(angle), 0.0f));
-    piece.transform.SetLocalScale(vec3(0.34f, 0.12f, 0.2f));
+    piece.transform.SetLocalScale(vec3(0.46f, 0.16f, 0.28f));
     piece.Add<engine::MeshRenderer>(petal, m.prop);
     auto& body = piece.Add<engine::Rigidbody>();
     body.SetUseGravity(false);
