@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "app/PreviewScene.h"
 #include "app/Services.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/render/RenderSystem.h"
@@ -18,17 +17,6 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void OnStopSignal(int) {
   stopRequested = 1;
-}
-
-// Until the game's scenes hold anything, the window shows the renderer's preview scene instead of
-// an empty frame. The boot scene is loaded with a zero-length step before the renderer joins, so
-// that no frame is drawn twice; a boot scene with any component of its own is left alone.
-void ShowPreviewWhileTheGameHasNoScene(engine::Runtime& runtime) {
-  runtime.Step(0.0f);
-  for (const auto& object : runtime.ActiveScene().Objects()) {
-    if (!object->Components().empty()) return;
-  }
-  runtime.StartScene(BuildPreviewScene, "RenderPreview");
 }
 
 }  // namespace
@@ -79,7 +67,6 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
   }
   services.AttachWindow(*window);
   services.AttachRenderer(*render);
-  ShowPreviewWhileTheGameHasNoScene(runtime);
   engine::WindowDriver::Result result;
   {
     engine::WindowDriver driver(runtime, *window, *render);

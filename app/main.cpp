@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Runtime runtime;
   spinward::RegisterScenes(runtime);
-  runtime.LoadScene(spinward::kBootSceneIndex);
+  runtime.StartScene(spinward::kBootSceneIndex);
 
   if (options.driver == spinward::DriverKind::Headless) return spinward::RunHeadless(runtime, options);
   return spinward::RunWithGl(runtime, options);

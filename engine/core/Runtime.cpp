@@ -457,6 +457,16 @@ Scene& Runtime::StartScene(const SceneBuilder& build, std::string name, int buil
   return *active_;
 }
 
+bool Runtime::StartScene(int buildIndex) {
+  const SceneEntry* entry = FindEntry(buildIndex);
+  if (!entry) {
+    Log::Error("StartScene: no scene has build index " + std::to_string(buildIndex));
+    return false;
+  }
+  Activate(Build(*entry));
+  return true;
+}
+
 void Runtime::UnloadActive() {
   for (SceneObject* root : active_->Roots()) {
     if (!root->destroying_) MarkForDestroy(*root, 0.0f);

@@ -77,6 +77,9 @@ class Runtime {
   // Builds a scene at once and makes it the active one, replacing the current scene now
   // (tests and tools; the game uses LoadScene).
   Scene& StartScene(const SceneBuilder& build, std::string name = "Scene", int buildIndex = -1);
+  // Builds the registered scene and makes it the active one now: the program's first scene, so
+  // that the first frame already draws it. False (and a log line) for an unknown index.
+  bool StartScene(int buildIndex);
   Scene& ActiveScene() const { return *active_; }
   Scene& PersistentScene() const { return *persistent_; }
 

@@ -276,6 +276,8 @@ TEST(Lifecycle, MisuseLogsAndDoesNoHarm) {
   EXPECT_TRUE(w.log.Contains("'Prefab' is not in a live scene", engine::LogLevel::Error));
   w.runtime.LoadScene(42);
   EXPECT_TRUE(w.log.Contains("no scene has build index 42", engine::LogLevel::Error));
+  EXPECT_FALSE(w.runtime.StartScene(43));
+  EXPECT_TRUE(w.log.Contains("no scene has build index 43", engine::LogLevel::Error));
   w.Frame();
   EXPECT_EQ(w.runtime.ActiveScene().Objects().size(), 0u);
 }
