@@ -43,6 +43,11 @@ vec3 QuatToEuler(const quat& rotation) {
   return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
+vec3 NormalizeOrZero(const vec3& v) {
+  const float length = glm::length(v);
+  return length > 0.0f ? v / length : vec3(0.0f);
+}
+
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 vec3 Lerp(const vec3& a, const vec3& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 

@@ -20,6 +20,9 @@ quat EulerToQuat(const vec3& degrees);
 // Euler angles in degrees, each in [0, 360), that EulerToQuat turns back into `rotation`.
 vec3 QuatToEuler(const quat& rotation);
 
+// The unit vector along v; the zero vector stays zero instead of turning into NaNs.
+vec3 NormalizeOrZero(const vec3& v);
+
 // Linear interpolation, t clamped to [0, 1].
 float Lerp(float a, float b, float t);
 vec3 Lerp(const vec3& a, const vec3& b, float t);

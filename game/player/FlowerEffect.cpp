@@ -5,15 +5,6 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace spinward {
-namespace {
-
-engine::vec3 NormalizedOrZero(const engine::vec3& v) {
-  const float length = glm::length(v);
-  return length > 0.0f ? v / length : engine::vec3(0.0f);
-}
-
-}  // namespace
-
 void FlowerEffect::OnCreate() {
   transforms.clear();
   for (const engine::Ref<engine::Rigidbody>& piece : cutterPieces) {
@@ -48,7 +39,7 @@ void FlowerEffect::Play() {
   for (const engine::Ref<engine::Rigidbody>& ref : cutterPieces) {
     engine::Rigidbody* piece = ref.Get();
     if (!piece) continue;
-    const engine::vec3 d = NormalizedOrZero(piece->Position() - origin);
+    const engine::vec3 d = engine::NormalizeOrZero(piece->Position() - origin);
     piece->SetUseGravity(true);
     piece->SetVelocity(d * explosionForce * engine::Random::Range(0.5f, 1.5f));
     piece->SetAngularVelocity(d * explosionForce * engine::Random::Range(-1.5f, 1.5f));

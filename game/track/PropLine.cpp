@@ -17,11 +17,6 @@ namespace {
 constexpr float kPi = 3.1415927f;
 
 // The unit vector along v, or zero for a zero vector (a prop lying on the line's own position).
-engine::vec3 NormalizedOrZero(const engine::vec3& v) {
-  const float length = glm::length(v);
-  return length > 0.0f ? v / length : engine::vec3(0.0f);
-}
-
 }  // namespace
 
 void PropLine::GenerateProps(bool key) {
@@ -96,7 +91,7 @@ void PropLine::Cut() {
       continue;
     }
     body->SetKinematic(false);
-    engine::vec3 d = NormalizedOrZero(body->Position() - linePosition);
+    engine::vec3 d = engine::NormalizeOrZero(body->Position() - linePosition);
     const float a = engine::Random::Range(-8.0f, 8.0f);
     const float b = engine::Random::Range(-8.0f, 8.0f);
     const float c = engine::Random::Range(-8.0f, 8.0f);
