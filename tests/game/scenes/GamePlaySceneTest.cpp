@@ -26,13 +26,13 @@
 #include "game/track/PipeGenerator.h"
 #include "game/track/TrackData.h"
 #include "platform/settings/SettingsStore.h"
+#include "tests/game/harness/GameRun.h"
 
 namespace {
 
 using spinward::GameManager;
+using testing_support::GameRun;
 using GameState = GameManager::GameState;
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 class ShippedData : public ::testing::Test {
  protected:
@@ -79,49 +79,6 @@ TEST(CutterLook, TheRingClosesOnThePropsAndOpensPastThem) {
   // Before the first pipe the cutter wears the small size.
   EXPECT_EQ(spinward::CutterLook::GoalRadius(0, false), spinward::CutterLook::GoalRadius(1, false));
 }
-
-// The game's two scenes in a runtime with the systems a headless run has.
-struct GameRun {
-  engine::LogCapture log;
-  engine::PhysicsWorld physics;
-  engine::InputSystem input;
-  engine::UiSystem ui;
-  engine::Runtime runtime;
-
-  GameRun() {
-    engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
-    GameManager::ResetStaticsForTests();
-    spinward::Pipe::ReSetId();
-    spinward::PipeGenerator::configurationChecked = false;
-    engine::Random::Seed(11);
-    platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
-    runtime.AddSystem(physics);
-    runtime.AddSystem(input, engine::InputSystem::kSystemOrder);
-    runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
-    spinward::RegisterScenes(runtime);
-    runtime.LoadScene(spinward::kBootSceneIndex);
-  }
-  ~GameRun() { runtime.Shutdown(); }
-
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) runtime.Step(kFrame);
-  }
-  GameManager* Manager() const {
-    engine::SceneObject* object = runtime.Find(spinward::kGameManagerObjectName);
-    return object ? object->Get<GameManager>() : nullptr;
-  }
-  spinward::PlayerController* Player() const {
-    engine::SceneObject* object = runtime.Find("Cutter");
-    return object ? object->Get<spinward::PlayerController>() : nullptr;
-  }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> errors;
-    for (const auto& line : log.Lines()) {
-      if (line.level >= engine::LogLevel::Error) errors.push_back(line.text);
-    }
-    return errors;
-  }
-};
 
 TEST(GamePlayScene, BootLoadsItAndARunPlaysWithoutErrors) {
   GameRun run;

@@ -1,0 +1,77 @@
+// The whole game, boot to game over and the next attempt, run twice from the same seed with the same
+// scripted input and fixed frame times: the runs must match to the last transform.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
+#include "tests/game/harness/GameRun.h"
+
+namespace {
+
+using testing_support::GameRun;
+
+// FNV-1a over the bytes of every live object's world placement, in creation order, plus the score.
+std::uint64_t StateHash(const GameRun& run) {
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  };
+  for (const auto& object : run.runtime.ActiveScene().Objects()) {
+    if (!object->ActiveInHierarchy()) continue;
+    engine::vec3 position = object->transform.Position();
+    engine::quat rotation = object->transform.Rotation();
+    mix(&position, sizeof position);
+    mix(&rotation, sizeof rotation);
+  }
+  if (const spinward::GameManager* manager = run.Manager()) {
+    int score = manager->Score();
+    mix(&score, sizeof score);
+  }
+  return hash;
+}
+
+struct Outcome {
+  std::uint64_t hash;
+  int score;
+  int attempts;  // runs started
+};
+
+// Taps start whenever the button shows, then holds and lets go in a fixed rhythm.
+Outcome Play(std::uint64_t seed) {
+  GameRun run(seed);
+  int attempts = 0;
+  bool held = false;
+  for (int frame = 0; frame < 2400; ++frame) {
+    if (engine::SceneObject* start = run.runtime.Find("Start Button"); start && start->ActiveInHierarchy()) {
+      start->Get<engine::Button>()->Click();
+      ++attempts;
+    }
+    bool hold = frame % 90 < 55;
+    if (hold != held) {
+      engine::Input::Inject(hold ? engine::InputEvent::Press() : engine::InputEvent::Release());
+      held = hold;
+    }
+    run.Frames(1);
+  }
+  EXPECT_EQ(run.Errors(), std::vector<std::string>{});
+  return {StateHash(run), run.Manager() ? run.Manager()->Score() : -1, attempts};
+}
+
+TEST(Determinism, TheSameSeedAndInputGiveTheSameGame) {
+  Outcome first = Play(2024);
+  Outcome second = Play(2024);
+  EXPECT_GE(first.attempts, 2) << "the script should reach a game over and a new attempt";
+  EXPECT_EQ(first.attempts, second.attempts);
+  EXPECT_EQ(first.score, second.score);
+  EXPECT_EQ(first.hash, second.hash);
+
+  Outcome other = Play(7);
+  EXPECT_NE(other.hash, first.hash) << "another seed builds another track";
+}
+
+}  // namespace
