@@ -116,6 +116,13 @@ class InputSystem : public FrameSystem {
   std::vector<std::int64_t> fingers_;   // in the order they went down; the first one moves the pointer
   std::vector<std::int64_t> gamepads_;  // controllers holding A
 
+  // The click that brings the window back into focus is the player's way back to the game, not a
+  // press: a left mouse press within kRefocusMilliseconds of gaining focus is dropped with its release.
+  static constexpr std::uint32_t kRefocusMilliseconds = 250;
+  std::uint32_t focusGainedAt_ = 0;
+  bool justFocused_ = false;
+  bool droppingRefocusClick_ = false;
+
   long long latches_ = 0;
   InputScript playing_;
   std::size_t playNext_ = 0;

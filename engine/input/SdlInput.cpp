@@ -75,6 +75,24 @@ void InputSystem::HandleSdlEvent(const SDL_Event& event) {
     ReleaseAll();
     return;
   }
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+    focusGainedAt_ = event.window.timestamp;
+    justFocused_ = true;
+    return;
+  }
+  const bool leftMouse = (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                         event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT;
+  if (leftMouse && event.type == SDL_MOUSEBUTTONDOWN && justFocused_) {
+    justFocused_ = false;
+    if (event.button.timestamp - focusGainedAt_ <= kRefocusMilliseconds) {
+      droppingRefocusClick_ = true;
+      return;
+    }
+  }
+  if (leftMouse && event.type == SDL_MOUSEBUTTONUP && droppingRefocusClick_) {
+    droppingRefocusClick_ = false;
+    return;
+  }
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
     SetViewSize({static_cast<float>(event.window.data1), static_cast<float>(event.window.data2)});
     return;

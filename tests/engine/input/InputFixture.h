@@ -65,6 +65,18 @@ inline SDL_Event FocusLost() {
   return e;
 }
 
+inline SDL_Event FocusGained(Uint32 timestamp) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  e.window.timestamp = timestamp;
+  return e;
+}
+inline SDL_Event At(SDL_Event e, Uint32 timestamp) {
+  e.common.timestamp = timestamp;
+  return e;
+}
+
 inline std::string GameToken() {
   std::string token;
   if (engine::Input::PointerDown()) token += "D";

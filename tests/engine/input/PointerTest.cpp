@@ -96,6 +96,17 @@ std::vector<SequenceCase> Sequences() {
       {"FocusLostLetsGo",
        {{MouseButton(true, 1, 1), Pad(true, kPad)}, {FocusLost()}, {MouseButton(false, 1, 1)}},
        {"DH", "U", "."}},
+      {"TheClickThatRefocusesIsNoPress",
+       {{FocusGained(1000), At(MouseButton(true, 1, 1), 1010)},
+        {At(MouseButton(false, 1, 1), 1100)},
+        {At(MouseButton(true, 1, 1), 2000)}},
+       {".", ".", "DH"}},
+      {"AClickWellAfterRefocusIsAPress",
+       {{FocusGained(1000)}, {At(MouseButton(true, 1, 1), 1600)}},
+       {".", "DH"}},
+      {"AFingerAfterRefocusIsAPress",
+       {{FocusGained(1000), At(Finger(SDL_FINGERDOWN, kFirst, 0.5f, 0.5f), 1010)}},
+       {"DH"}},
   };
 }
 
