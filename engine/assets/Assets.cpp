@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 
@@ -116,6 +118,14 @@ AssetResult<AssetDocument> Assets::LoadDocument(std::string_view path) {
                                                ": malformed JSON: " + ParseReason(error.what()));
   }
   return AssetResult<AssetDocument>::Success(std::move(document));
+}
+
+void ReportAssetError(const std::string& error, std::vector<std::string>* errors) {
+  if (errors) {
+    errors->push_back(error);
+  } else {
+    Log::Error(error);
+  }
 }
 
 }  // namespace engine

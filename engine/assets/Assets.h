@@ -109,4 +109,7 @@ AssetList<T> Assets::LoadAll(std::string_view folder) {
   return list;
 }
 
+// Hands a load error to `errors` when the caller collects them (the data check), else to the log.
+void ReportAssetError(const std::string& error, std::vector<std::string>* errors);
+
 }  // namespace engine

@@ -101,11 +101,7 @@ void Decode(const engine::AssetReader& reader, ThemesFile& out) {
 std::vector<LevelTheme::MaterialGroup> LoadThemes(const std::string& path, std::vector<std::string>* errors) {
   engine::AssetResult<ThemesFile> file = engine::Assets::Load<ThemesFile>(path);
   if (!file) {
-    if (errors) {
-      errors->push_back(file.Error());
-    } else {
-      engine::Log::Error(file.Error());
-    }
+    engine::ReportAssetError(file.Error(), errors);
     return {};
   }
   return std::move(file->themes);

@@ -71,11 +71,7 @@ std::vector<PipeGenerator::PropConfig> LoadPropConfigs(std::string_view path,
                                                        std::vector<std::string>* errors) {
   engine::AssetResult<PropConfigFile> file = engine::Assets::Load<PropConfigFile>(path);
   if (!file) {
-    if (errors) {
-      errors->push_back(file.Error());
-    } else {
-      engine::Log::Error(file.Error());
-    }
+    engine::ReportAssetError(file.Error(), errors);
     return {};
   }
   return std::move(file->configs);
