@@ -78,6 +78,7 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
   services.DetachRenderer();
   runtime.RemoveSystem(*render);
   render.reset();
+  services.DetachWindow();
   window.reset();
   if (options.screenshot && !result.screenshotWritten) {
     std::fprintf(stderr, "spinward: the screenshot %s was not written\n", options.screenshot->c_str());

@@ -29,9 +29,7 @@ Services::Services(engine::Runtime& runtime, bool sound) : runtime_(runtime) {
 }
 
 Services::~Services() {
-  if (window_) window_->Events().Unsubscribe(windowEvents_);
-  for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
-  if (ownsControllerSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  DetachWindow();
   DetachRenderer();
   runtime_.RemoveSystem(*audio_);
   runtime_.RemoveSystem(physics_);
@@ -67,6 +65,16 @@ void Services::DetachRenderer() {
   if (!ui_) return;
   runtime_.RemoveSystem(*ui_);
   ui_.reset();
+}
+
+void Services::DetachWindow() {
+  if (!window_) return;
+  window_->Events().Unsubscribe(windowEvents_);
+  for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
+  controllers_.clear();
+  if (ownsControllerSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  ownsControllerSubsystem_ = false;
+  window_ = nullptr;
 }
 
 void Services::AttachWindow(engine::Window& window) {

@@ -34,6 +34,8 @@ class Services {
   // Window events feed the input system; gamepads are opened as they connect; rumble stops while
   // the game is paused.
   void AttachWindow(engine::Window& window);
+  // Before the window goes: stops listening to it and closes the gamepads.
+  void DetachWindow();
 
  private:
   // Input positions are in window units; on high-DPI screens the UI lays out in drawable pixels.

@@ -76,11 +76,11 @@ TEST(Lifecycle, ActivationRules) {
 
   // A component disabled before its first frame starts when it is enabled, not before.
   EXPECT_EQ(w.During([&] {
-              parent->SetActive(true);
-              late = &w.Record(*child, "L");
-              late->recordFrames = false;
-              late->SetEnabled(false);
-            }),
+    parent->SetActive(true);
+    late = &w.Record(*child, "L");
+    late->recordFrames = false;
+    late->SetEnabled(false);
+  }),
             "C.Enable L.Create L.Enable L.Disable");
   EXPECT_EQ(w.Frame(), "");
   late->SetEnabled(true);
@@ -147,7 +147,8 @@ TEST(Lifecycle, DestroyDuringAPhaseCompletesAtTheEndOfTheFrame) {
   w.Frame();
   w.runtime.ActiveScene().Find("K")->Get<Destroyer>()->target = parent;
   // Marked during K's OnUpdate: P and C still run this frame, then go, disabled before destroyed.
-  EXPECT_EQ(w.Frame(), "P.Fixed C.Fixed P.Update C.Update P.Late C.Late P.Disable C.Disable P.Destroy C.Destroy");
+  EXPECT_EQ(w.Frame(),
+            "P.Fixed C.Fixed P.Update C.Update P.Late C.Late P.Disable C.Disable P.Destroy C.Destroy");
   EXPECT_FALSE(parent);
   EXPECT_FALSE(child);
   EXPECT_EQ(w.Frame(), "");
@@ -188,7 +189,8 @@ TEST(Lifecycle, SceneSwitchDestroysTheOldSceneAndKeepsPersistentObjects) {
     w.Record(keeper, "Keeper").recordFrames = false;
     w.Record(s.Create("Local"), "Local").recordFrames = false;
   });
-  w.runtime.RegisterScene(1, "Second", [&](Scene& s) { w.Record(s.Create("New"), "New").recordFrames = false; });
+  w.runtime.RegisterScene(1, "Second",
+                          [&](Scene& s) { w.Record(s.Create("New"), "New").recordFrames = false; });
   w.runtime.LoadScene(0);
   EXPECT_EQ(w.Frame(), "Keeper.Create Keeper.Enable Local.Create Local.Enable") << "switches after the frame";
   engine::FindObject("Keeper")->KeepAcrossLoads();
@@ -203,8 +205,16 @@ TEST(Lifecycle, SceneSwitchDestroysTheOldSceneAndKeepsPersistentObjects) {
   EXPECT_EQ(w.Frame(), "New.Start");
 }
 
+// Stands in for the input, physics and render systems.
+struct SystemProbe : engine::FrameSystem {
+  Journal* journal = nullptr;
+  void BeginFrame() override { journal->push_back("input"); }
+  void FixedStep(float) override { journal->push_back("physics"); }
+  void Render() override { journal->push_back("render"); }
+};
+
 // Notes every phase of the frame it takes part in.
-class PhaseProbe : public engine::Component, public engine::FrameSystem {
+class PhaseProbe : public engine::Component {
   ENGINE_COMPONENT(PhaseProbe)
  public:
   Journal* journal = nullptr;
@@ -212,9 +222,6 @@ class PhaseProbe : public engine::Component, public engine::FrameSystem {
   engine::Method FindMethod(std::string_view name) const override {
     return FindIn(name, {engine::Bind("Invoked", &PhaseProbe::Invoked)});
   }
-  void BeginFrame() override { journal->push_back("input"); }
-  void FixedStep(float) override { journal->push_back("physics"); }
-  void Render() override { journal->push_back("render"); }
 
  protected:
   void OnStart() override {
@@ -241,13 +248,12 @@ TEST(Lifecycle, FrameOrder) {
     probe = &s.Create("Probe").Add<PhaseProbe>();
     probe->journal = &w.journal;
   });
-  w.runtime.AddSystem(*probe);
+  SystemProbe systems;
+  systems.journal = &w.journal;
+  w.runtime.AddSystem(systems);
   EXPECT_EQ(w.Frame(0.01f), "input update late render");
-  w.runtime.RemoveSystem(*probe);
-  w.runtime.AddSystem(*probe);
-  EXPECT_EQ(w.Frame(0.01f),
-            "input fixed physics update invoke routine late render end-of-frame destroy");
-  w.runtime.RemoveSystem(*probe);
+  EXPECT_EQ(w.Frame(0.01f), "input fixed physics update invoke routine late render end-of-frame destroy");
+  w.runtime.RemoveSystem(systems);
 }
 
 TEST(Lifecycle, AtMostEightFixedStepsInAFrame) {
@@ -257,7 +263,8 @@ TEST(Lifecycle, AtMostEightFixedStepsInAFrame) {
   w.Frame();
   std::string journal = w.Frame(1.0f);
   int fixedSteps = 0;
-  for (std::size_t at = journal.find("R.Fixed"); at != std::string::npos; at = journal.find("R.Fixed", at + 1)) {
+  for (std::size_t at = journal.find("R.Fixed"); at != std::string::npos;
+       at = journal.find("R.Fixed", at + 1)) {
     ++fixedSteps;
   }
   EXPECT_EQ(fixedSteps, 8);
@@ -312,9 +319,10 @@ TEST(Lifecycle, AStaleReferenceCostsOneCallAndNamesTheObject) {
   w.Frame();
   EXPECT_EQ(w.Frame(), "After.Fixed After.Update After.Late") << "later components still run";
   EXPECT_EQ(reader->reads, 2);
-  EXPECT_TRUE(w.log.Contains("OnUpdate of CarelessReader on 'Reader' failed: a reference to 'Pipe 7' was used after it "
-                             "was destroyed",
-                             engine::LogLevel::Error));
+  EXPECT_TRUE(w.log.Contains(
+      "OnUpdate of CarelessReader on 'Reader' failed: a reference to 'Pipe 7' was used after it "
+      "was destroyed",
+      engine::LogLevel::Error));
 }
 
 TEST(Lifecycle, ReparentingKeepsOrResetsTheWorldPlacement) {
@@ -358,7 +366,8 @@ TEST(Lifecycle, ShutdownDestroysEveryObjectPersistentOnesIncluded) {
   });
   engine::FindObject("Music")->KeepAcrossLoads();
   w.Frame();
-  EXPECT_EQ(w.During([&] { w.runtime.Shutdown(); }), "Local.Disable Local.Destroy Music.Disable Music.Destroy");
+  EXPECT_EQ(w.During([&] { w.runtime.Shutdown(); }),
+            "Local.Disable Local.Destroy Music.Disable Music.Destroy");
   EXPECT_EQ(engine::FindObject("Music"), nullptr);
   EXPECT_EQ(w.During([&] { w.runtime.Shutdown(); }), "") << "a second shutdown finds nothing to do";
 }
