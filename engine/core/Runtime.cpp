@@ -394,8 +394,6 @@ void Runtime::RegisterScene(int buildIndex, std::string name, SceneBuilder build
   scenes_.push_back({buildIndex, std::move(name), std::move(build)});
 }
 
-bool Runtime::HasScene(std::string_view name) const { return FindEntry(name) != nullptr; }
-
 const Runtime::SceneEntry* Runtime::FindEntry(int buildIndex) const {
   for (const SceneEntry& entry : scenes_) {
     if (entry.buildIndex == buildIndex) return &entry;

@@ -69,7 +69,6 @@ class Runtime {
 
   // Scenes.
   void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
-  bool HasScene(std::string_view name) const;
   // Switches after the current frame. An unknown index or name logs and does nothing.
   void LoadScene(int buildIndex);
   void LoadScene(std::string_view name);
@@ -109,8 +108,6 @@ class Runtime {
   RoutineHandle Start(Component& owner, Routine routine);
   void Stop(const RoutineHandle& routine);
   void StopRoutinesOf(const Component& owner);
-  // The components created so far, in creation order (gaps are destroyed ones).
-  const std::vector<Component*>& CreatedComponents() const { return ordered_; }
   void Register(Component& component);
   // A component became enabled before its OnStart: the next first-frame phase has work.
   void NoteStartPending() { startsPending_ = true; }
