@@ -21,7 +21,7 @@ void OnStopSignal(int) {
 
 }  // namespace
 
-int RunHeadless(engine::Runtime& runtime, const Options& options) {
+int RunHeadless(engine::Runtime& runtime, const Options& options, RunSession& session) {
   if (options.screenshot) {
     std::fprintf(stderr,
                  "spinward: --headless draws no pixels, so there is no screenshot; use --offscreen\n");
@@ -32,6 +32,7 @@ int RunHeadless(engine::Runtime& runtime, const Options& options) {
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
   services.AttachRenderer(*render);
   runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  session.Begin(runtime);
   engine::HeadlessDriver driver(runtime);
   if (options.frames) {
     driver.Run(*options.frames);
@@ -40,13 +41,14 @@ int RunHeadless(engine::Runtime& runtime, const Options& options) {
     std::signal(SIGTERM, OnStopSignal);
     while (!stopRequested && !runtime.QuitRequested()) driver.Run(60);
   }
+  const int code = session.Finish(runtime);
   runtime.Shutdown();
   services.DetachRenderer();
   runtime.RemoveSystem(*render);
-  return 0;
+  return code;
 }
 
-int RunWithGl(engine::Runtime& runtime, const Options& options) {
+int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& session) {
   engine::WindowSettings settings;
   settings.mode =
       options.driver == DriverKind::Offscreen ? engine::DisplayMode::Offscreen : engine::DisplayMode::Desktop;
@@ -68,9 +70,12 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
   services.AttachWindow(*window);
   services.AttachRenderer(*render);
   engine::WindowDriver::Result result;
+  int code = 0;
   {
     engine::WindowDriver driver(runtime, *window, *render);
+    session.Begin(runtime);
     result = driver.Run(options.frames.value_or(-1), options.screenshot.value_or(std::string()));
+    code = session.Finish(runtime);
     runtime.Shutdown();
   }
   // The UI's canvas pass goes before the renderer, and the renderer's GL objects before the
@@ -84,7 +89,7 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
     std::fprintf(stderr, "spinward: the screenshot %s was not written\n", options.screenshot->c_str());
     return 1;
   }
-  return 0;
+  return code;
 }
 
 }  // namespace spinward

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,6 +38,13 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options) {
 // Opens the player's settings in the data directory. When no directory can be had the game still
 // runs, on settings kept for this run only, and says so.
 void OpenSettings(const spinward::Options& options) {
+  // The bot and a replay play someone else's game: they keep off the player's progress unless a
+  // data directory is named for them.
+  if ((options.autoplay || options.replay) && !options.dataDir && !std::getenv("SPINWARD_DATA_DIR")) {
+    engine::Log::Info(std::string(options.autoplay ? "--autoplay" : "--replay") +
+                      " without --data-dir: playing from fresh progress kept for this run only");
+    return;
+  }
   engine::DirectoryChoice choice =
       engine::ResolveDataDirectory(options.dataDir, engine::ProcessEnvironment());
   if (!choice.Ok()) {
@@ -91,15 +99,22 @@ int main(int argc, char** argv) {
   }
   engine::Assets::SetRoot(assets);
   if (options.checkData) return CheckData(assets);
+  const std::uint64_t seed =
+      options.seed ? *options.seed
+                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  spinward::RunSession session(options, seed);
+  if (std::string problem = session.Prepare(); !problem.empty()) {
+    std::fprintf(stderr, "spinward: %s\n", problem.c_str());
+    return 2;
+  }
   OpenSettings(options);
 
-  engine::Random::Seed(
-      options.seed ? *options.seed
-                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::Random::Seed(seed);
   engine::Runtime runtime;
   spinward::RegisterScenes(runtime);
   runtime.StartScene(spinward::kBootSceneIndex);
 
-  if (options.driver == spinward::DriverKind::Headless) return spinward::RunHeadless(runtime, options);
-  return spinward::RunWithGl(runtime, options);
+  if (options.driver == spinward::DriverKind::Headless)
+    return spinward::RunHeadless(runtime, options, session);
+  return spinward::RunWithGl(runtime, options, session);
 }

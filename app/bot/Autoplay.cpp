@@ -1,0 +1,167 @@
+#include "app/bot/Autoplay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/bot/TrackView.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "game/core/GameManager.h"
+#include "game/core/SettingsKeys.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace spinward::bot {
+namespace {
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+int StoredInt(std::string_view key, int fallback) {
+  return platform::SettingsStore::Instance().GetInt(key, fallback);
+}
+
+PilotSettings Pilot(const AutoplaySettings& settings) {
+  PilotSettings pilot;
+  pilot.reactionFrames = static_cast<int>(std::lround(settings.reactionMs / (1000.0 * pilot.frameSeconds)));
+  return pilot;
+}
+
+}  // namespace
+
+std::string ToJson(const AttemptResult& r) {
+  char line[256];
+  std::snprintf(
+      line, sizeof line,
+      "{\"attempt\":%d,\"level\":%d,\"won\":%s,\"score\":%d,\"coins\":%d,\"keys\":%d,\"revived\":%s,"
+      "\"frames\":%lld}",
+      r.attempt, r.level, r.won ? "true" : "false", r.score, r.coins, r.keys, r.revived ? "true" : "false",
+      r.frames);
+  return line;
+}
+
+Autoplay::Autoplay(engine::Runtime& runtime, const AutoplaySettings& settings,
+                   std::function<void(const std::string&)> write)
+    : runtime_(runtime),
+      settings_(settings),
+      write_(std::move(write)),
+      // Two streams of the bot's seed: the hands on the track and the taps on the screens.
+      run_(Pilot(settings), settings.seed ^ 0x9e3779b97f4a7c15ull),
+      screens_(Pilot(settings).reactionFrames, settings.seed ^ 0xc2b2ae3d27d4eb4full),
+      startLevel_(StoredInt(keys::kLevel, keys::kDefaultLevel)) {}
+
+void Autoplay::SetHand(bool down) {
+  if (down == handDown_) return;
+  engine::Input::Inject(down ? engine::InputEvent::Press() : engine::InputEvent::Release());
+  handDown_ = down;
+  run_.Moved();
+}
+
+void Autoplay::BeginFrame() {
+  const double now = NowMs();
+  if (lastFrameAt_ >= 0.0) times_.Add(now - lastFrameAt_);
+  if (startedAt_ < 0.0) startedAt_ = now;
+  lastFrameAt_ = now;
+  ++frames_;
+
+  run_.See(Look(runtime_));
+  if (screens_.Tapping()) {
+    screens_.ContinueTap();
+    return;
+  }
+  const std::optional<Offer> offer = screens_.Look(runtime_);
+  Account(offer && offer->control->role == ControlRole::StartsAttempt);
+  if (runtime_.QuitRequested()) return;
+  if (offer) {
+    // A hand still down from the run must come up before it can tap.
+    if (handDown_) {
+      SetHand(false);
+      return;
+    }
+    if (offer->ready) {
+      run_.Forget();
+      screens_.StartTap(*offer);
+    }
+    return;
+  }
+  SetHand(run_.WantHold());
+}
+
+void Autoplay::Account(bool offersStart) {
+  engine::SceneObject* object = runtime_.Find(kGameManagerObjectName);
+  GameManager* manager = object ? object->Get<GameManager>() : nullptr;
+  if (!manager) return;
+  if (managerSeen_.Get() != manager) {
+    // A new life of the gameplay scene: the next attempt's menu.
+    managerSeen_ = engine::Ref<engine::Object>(manager);
+    running_ = ended_ = false;
+  }
+  const GameManager::GameState state = manager->CurrentGameState();
+  if (!running_ && state == GameManager::GameState::Game) {
+    running_ = true;
+    current_ = {};
+    current_.attempt = done_ + 1;
+    current_.level = manager->Level();
+    runStartFrame_ = frames_;
+  }
+  if (running_ && !ended_ && state == GameManager::GameState::GameOver) {
+    ended_ = true;
+    current_.won = manager->PlayerWon();
+    current_.score = manager->Score();
+  }
+  if (!(running_ && ended_ && offersStart)) return;
+  // The attempt's screens are behind it.
+  current_.coins = manager->Coins();
+  current_.keys = StoredInt(keys::kKeyAmount, keys::kDefaultKeyAmount);
+  current_.frames = frames_ - runStartFrame_;
+  ++done_;
+  if (current_.won) ++wins_;
+  running_ = ended_ = false;
+  write_(ToJson(current_));
+  engine::Log::Info("autoplay: attempt " + std::to_string(current_.attempt) + " at level " +
+                    std::to_string(current_.level) + (current_.won ? ": won" : ": lost") + ", score " +
+                    std::to_string(current_.score) + " in " + std::to_string(current_.frames) + " frames");
+  if (done_ >= settings_.attempts) runtime_.RequestQuit();
+}
+
+std::string Autoplay::Summary() const {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "{\"summary\":true,\"attempts\":%d,\"wins\":%d,\"levels_gained\":%d,\"frames\":%lld}", done_,
+                wins_, StoredInt(keys::kLevel, keys::kDefaultLevel) - startLevel_,
+                static_cast<long long>(runtime_.GetTime().frameCount));
+  return line;
+}
+
+void Autoplay::FrameTimes::Add(double milliseconds) {
+  const int bin = std::clamp(static_cast<int>(milliseconds * 10.0), 0, kBins);
+  ++counts[static_cast<std::size_t>(bin)];
+  ++frames;
+}
+
+double Autoplay::FrameTimes::Percentile(double fraction) const {
+  if (frames == 0) return 0.0;
+  const auto wanted = static_cast<long long>(std::ceil(fraction * static_cast<double>(frames)));
+  long long seen = 0;
+  for (int bin = 0; bin <= kBins; ++bin) {
+    seen += counts[static_cast<std::size_t>(bin)];
+    if (seen >= wanted) return (bin + 1) / 10.0;  // the bin's upper edge
+  }
+  return kBins / 10.0;
+}
+
+std::string Autoplay::Report() const {
+  const double wallSeconds = startedAt_ < 0.0 ? 0.0 : (lastFrameAt_ - startedAt_) / 1000.0;
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "autoplay: %d attempts, %d won, %lld frames in %.2f s; frame ms median %.1f, p99 %.1f, "
+                "worst %.1f",
+                done_, wins_, static_cast<long long>(runtime_.GetTime().frameCount), wallSeconds,
+                times_.Percentile(0.5), times_.Percentile(0.99), times_.Percentile(1.0));
+  return line;
+}
+
+}  // namespace spinward::bot

@@ -1,0 +1,104 @@
+#pragma once
+// The autoplay bot: plays attempts of the real game through the same input path as a player
+// (presses and releases of the primary pointer), with a reaction delay and a little timing noise
+// from its own seed. The run is the RunPilot's, the screens the ScreenPilot's; this system watches
+// the attempts go by, writes one JSON line for each and a summary, and asks the runtime to stop
+// once the attempts are played.
+//
+//   {"attempt":1,"level":1,"won":true,"score":40,"coins":13,"keys":0,"revived":false,"frames":812}
+//   {"summary":true,"attempts":N,"wins":W,"levels_gained":L,"frames":F}
+//
+// An attempt's line is written once its screens are behind it (the control that starts the next
+// run is in view), so that its coins and keys include the rewards taken after the run. `frames`
+// counts the attempt's frames from the start of its run to that moment.
+//
+// It runs first in every frame (before the input system latches what it injected), and allocates
+// nothing in a frame that writes no line.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/bot/RunPilot.h"
+#include "app/bot/ScreenPilot.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+
+namespace spinward::bot {
+
+struct AutoplaySettings {
+  int attempts = 1;
+  int reactionMs = 250;
+  std::uint64_t seed = 0;
+};
+
+struct AttemptResult {
+  int attempt = 0;
+  int level = 0;
+  bool won = false;
+  int score = 0;
+  int coins = 0;
+  int keys = 0;
+  bool revived = false;
+  long long frames = 0;
+};
+
+std::string ToJson(const AttemptResult& result);
+
+class Autoplay : public engine::FrameSystem {
+ public:
+  static constexpr int kSystemOrder = engine::InputSystem::kSystemOrder - 1;
+
+  // `write` takes each JSON line (without the line feed).
+  Autoplay(engine::Runtime& runtime, const AutoplaySettings& settings,
+           std::function<void(const std::string&)> write);
+
+  void BeginFrame() override;
+
+  // The summary line: attempts finished, wins, levels gained since the bot started, frames run.
+  std::string Summary() const;
+  int AttemptsDone() const { return done_; }
+  int Wins() const { return wins_; }
+
+  // Wall time of each frame, start to start, for the closing log line.
+  struct FrameTimes {
+    static constexpr int kBins = 2000;  // 0.1 ms each, up to 200 ms
+    std::array<std::uint32_t, kBins + 1> counts{};
+    long long frames = 0;
+    void Add(double milliseconds);
+    double Percentile(double fraction) const;
+  };
+  const FrameTimes& Times() const { return times_; }
+  // "autoplay: ..." with the frame-time figures; written to the log by the caller at the end.
+  std::string Report() const;
+
+ private:
+  void Account(bool offersStart);
+  void SetHand(bool down);
+
+  engine::Runtime& runtime_;
+  AutoplaySettings settings_;
+  std::function<void(const std::string&)> write_;
+  RunPilot run_;
+  ScreenPilot screens_;
+
+  bool handDown_ = false;
+  long long frames_ = 0;
+  int startLevel_ = 0;
+  int done_ = 0;
+  int wins_ = 0;
+
+  // The attempt under way.
+  engine::Ref<engine::Object> managerSeen_;
+  bool running_ = false;
+  bool ended_ = false;
+  AttemptResult current_;
+  long long runStartFrame_ = 0;
+
+  FrameTimes times_;
+  double lastFrameAt_ = -1.0;
+  double startedAt_ = -1.0;
+};
+
+}  // namespace spinward::bot

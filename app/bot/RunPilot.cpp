@@ -1,0 +1,108 @@
+#include "app/bot/RunPilot.h"
+
+#include <algorithm>
+
+namespace spinward::bot {
+namespace {
+
+// The cutter's trigger is a sphere of radius 0.3; an obstacle's volume is 0.4 high; a pipe's
+// volume starts at its base. A contact begins when the cutter's middle comes this close.
+constexpr float kObstacleReach = 0.3f + 0.2f;
+constexpr float kPipeReach = 0.3f;
+// How early the hand moves before an entry, and how long after it stays: enough for the timing
+// noise (0.2 at full speed), a frame's motion and a physics step's.
+constexpr float kLead = 0.6f;
+constexpr float kAfterPipe = 0.3f;
+// Two zones of letting go closer than this become one: a hand down for a moment between them
+// would still be down at the second entry.
+constexpr float kShortestHold = 1.0f;
+
+struct Zone {
+  float from;
+  float to;
+};
+
+}  // namespace
+
+RunPilot::RunPilot(const PilotSettings& settings, std::uint64_t seed) : settings_(settings), random_(seed) {
+  settings_.reactionFrames = std::clamp(settings_.reactionFrames, 0, kMaxReactionFrames);
+}
+
+void RunPilot::Forget() {
+  frames_ = 0;
+}
+
+void RunPilot::See(const TrackSight& sight) {
+  seen_[static_cast<std::size_t>(frames_ % static_cast<long long>(kHistory))] = sight;
+  ++frames_;
+}
+
+const TrackSight* RunPilot::SeenAgo(int frames) const {
+  if (frames_ == 0) return nullptr;
+  // Before `frames` have passed the oldest sight stands in.
+  const long long index = std::max(0LL, frames_ - 1 - frames);
+  if (frames_ - 1 - index >= static_cast<long long>(kHistory)) return nullptr;
+  return &seen_[static_cast<std::size_t>(index % static_cast<long long>(kHistory))];
+}
+
+float RunPilot::Speed(int ago) const {
+  // Judged over half a second of what was seen.
+  constexpr int kSpan = 30;
+  const TrackSight* late = SeenAgo(ago);
+  const TrackSight* early = SeenAgo(ago + kSpan);
+  if (!late || !early || late == early || !late->cutterSeen || !early->cutterSeen) return 0.0f;
+  const long long span = std::min<long long>(kSpan, frames_ - 1 - ago);
+  if (span <= 0) return 0.0f;
+  return std::max(0.0f,
+                  (late->cutterY - early->cutterY) / (static_cast<float>(span) * settings_.frameSeconds));
+}
+
+bool RunPilot::HoldAt(const TrackSight& sight, float cutterY) {
+  if (!sight.cutterSeen || sight.cutterBroken) return false;
+  std::array<Zone, TrackSight::kCapacity> release{};
+  std::size_t releases = 0;
+  int previousSize = -1;
+  for (std::size_t i = 0; i < sight.count; ++i) {
+    const TrackFeature& f = sight.features[i];
+    if (f.kind == FeatureKind::InverseObstacle) {
+      const float entry = f.y - kObstacleReach;
+      if (cutterY >= entry - kLead && cutterY <= f.y + kObstacleReach) return true;
+    } else if (f.kind == FeatureKind::Obstacle) {
+      const float entry = f.y - kObstacleReach;
+      release[releases++] = {entry - kLead, f.y + kObstacleReach};
+    } else if (f.kind == FeatureKind::Pipe) {
+      if (previousSize >= 0 && f.size > previousSize) {
+        const float entry = f.y - kPipeReach;
+        release[releases++] = {entry - kLead, entry + kAfterPipe};
+      }
+      previousSize = f.size;
+    }
+  }
+  // The zones come in ascending order of height, as the features do.
+  for (std::size_t i = 0; i < releases; ++i) {
+    Zone zone = release[i];
+    while (i + 1 < releases && release[i + 1].from - zone.to < kShortestHold) {
+      zone.to = std::max(zone.to, release[++i].to);
+    }
+    if (cutterY >= zone.from && cutterY <= zone.to) return false;
+  }
+  return true;
+}
+
+bool RunPilot::WantHold() {
+  const int ago = settings_.reactionFrames;
+  const TrackSight* seen = SeenAgo(ago);
+  if (!seen) return false;
+  // Where the cutter is by now, and where it will be once the hand has moved: a press is read in
+  // the frame's update, after that frame's physics steps, so it first counts a frame later.
+  const float speed = Speed(ago);
+  const float ahead = static_cast<float>(ago + 2) * settings_.frameSeconds + jitterSeconds_;
+  return HoldAt(*seen, seen->cutterY + speed * ahead);
+}
+
+void RunPilot::Moved() {
+  std::uniform_real_distribution<float> noise(-settings_.noiseSeconds, settings_.noiseSeconds);
+  jitterSeconds_ = noise(random_);
+}
+
+}  // namespace spinward::bot
