@@ -14,6 +14,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 // Large enough for any real run, small enough that frame counts derived from it stay in range.
 constexpr int kMaxCount = 1000000;
+// The bot remembers two seconds of what it saw.
+constexpr int kMaxReactionMs = 2000;
 
 // Options that each parse but make no sense together; empty when the set is sound.
 std::string CheckCombination(const Options& o, bool reactionGiven) {
@@ -143,9 +145,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       if (!takeValue("a number")) return result;
       int number = 0;
       const int least = arg == "--autoplay" ? 1 : 0;
-      if (!ParseNumber(value, number) || number < least || number > kMaxCount) {
+      const int most = arg == "--bot-reaction-ms" ? kMaxReactionMs : kMaxCount;
+      if (!ParseNumber(value, number) || number < least || number > most) {
         result.error = arg + " needs a whole number from " + std::to_string(least) + " to " +
-                       std::to_string(kMaxCount) + ", not '" + value + "'";
+                       std::to_string(most) + ", not '" + value + "'";
         return result;
       }
       if (arg == "--autoplay") o.autoplay = number;

@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
+#include "game/player/PlayerController.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace spinward::bot {
@@ -81,13 +82,10 @@ void Autoplay::BeginFrame() {
       SetHand(false);
       return;
     }
-    if (offer->ready) {
-      run_.Forget();
-      screens_.StartTap(*offer);
-    }
+    if (offer->ready) screens_.StartTap(*offer);
     return;
   }
-  SetHand(run_.WantHold());
+  SetHand(run_.WantHold(handDown_));
 }
 
 void Autoplay::Account(bool offersStart) {
@@ -98,6 +96,7 @@ void Autoplay::Account(bool offersStart) {
     // A new life of the gameplay scene: the next attempt's menu.
     managerSeen_ = engine::Ref<engine::Object>(manager);
     running_ = ended_ = false;
+    run_.Forget();
   }
   const GameManager::GameState state = manager->CurrentGameState();
   if (!running_ && state == GameManager::GameState::Game) {
@@ -111,6 +110,7 @@ void Autoplay::Account(bool offersStart) {
     ended_ = true;
     current_.won = manager->PlayerWon();
     current_.score = manager->Score();
+    if (!current_.won && engine::Log::ConsoleLevel() <= engine::LogLevel::Debug) LogLoss();
   }
   if (!(running_ && ended_ && offersStart)) return;
   // The attempt's screens are behind it.
@@ -125,6 +125,27 @@ void Autoplay::Account(bool offersStart) {
                     std::to_string(current_.level) + (current_.won ? ": won" : ": lost") + ", score " +
                     std::to_string(current_.score) + " in " + std::to_string(current_.frames) + " frames");
   if (done_ >= settings_.attempts) runtime_.RequestQuit();
+}
+
+void Autoplay::LogLoss() const {
+  // For tuning the bot and the levels: what broke the cutter and what stood around it.
+  const TrackSight sight = Look(runtime_);
+  const engine::SceneObject* cutter = runtime_.Find("Cutter");
+  const PlayerController* controller = cutter ? cutter->Get<PlayerController>() : nullptr;
+  std::string line =
+      "autoplay: attempt " + std::to_string(current_.attempt) + " broke at y " +
+      std::to_string(sight.cutterY) + " by " +
+      (controller && controller->LastDeathCause() == PlayerController::DeathCause::Obstacle ? "an obstacle"
+                                                                                            : "a pipe") +
+      (handDown_ ? ", hand down" : ", hand up") + "; near:";
+  static const char* const kNames[] = {"pipe", "obstacle", "inverse", "finish"};
+  for (std::size_t i = 0; i < sight.count; ++i) {
+    const TrackFeature& f = sight.features[i];
+    if (f.y < sight.cutterY - 12.0f || f.y > sight.cutterY + 4.0f) continue;
+    line += std::string(" ") + kNames[static_cast<int>(f.kind)] + "@" + std::to_string(f.y);
+    if (f.kind == FeatureKind::Pipe) line += "/" + std::to_string(f.size);
+  }
+  engine::Log::Debug(line);
 }
 
 std::string Autoplay::Summary() const {

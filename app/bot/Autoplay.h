@@ -75,6 +75,7 @@ class Autoplay : public engine::FrameSystem {
 
  private:
   void Account(bool offersStart);
+  void LogLoss() const;
   void SetHand(bool down);
 
   engine::Runtime& runtime_;

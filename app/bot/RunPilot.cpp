@@ -9,10 +9,12 @@ namespace {
 // volume starts at its base. A contact begins when the cutter's middle comes this close.
 constexpr float kObstacleReach = 0.3f + 0.2f;
 constexpr float kPipeReach = 0.3f;
-// How early the hand moves before an entry, and how long after it stays: enough for the timing
-// noise (0.2 at full speed), a frame's motion and a physics step's.
-constexpr float kLead = 0.6f;
-constexpr float kAfterPipe = 0.3f;
+// How early the hand moves before an entry, and how long after an entry into a pipe it stays up:
+// enough for the timing noise (0.2 at full speed), a frame's motion and a physics step's, with room
+// to spare. A line's props are never that close to an entry.
+constexpr float kLead = 0.8f;
+constexpr float kAfterPipe = 0.6f;
+constexpr float kAfterEntry = 0.4f;  // a physics step and the noise
 // Two zones of letting go closer than this become one: a hand down for a moment between them
 // would still be down at the second entry.
 constexpr float kShortestHold = 1.0f;
@@ -30,6 +32,7 @@ RunPilot::RunPilot(const PilotSettings& settings, std::uint64_t seed) : settings
 
 void RunPilot::Forget() {
   frames_ = 0;
+  movedAt_ = -kSteadyFrames;
 }
 
 void RunPilot::See(const TrackSight& sight) {
@@ -45,12 +48,12 @@ const TrackSight* RunPilot::SeenAgo(int frames) const {
   return &seen_[static_cast<std::size_t>(index % static_cast<long long>(kHistory))];
 }
 
-float RunPilot::Speed(int ago) const {
+float RunPilot::Speed(int ago) {
   // Judged over half a second of what was seen.
   constexpr int kSpan = 30;
   const TrackSight* late = SeenAgo(ago);
   const TrackSight* early = SeenAgo(ago + kSpan);
-  if (!late || !early || late == early || !late->cutterSeen || !early->cutterSeen) return 0.0f;
+  if (!late || !early || !late->cutterSeen || !early->cutterSeen) return knownSpeed_;
   const long long span = std::min<long long>(kSpan, frames_ - 1 - ago);
   if (span <= 0) return 0.0f;
   return std::max(0.0f,
@@ -65,8 +68,9 @@ bool RunPilot::HoldAt(const TrackSight& sight, float cutterY) {
   for (std::size_t i = 0; i < sight.count; ++i) {
     const TrackFeature& f = sight.features[i];
     if (f.kind == FeatureKind::InverseObstacle) {
+      // Held over the entry, whatever else is near: this one breaks a cutter that is let go.
       const float entry = f.y - kObstacleReach;
-      if (cutterY >= entry - kLead && cutterY <= f.y + kObstacleReach) return true;
+      if (cutterY >= entry - kLead && cutterY <= entry + kAfterEntry) return true;
     } else if (f.kind == FeatureKind::Obstacle) {
       const float entry = f.y - kObstacleReach;
       release[releases++] = {entry - kLead, f.y + kObstacleReach};
@@ -89,7 +93,8 @@ bool RunPilot::HoldAt(const TrackSight& sight, float cutterY) {
   return true;
 }
 
-bool RunPilot::WantHold() {
+bool RunPilot::WantHold(bool handDown) {
+  if (frames_ - movedAt_ < kSteadyFrames) return handDown;
   const int ago = settings_.reactionFrames;
   const TrackSight* seen = SeenAgo(ago);
   if (!seen) return false;
@@ -103,6 +108,7 @@ bool RunPilot::WantHold() {
 void RunPilot::Moved() {
   std::uniform_real_distribution<float> noise(-settings_.noiseSeconds, settings_.noiseSeconds);
   jitterSeconds_ = noise(random_);
+  movedAt_ = frames_;
 }
 
 }  // namespace spinward::bot

@@ -35,11 +35,12 @@ class RunPilot {
 
   // Called once a frame with what is on screen now.
   void See(const TrackSight& sight);
-  // Whether the hand should be down this frame.
-  bool WantHold();
+  // Whether the hand should be down this frame, given where it is. A hand that just moved stays
+  // put for a few frames, as a player's does: the noise of the next move never undoes the last.
+  bool WantHold(bool handDown);
   // The hand moved (press or release).
   void Moved();
-  // A new attempt: what was seen of the last one is forgotten.
+  // A new life of the gameplay scene: what was seen of the last one is forgotten (its speed is not).
   void Forget();
 
   // The zones of the rules, exposed for tests: the wanted hand at a cutter height, given a sight.
@@ -47,14 +48,17 @@ class RunPilot {
 
  private:
   const TrackSight* SeenAgo(int frames) const;
-  float Speed(int ago) const;
+  float Speed(int ago);
 
   static constexpr std::size_t kHistory = kMaxReactionFrames + 40;
   PilotSettings settings_;
   std::mt19937_64 random_;
   std::array<TrackSight, kHistory> seen_{};
+  static constexpr int kSteadyFrames = 4;
   long long frames_ = 0;  // sights taken
+  long long movedAt_ = -kSteadyFrames;
   float jitterSeconds_ = 0.0f;
+  float knownSpeed_ = 0.0f;  // the last speed judged
 };
 
 }  // namespace spinward::bot

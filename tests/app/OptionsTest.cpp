@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-#include <cstdio>
 #include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <functional>
 
 #include "app/Options.h"
 
@@ -20,14 +20,32 @@ TEST(Options, Accepted) {
   };
   const Case cases[] = {
       {{}, [](auto& o) { return o.driver == spinward::DriverKind::Window && !o.frames; }},
-      {{"--headless", "--frames", "10"}, [](auto& o) { return o.driver == spinward::DriverKind::Headless && o.frames == 10; }},
+      {{"--headless", "--frames", "10"},
+       [](auto& o) { return o.driver == spinward::DriverKind::Headless && o.frames == 10; }},
       {{"--frames=0"}, [](auto& o) { return o.frames == 0; }},
       {{"--seed", "18446744073709551615"}, [](auto& o) { return o.seed == 18446744073709551615ull; }},
       {{"--data-dir", "/tmp/x y"}, [](auto& o) { return o.dataDir == "/tmp/x y"; }},
-      {{"--offscreen", "--screenshot", "a.png"}, [](auto& o) { return o.driver == spinward::DriverKind::Offscreen && o.screenshot == "a.png"; }},
-      {{"--dev", "--check-data", "--assets=dir"}, [](auto& o) { return o.dev && o.checkData && o.assetsDir == "dir"; }},
+      {{"--offscreen", "--screenshot", "a.png"},
+       [](auto& o) { return o.driver == spinward::DriverKind::Offscreen && o.screenshot == "a.png"; }},
+      {{"--dev", "--check-data", "--assets=dir"},
+       [](auto& o) { return o.dev && o.checkData && o.assetsDir == "dir"; }},
       {{"--help"}, [](auto& o) { return o.help; }},
       {{"--version"}, [](auto& o) { return o.version; }},
+      {{"--record", "run.txt", "--hash"},
+       [](auto& o) { return o.record == "run.txt" && o.hash && !o.replay; }},
+      {{"--replay=run.txt", "--offscreen"},
+       [](auto& o) { return o.replay == "run.txt" && o.driver == spinward::DriverKind::Offscreen; }},
+      // The bot plays headless unless a window or offscreen GL is asked for.
+      {{"--autoplay", "3"},
+       [](auto& o) {
+         return o.autoplay == 3 && o.driver == spinward::DriverKind::Headless && o.botReactionMs == 250;
+       }},
+      {{"--autoplay", "2", "--offscreen"},
+       [](auto& o) { return o.driver == spinward::DriverKind::Offscreen; }},
+      {{"--window", "--autoplay", "2", "--bot-reaction-ms", "0"},
+       [](auto& o) { return o.driver == spinward::DriverKind::Window && o.botReactionMs == 0; }},
+      {{"--max-fps", "0"}, [](auto& o) { return o.maxFps == 0 && o.driver == spinward::DriverKind::Window; }},
+      {{"--max-fps=144", "--window"}, [](auto& o) { return o.maxFps == 144; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -54,6 +72,21 @@ TEST(Options, RefusedWithAReason) {
       {{"--data-dir="}, "--data-dir needs a non-empty value"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--headless", "--offscreen"}, "cannot be used together"},
+      {{"--window", "--headless"}, "cannot be used together"},
+      {{"--autoplay", "0"}, "--autoplay needs a whole number from 1"},
+      {{"--autoplay"}, "--autoplay needs a number"},
+      {{"--bot-reaction-ms", "-1", "--autoplay", "1"},
+       "--bot-reaction-ms needs a whole number from 0 to 2000"},
+      {{"--bot-reaction-ms", "5000", "--autoplay", "1"}, "not '5000'"},
+      {{"--bot-reaction-ms", "100"}, "--bot-reaction-ms needs --autoplay"},
+      {{"--max-fps", "sixty"}, "--max-fps needs a whole number"},
+      {{"--max-fps", "30", "--offscreen"}, "never paced"},
+      {{"--max-fps", "30", "--autoplay", "2"}, "add --window"},
+      {{"--autoplay", "2", "--replay", "a.txt"}, "cannot be used together"},
+      {{"--record", "a.txt", "--replay", "a.txt"}, "name the same file"},
+      {{"--record"}, "--record needs a file name"},
+      {{"--replay="}, "--replay needs a non-empty value"},
+      {{"--hash=yes"}, "--hash takes no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

@@ -23,6 +23,19 @@
 
 namespace testing_support {
 
+// What every harness of a whole game asks of its run.
+inline spinward::GameManager* ManagerIn(const engine::Runtime& runtime) {
+  engine::SceneObject* object = runtime.Find(spinward::kGameManagerObjectName);
+  return object ? object->Get<spinward::GameManager>() : nullptr;
+}
+inline std::vector<std::string> ErrorsIn(const engine::LogCapture& log) {
+  std::vector<std::string> errors;
+  for (const auto& line : log.Lines()) {
+    if (line.level >= engine::LogLevel::Error) errors.push_back(line.text);
+  }
+  return errors;
+}
+
 struct GameRun {
   static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -50,21 +63,12 @@ struct GameRun {
   void Frames(int count) {
     for (int i = 0; i < count; ++i) runtime.Step(kFrame);
   }
-  spinward::GameManager* Manager() const {
-    engine::SceneObject* object = runtime.Find(spinward::kGameManagerObjectName);
-    return object ? object->Get<spinward::GameManager>() : nullptr;
-  }
+  spinward::GameManager* Manager() const { return ManagerIn(runtime); }
   spinward::PlayerController* Player() const {
     engine::SceneObject* object = runtime.Find("Cutter");
     return object ? object->Get<spinward::PlayerController>() : nullptr;
   }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> errors;
-    for (const auto& line : log.Lines()) {
-      if (line.level >= engine::LogLevel::Error) errors.push_back(line.text);
-    }
-    return errors;
-  }
+  std::vector<std::string> Errors() const { return ErrorsIn(log); }
 };
 
 }  // namespace testing_support
