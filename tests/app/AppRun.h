@@ -29,12 +29,7 @@ struct AppRun {
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
 
   explicit AppRun(std::uint64_t seed) {
-    engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
-    spinward::GameManager::ResetStaticsForTests();
-    spinward::Pipe::ReSetId();
-    spinward::PipeGenerator::configurationChecked = false;
-    engine::Random::Seed(seed);
-    platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
+    testing_support::BeginProgramRun(seed);
     services.AttachRenderer(*render);
     runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
     spinward::RegisterScenes(runtime);

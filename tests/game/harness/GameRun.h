@@ -36,6 +36,17 @@ inline std::vector<std::string> ErrorsIn(const engine::LogCapture& log) {
   return errors;
 }
 
+// A fresh program run of the game: the shipped data, the statics that outlive scenes at their
+// start values, the seed, a memory-only settings store.
+inline void BeginProgramRun(std::uint64_t seed) {
+  engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
+  spinward::GameManager::ResetStaticsForTests();
+  spinward::Pipe::ReSetId();
+  spinward::PipeGenerator::configurationChecked = false;
+  engine::Random::Seed(seed);
+  platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
+}
+
 struct GameRun {
   static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -46,12 +57,7 @@ struct GameRun {
   engine::Runtime runtime;
 
   explicit GameRun(std::uint64_t seed = 11) {
-    engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
-    spinward::GameManager::ResetStaticsForTests();
-    spinward::Pipe::ReSetId();
-    spinward::PipeGenerator::configurationChecked = false;
-    engine::Random::Seed(seed);
-    platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
+    BeginProgramRun(seed);
     runtime.AddSystem(physics);
     runtime.AddSystem(input, engine::InputSystem::kSystemOrder);
     runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
