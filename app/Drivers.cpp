@@ -73,6 +73,7 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
   int code = 0;
   {
     engine::WindowDriver driver(runtime, *window, *render);
+    if (options.maxFps) driver.SetFrameCap(*options.maxFps);
     session.Begin(runtime);
     result = driver.Run(options.frames.value_or(-1), options.screenshot.value_or(std::string()));
     code = session.Finish(runtime);
