@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/PerfOverlay.h"
 #include "app/Services.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/render/RenderSystem.h"
@@ -69,6 +70,8 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
   }
   services.AttachWindow(*window);
   services.AttachRenderer(*render);
+  auto overlay = std::make_unique<PerfOverlay>(*render);
+  runtime.AddSystem(*overlay, PerfOverlay::kSystemOrder);
   engine::WindowDriver::Result result;
   int code = 0;
   {
@@ -82,6 +85,8 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
   // The UI's canvas pass goes before the renderer, and the renderer's GL objects before the
   // context that holds them.
   services.DetachRenderer();
+  runtime.RemoveSystem(*overlay);
+  overlay.reset();
   runtime.RemoveSystem(*render);
   render.reset();
   services.DetachWindow();
