@@ -4,6 +4,8 @@
 //                                 headless, in this process (median of 3 seeds); goal >= 200
 //   steady_allocations_per_frame  heap allocations per frame of those runs once warmed up (after
 //                                 their first attempt; median of 3); goal 0
+//   bot_allocations_per_frame     of those, the bot's own in frames that write no line (goal 0)
+//   input_allocations_per_frame   and the input system's latch (goal 0)
 //   startup_ms, startup_bare_ms   process start to exit of `spinward --offscreen --frames 1` (the
 //                                 boot scene's first frame) and of a bare SDL + GL + font program
 //                                 doing the same (bench/bare); medians of 7, run alternately
@@ -34,6 +36,7 @@
 
 #include "app/bot/Autoplay.h"
 #include "bench/CountingAllocator.h"
+#include "engine/input/InputSystem.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/AppRun.h"
 
@@ -55,6 +58,36 @@ double Median(std::vector<double> values) {
 struct InProcess {
   double speed = 0.0;              // simulated seconds per wall second
   double steadyAllocations = 0.0;  // per frame, after the first attempt
+  double botAllocations = 0.0;     // per frame without a line
+  double inputAllocations = 0.0;   // per frame
+};
+
+// Counts the allocations of the systems that run between two probes in a frame: `from` runs just
+// before them, `to` just after.
+struct Probe : engine::FrameSystem {
+  Probe* from = nullptr;
+  unsigned long long mark = 0;
+  unsigned long long counted = 0;
+  unsigned long long last = 0;  // this frame's count
+  long long frames = 0;
+  bool enabled = true;
+  void BeginFrame() override {
+    if (!from) {
+      mark = allocations;
+      return;
+    }
+    if (!from->enabled) return;
+    last = allocations - from->mark;
+    counted += last;
+    ++frames;
+  }
+  void Drop() {
+    counted -= last;
+    --frames;
+  }
+  double PerFrame() const {
+    return frames > 0 ? static_cast<double>(counted) / static_cast<double>(frames) : -1.0;
+  }
 };
 
 InProcess AutoplayHere(std::uint64_t seed, int attempts) {
@@ -64,8 +97,18 @@ InProcess AutoplayHere(std::uint64_t seed, int attempts) {
   spinward::bot::AutoplaySettings settings;
   settings.attempts = attempts;
   settings.seed = seed;
-  spinward::bot::Autoplay bot(runtime, settings, [](const std::string&) {});
+  int lines = 0;
+  spinward::bot::Autoplay bot(runtime, settings, [&lines](const std::string&) { ++lines; });
+  // In order: bot probe, the bot, input probe, the input system (added first, by the harness),
+  // input probe.
+  Probe beforeBot, afterBot, beforeInput, afterInput;
+  afterBot.from = &beforeBot;
+  afterInput.from = &beforeInput;
+  runtime.AddSystem(beforeBot, spinward::bot::Autoplay::kSystemOrder - 1);
   runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+  runtime.AddSystem(afterBot, spinward::bot::Autoplay::kSystemOrder);
+  runtime.AddSystem(beforeInput, spinward::bot::Autoplay::kSystemOrder);
+  runtime.AddSystem(afterInput, engine::InputSystem::kSystemOrder);
 
   long long frames = 0;
   long long steadyFrames = 0;
@@ -74,7 +117,11 @@ InProcess AutoplayHere(std::uint64_t seed, int attempts) {
   while (!runtime.QuitRequested() && frames < 200000) {
     const bool warm = bot.AttemptsDone() >= 1;
     const unsigned long long before = allocations;
+    const int linesBefore = lines;
+    beforeBot.enabled = beforeInput.enabled = warm;
     runtime.Step(1.0f / 60.0f);
+    // A frame that wrote a line does not count for the bot.
+    if (lines != linesBefore && warm) afterBot.Drop();
     ++frames;
     if (warm) {
       steadyAllocations += allocations - before;
@@ -82,11 +129,15 @@ InProcess AutoplayHere(std::uint64_t seed, int attempts) {
     }
   }
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  runtime.RemoveSystem(bot);
+  const std::initializer_list<engine::FrameSystem*> added = {&beforeBot, &afterBot, &beforeInput, &afterInput,
+                                                             &bot};
+  for (engine::FrameSystem* system : added) runtime.RemoveSystem(*system);
   InProcess result;
   result.speed = wall > 0.0 ? (static_cast<double>(frames) / 60.0) / wall : 0.0;
   result.steadyAllocations =
       steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : -1.0;
+  result.botAllocations = afterBot.PerFrame();
+  result.inputAllocations = afterInput.PerFrame();
   return result;
 }
 
@@ -181,13 +232,19 @@ int main() {
 
   std::vector<double> speeds;
   std::vector<double> steady;
+  std::vector<double> botAllocations;
+  std::vector<double> inputAllocations;
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     InProcess run = AutoplayHere(seed, 10);
     speeds.push_back(run.speed);
     steady.push_back(run.steadyAllocations);
+    botAllocations.push_back(run.botAllocations);
+    inputAllocations.push_back(run.inputAllocations);
   }
   std::printf("headless_speed_x_realtime: %.0f\n", Median(speeds));
   std::printf("steady_allocations_per_frame: %.2f\n", Median(steady));
+  std::printf("bot_allocations_per_frame: %.2f\n", Median(botAllocations));
+  std::printf("input_allocations_per_frame: %.2f\n", Median(inputAllocations));
   std::fflush(stdout);
 
   std::vector<double> game;

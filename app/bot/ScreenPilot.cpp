@@ -22,6 +22,8 @@ bool ShowsText(const engine::SceneObject& object, std::string_view text) {
 
 engine::SceneObject* FindIn(const engine::Scene& scene, const ControlSpec& spec) {
   for (const auto& object : scene.Objects()) {
+    // The name is the cheap test; a control found by its words needs every button looked at.
+    if (spec.labelText.empty() && object->Name() != spec.objectName) continue;
     if (!object->ActiveInHierarchy()) continue;
     const engine::Button* button = object->Get<engine::Button>();
     if (!button || !button->IsInteractable() || !object->Get<engine::UiRect>()) continue;

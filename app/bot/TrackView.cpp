@@ -34,17 +34,20 @@ TrackSight Look(const engine::Runtime& runtime) {
       sight.cutterBroken = controller->IsBroken();
     }
   }
+  // Tags first: they are cheap to compare, and only the few tagged objects need their world place.
   for (const auto& object : runtime.ActiveScene().Objects()) {
-    if (!object->ActiveInHierarchy()) continue;
-    const float y = object->transform.Position().y;
-    if (const Pipe* pipe = object->Get<Pipe>()) {
-      sight.Add({FeatureKind::Pipe, y, static_cast<int>(pipe->Type())});
-    } else if (object->CompareTag("Obstacle")) {
-      sight.Add({FeatureKind::Obstacle, y, 0});
-    } else if (object->CompareTag("Inverse Obstacle")) {
-      sight.Add({FeatureKind::InverseObstacle, y, 0});
-    } else if (object->CompareTag("Finish")) {
-      sight.Add({FeatureKind::Finish, y, 0});
+    const std::string& tag = object->Tag();
+    if (tag.empty() || !object->ActiveInHierarchy()) continue;
+    if (tag == "Pipe") {
+      if (const Pipe* pipe = object->Get<Pipe>()) {
+        sight.Add({FeatureKind::Pipe, object->transform.Position().y, static_cast<int>(pipe->Type())});
+      }
+    } else if (tag == "Obstacle") {
+      sight.Add({FeatureKind::Obstacle, object->transform.Position().y, 0});
+    } else if (tag == "Inverse Obstacle") {
+      sight.Add({FeatureKind::InverseObstacle, object->transform.Position().y, 0});
+    } else if (tag == "Finish") {
+      sight.Add({FeatureKind::Finish, object->transform.Position().y, 0});
     }
   }
   return sight;
