@@ -32,6 +32,7 @@ RunPilot::RunPilot(const PilotSettings& settings, std::uint64_t seed) : settings
 
 void RunPilot::Forget() {
   frames_ = 0;
+  knownSpeed_ = 0.0f;
   movedAt_ = -kSteadyFrames;
 }
 
@@ -41,23 +42,24 @@ void RunPilot::See(const TrackSight& sight) {
 }
 
 const TrackSight* RunPilot::SeenAgo(int frames) const {
-  if (frames_ == 0) return nullptr;
-  // Before `frames` have passed the oldest sight stands in.
-  const long long index = std::max(0LL, frames_ - 1 - frames);
-  if (frames_ - 1 - index >= static_cast<long long>(kHistory)) return nullptr;
+  // Nothing of this scene was seen that long ago: it has not reached the bot yet.
+  if (frames_ - 1 < frames || frames >= static_cast<int>(kHistory)) return nullptr;
+  const long long index = frames_ - 1 - frames;
   return &seen_[static_cast<std::size_t>(index % static_cast<long long>(kHistory))];
 }
 
 float RunPilot::Speed(int ago) {
-  // Judged over half a second of what was seen.
-  constexpr int kSpan = 30;
+  // Judged over up to half a second of what was seen, and at least a tenth of one.
+  constexpr long long kSpan = 30;
+  constexpr long long kShortestSpan = 6;
   const TrackSight* late = SeenAgo(ago);
-  const TrackSight* early = SeenAgo(ago + kSpan);
-  if (!late || !early || !late->cutterSeen || !early->cutterSeen) return knownSpeed_;
-  const long long span = std::min<long long>(kSpan, frames_ - 1 - ago);
-  if (span <= 0) return 0.0f;
-  return std::max(0.0f,
-                  (late->cutterY - early->cutterY) / (static_cast<float>(span) * settings_.frameSeconds));
+  const long long span = std::min(kSpan, frames_ - 1 - ago);
+  if (!late || span < kShortestSpan) return knownSpeed_;
+  const TrackSight* early = SeenAgo(ago + static_cast<int>(span));
+  if (!early || !late->cutterSeen || !early->cutterSeen) return knownSpeed_;
+  knownSpeed_ =
+      std::max(0.0f, (late->cutterY - early->cutterY) / (static_cast<float>(span) * settings_.frameSeconds));
+  return knownSpeed_;
 }
 
 bool RunPilot::HoldAt(const TrackSight& sight, float cutterY) {
@@ -97,7 +99,7 @@ bool RunPilot::WantHold(bool handDown) {
   if (frames_ - movedAt_ < kSteadyFrames) return handDown;
   const int ago = settings_.reactionFrames;
   const TrackSight* seen = SeenAgo(ago);
-  if (!seen) return false;
+  if (!seen) return handDown;
   // Where the cutter is by now, and where it will be once the hand has moved: a press is read in
   // the frame's update, after that frame's physics steps, so it first counts a frame later.
   const float speed = Speed(ago);
