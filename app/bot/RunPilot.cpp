@@ -32,7 +32,6 @@ RunPilot::RunPilot(const PilotSettings& settings, std::uint64_t seed) : settings
 
 void RunPilot::Forget() {
   frames_ = 0;
-  knownSpeed_ = 0.0f;
   movedAt_ = -kSteadyFrames;
 }
 
@@ -57,9 +56,17 @@ float RunPilot::Speed(int ago) {
   if (!late || span < kShortestSpan) return knownSpeed_;
   const TrackSight* early = SeenAgo(ago + static_cast<int>(span));
   if (!early || !late->cutterSeen || !early->cutterSeen) return knownSpeed_;
-  knownSpeed_ =
+  const float speed =
       std::max(0.0f, (late->cutterY - early->cutterY) / (static_cast<float>(span) * settings_.frameSeconds));
-  return knownSpeed_;
+  // The speed of a run is the same from one attempt to the next, but not past the finish, where
+  // the cutter speeds away: what is learnt there is not kept.
+  bool pastFinish = false;
+  for (std::size_t i = 0; i < early->count; ++i) {
+    const TrackFeature& f = early->features[i];
+    pastFinish = pastFinish || (f.kind == FeatureKind::Finish && f.y <= late->cutterY);
+  }
+  if (!pastFinish && !late->cutterBroken) knownSpeed_ = speed;
+  return speed;
 }
 
 bool RunPilot::HoldAt(const TrackSight& sight, float cutterY) {

@@ -40,7 +40,8 @@ class RunPilot {
   bool WantHold(bool handDown);
   // The hand moved (press or release).
   void Moved();
-  // A new life of the gameplay scene: what was seen of the last one is forgotten.
+  // A new life of the gameplay scene: what was seen of the last one is forgotten, but for the speed
+  // of its run.
   void Forget();
 
   // The zones of the rules, exposed for tests: the wanted hand at a cutter height, given a sight.
@@ -58,7 +59,7 @@ class RunPilot {
   long long frames_ = 0;  // sights taken
   long long movedAt_ = -kSteadyFrames;
   float jitterSeconds_ = 0.0f;
-  float knownSpeed_ = 0.0f;  // the last speed judged, while too little is seen to judge again
+  float knownSpeed_ = 0.0f;  // of the run, while too little of this attempt is seen to judge it
 };
 
 }  // namespace spinward::bot

@@ -85,6 +85,38 @@ TEST(RunPilot, ReactsToWhatItSawAReactionTimeAgo) {
   EXPECT_GT(cutterThen, 8.0f) << "let go long before it had to, at " << cutterThen;
 }
 
+TEST(RunPilot, ANewAttemptReachesItOnlyAfterItsReactionTimeAndAtItsOwnSpeed) {
+  spinward::bot::PilotSettings settings;
+  settings.reactionFrames = 15;
+  settings.noiseSeconds = 0.0f;
+  RunPilot pilot(settings, 1);
+  // The last attempt: a run at 10 units a second, then away past its finish five times as fast.
+  for (int frame = 0; frame < 120; ++frame) {
+    TrackSight sight = Track(0, 0, {{FeatureKind::Finish, 10.0f, 0}});
+    sight.cutterY = frame < 60 ? static_cast<float>(frame) / 6.0f
+                               : 10.0f + 50.0f * static_cast<float>(frame - 60) / 60.0f;
+    pilot.See(sight);
+    pilot.WantHold(true);  // as the bot asks every frame of a run
+  }
+  pilot.Forget();
+  int letGoAt = -1;
+  for (int frame = 0; frame < 60 && letGoAt < 0; ++frame) {
+    TrackSight sight = Track(0, 2);
+    sight.cutterY = 6.0f + 10.0f * static_cast<float>(frame) / 60.0f;
+    pilot.See(sight);
+    const bool hold = pilot.WantHold(frame % 2 == 0);
+    if (frame < settings.reactionFrames) {
+      EXPECT_EQ(hold, frame % 2 == 0) << "frame " << frame << ": the hand moved on what it cannot have seen";
+    } else if (!hold) {
+      letGoAt = frame;
+    }
+  }
+  ASSERT_GE(letGoAt, 0);
+  const float cutterThen = 6.0f + 10.0f * static_cast<float>(letGoAt) / 60.0f;
+  EXPECT_GT(cutterThen, 8.0f) << "let go too early, at " << cutterThen;
+  EXPECT_LT(cutterThen, 9.4f) << "let go too late, at " << cutterThen;
+}
+
 using GameRun = app_test::AppRun;
 
 TEST(ScreenPilot, FindsTheStartControlAndItsTapStartsTheRun) {
