@@ -71,6 +71,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 }
 
 Window::~Window() {
+  if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -123,7 +124,22 @@ void Window::WaitEvents(int milliseconds) {
 }
 
 void Window::SwapBuffers() {
+  if (mode_ == DisplayMode::Offscreen) EndOffscreenFrame();
   SDL_GL_SwapWindow(window_);
+}
+
+void Window::EndOffscreenFrame() {
+  // The offscreen surface is an EGL pbuffer, whose swap does nothing: no frame is ever handed to
+  // the driver, so every frame's commands, and the buffer storage they read, pile up (half a
+  // megabyte a frame). Hand the frame over and, as a real swap does, keep at most one frame in flight.
+  GLsync previous = static_cast<GLsync>(frameFence_);
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (previous) {
+    constexpr GLuint64 kSecond = 1'000'000'000;
+    glClientWaitSync(previous, 0, kSecond);
+    glDeleteSync(previous);
+  }
 }
 
 glm::ivec2 Window::DrawableSize() const {
