@@ -127,7 +127,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 
 bool SceneObject::SendMessage(std::string_view method) {
   bool handled = false;
-  for (const Ref<Component>& component : Lifecycle::SnapshotComponents(*this)) {
+  for (const Ref<Component>& component : ComponentSnapshot(*this)) {
     if (!component || &component->Owner() != this) continue;
     if (Method found = component->FindMethod(method)) {
       (component.Get()->*found)();
