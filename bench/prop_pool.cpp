@@ -7,7 +7,8 @@
 //   prop_pool_allocations_per_cycle   heap allocations of a steady-state pooled cycle (the props'
 //                                     bodies and colliders leaving and re-entering the physics world)
 //   prop_pool_bookkeeping_allocations_per_cycle   the same for props without body or collider: the
-//                                     pool's own lending and returning
+//                                     pool's own lending and returning, each prop moved under another
+//                                     object while lent (ReturnProp puts it back under the pool)
 // A cycle lends and returns between two physics steps, so the bodies never reach Bullet's world (a
 // body is built there before the next step). In the game a lent prop stays for many steps; the
 // stepped figures take one physics step while the props are out, in both ways, so that the props'
@@ -43,6 +44,7 @@ struct World {
   engine::Runtime runtime;
   std::shared_ptr<engine::Template> prop = std::make_shared<engine::Template>("Prop");
   spinward::PropPool* pool = nullptr;
+  engine::SceneObject* holder = nullptr;  // where the bookkeeping cycle moves lent props
   std::vector<engine::SceneObject*> lent;
 
   explicit World(bool physicalProps) {
@@ -54,17 +56,19 @@ struct World {
     runtime.StartScene([&](engine::Scene& scene) {
       scene.Create("Generator").Add<spinward::PipeGenerator>();
       pool = &scene.Create("Pool").Add<spinward::PropPool>();
+      holder = &scene.Create("Holder");
     });
     spinward::PipeGenerator::Instance()->selectedProps = {prop};
     lent.reserve(kPropsPerCycle);
   }
 
-  void PooledCycle(bool stepped = false) {
+  void PooledCycle(bool stepped = false, bool reparent = false) {
     lent.clear();
     for (int i = 0; i < kPropsPerCycle; ++i) {
       engine::SceneObject* p = pool->GetProp();
       p->transform.SetPosition(engine::vec3(0, static_cast<float>(i), 1));
       p->SetActive(true);
+      if (reparent) p->SetParent(holder);
       lent.push_back(p);
     }
     if (stepped) runtime.Step(kFixedStep);
@@ -146,9 +150,9 @@ int main(int argc, char** argv) {
   unsigned long long bookkeeping = 0;
   {
     World bare(false);
-    bare.PooledCycle();  // the pool reaches its size once
+    bare.PooledCycle(false, true);  // the pool and the holder's list of children reach their size once
     const unsigned long long before = allocations;
-    for (int i = 0; i < 100; ++i) bare.PooledCycle();
+    for (int i = 0; i < 100; ++i) bare.PooledCycle(false, true);
     bookkeeping = allocations - before;
   }
   world = new World(true);
