@@ -16,19 +16,22 @@ void Finish(std::string_view folder, const std::string& file, ShopItemData& entr
   entry.pipePrefabs.clear();
   for (std::size_t i = 0; i < entry.pipePrefabNames.size(); ++i) {
     const std::string& prefabName = entry.pipePrefabNames[i];
-    if (TemplatePtr prefab = PrefabLibrary::Find(prefabName)) {
-      entry.pipePrefabs.push_back(std::move(prefab));
+    const std::string field = file + ": field 'pipePrefabs[" + std::to_string(i) + "]': ";
+    const bool ring = IsRingFolder(folder);
+    TemplatePtr prefab = PrefabLibrary::Find(prefabName);
+    if (!prefab) {
+      errors.push_back(field + "no template is named '" + prefabName + "'");
+    } else if (PrefabLibrary::KindOf(prefabName) != (ring ? PrefabKind::Cutter : PrefabKind::Prop)) {
+      errors.push_back(
+          field + "'" + prefabName + "' is not a " + (ring ? "cutter" : "prop") + ": a " +
+          (ring ? "ring skin names the cutter's models" : "pipe skin names the props of its rings"));
     } else {
-      errors.push_back(file + ": field 'pipePrefabs[" + std::to_string(i) + "]': no template is named '" +
-                       prefabName + "'");
+      entry.pipePrefabs.push_back(std::move(prefab));
     }
   }
   const bool namedRing = entry.name.find("ring") != std::string::npos;
   if (IsRingFolder(folder)) {
     if (!namedRing) errors.push_back(file + ": the name of a ring skin must contain \"ring\"");
-    if (entry.pipePrefabNames.empty()) {
-      errors.push_back(file + ": field 'pipePrefabs': a ring skin needs at least one cutter model");
-    }
   } else if (folder == kPipesFolder && namedRing) {
     errors.push_back(file + ": the name of a pipe skin must not contain \"ring\"");
   }
@@ -41,8 +44,7 @@ std::optional<ShopItemData> Load(std::string_view folder, const std::string& nam
     errors.push_back(document.Error());
     return std::nullopt;
   }
-  engine::AssetResult<ShopItemData> decoded =
-      engine::Assets::Decode<ShopItemData>(document->json, document->file);
+  engine::AssetResult<ShopItemData> decoded = engine::Assets::Decode<ShopItemData>(*document);
   if (!decoded) {
     errors.push_back(decoded.Error());
     return std::nullopt;
@@ -94,6 +96,8 @@ std::vector<std::string> CheckFolder(std::string_view folder) {
   std::vector<std::string> errors;
   engine::AssetResult<std::vector<engine::AssetEntry>> listing = engine::Assets::List(folder);
   if (!listing) return {listing.Error()};
+  if (listing->empty())
+    return {std::string(folder) + ": the folder holds no skin; the game needs at least one"};
   for (const engine::AssetEntry& asset : *listing) Load(folder, asset.name, asset.path, errors);
   return errors;
 }
