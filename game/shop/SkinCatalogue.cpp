@@ -1,7 +1,10 @@
 #include "game/shop/SkinCatalogue.h"
 
+#include <algorithm>
+
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace spinward::catalogue {
 namespace {
@@ -90,6 +93,34 @@ std::vector<ShopItemData> LoadUnlocked(std::string_view folder) {
     if (entry.IsUnlocked()) kept.push_back(std::move(entry));
   }
   return kept;
+}
+
+std::string SelectedName(std::string_view folder, std::string_view key, std::string_view defaultName) {
+  platform::SettingsStore& store = platform::SettingsStore::Instance();
+  const std::string selected = store.GetString(key, defaultName);
+  engine::AssetResult<std::vector<engine::AssetEntry>> listing = engine::Assets::List(folder);
+  if (!listing) return selected;  // no folder: the loaders say so
+  auto shipped = [&](std::string_view name) {
+    return std::any_of(listing->begin(), listing->end(),
+                       [&](const engine::AssetEntry& entry) { return entry.name == name; });
+  };
+  // A name is one of the folder's own files, never a path into it or out of it.
+  const bool readable = !store.HasKey(key) || store.HasString(key);
+  if (readable && shipped(selected)) return selected;
+  const std::string_view random = IsRingFolder(folder) ? kRandomRing : kRandomPipe;
+  std::string fallback;
+  for (const ShopItemData& entry : LoadUnlocked(folder)) {
+    if (entry.name != random) {
+      fallback = entry.name;
+      break;
+    }
+  }
+  if (fallback.empty() && shipped(defaultName)) fallback = std::string(defaultName);
+  if (fallback.empty()) return selected;  // nothing to fall back to; the loaders report it
+  engine::Log::Warning("skins: \"" + std::string(key) + "\" held " + store.Describe(key) +
+                       ", which no skin in " + std::string(folder) + " is; it is now '" + fallback + "'");
+  store.SetString(key, fallback);
+  return fallback;
 }
 
 std::vector<std::string> CheckFolder(std::string_view folder) {

@@ -281,6 +281,11 @@ std::optional<int64_t> SettingsStore::GetNumber(std::string_view key) const {
   return ExactNumber(it->second);
 }
 
+bool SettingsStore::HasString(std::string_view key) const {
+  auto it = cache_.find(key);
+  return it != cache_.end() && std::holds_alternative<std::string>(it->second);
+}
+
 std::string SettingsStore::Describe(std::string_view key) const {
   auto it = cache_.find(key);
   return it == cache_.end() ? "nothing" : DescribeValue(it->second);

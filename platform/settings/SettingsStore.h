@@ -82,6 +82,8 @@ class SettingsStore {
   // The whole number stored under the key, of whatever type holds it exactly (see ExactNumber), or
   // nothing when absent or unreadable as one.
   std::optional<int64_t> GetNumber(std::string_view key) const;
+  // True when a string is stored under the key.
+  bool HasString(std::string_view key) const;
   // What is stored under the key, for a message ("the text 'abc'"), or "nothing".
   std::string Describe(std::string_view key) const;
   // The game never deletes a key; this is for tools and tests.
