@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/system/Directories.h"
 #include "platform/settings/SqliteUtil.h"
 
 namespace platform {
@@ -53,23 +54,7 @@ bool Exists(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
-constexpr mode_t kPrivateDirectory = 0700;
 constexpr mode_t kPrivateFile = 0600;
-
-// Makes `dir` (and, when `parents`, each missing folder above it) 0700 whatever the umask. Empty,
-// or why not.
-std::string MakePrivateDirectory(const std::filesystem::path& dir, bool parents) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(dir, ec)) return {};
-  if (parents && dir.has_parent_path() && dir.parent_path() != dir) {
-    if (std::string problem = MakePrivateDirectory(dir.parent_path(), true); !problem.empty()) return problem;
-  }
-  if (::mkdir(dir.c_str(), kPrivateDirectory) != 0 && errno != EEXIST) {
-    return "cannot create " + dir.string() + ": " + std::strerror(errno);
-  }
-  ::chmod(dir.c_str(), kPrivateDirectory);  // the umask may have taken bits from mkdir's mode
-  return {};
-}
 
 // The settings file is the player's alone: created 0600 before SQLite opens it (SQLite gives the
 // -wal and -shm files the mode of the database), and an existing one of ours is brought to 0600.
@@ -112,8 +97,8 @@ std::string NotADatabase(const std::filesystem::path& file) {
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::SettingsStore(const std::filesystem::path& dataDir) : file_(dataDir / kFileName) {
-  if (std::string problem = MakePrivateDirectory(dataDir, true); !problem.empty()) {
-    StartInMemory(problem);
+  if (std::string reason = engine::MakePrivateDirectory(dataDir, true); !reason.empty()) {
+    StartInMemory("cannot create " + dataDir.string() + ": " + reason);
     return;
   }
   OpenOrRecover();
@@ -214,7 +199,7 @@ void SettingsStore::TryToComeBack() {
   // The directory itself, never its parents: a folder that is gone with its parent (an unmounted
   // disk) must not reappear somewhere else.
   const std::filesystem::path dir = file_.parent_path();
-  if (!MakePrivateDirectory(dir, false).empty()) return;
+  if (!engine::MakePrivateDirectory(dir, false).empty()) return;
   std::string reason;
   if (OpenFile(reason) != OpenResult::Ok) {
     CloseFile();

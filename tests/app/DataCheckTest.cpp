@@ -8,26 +8,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode;
-  std::string output;  // standard output and error together
-};
+using Outcome = CommandResult;
 
 Outcome CheckData(const fs::path& assets) {
-  std::string command =
-      std::string(SPINWARD_BINARY) + " --check-data --assets '" + assets.string() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  return RunCommand(std::string(SPINWARD_BINARY) + " --check-data --assets '" + assets.string() + "' 2>&1");
 }
 
 TEST(DataCheck, TheShippedDataIsSound) {
