@@ -86,7 +86,8 @@ TEST(DataCheck, EveryProblemIsReportedInOneRun) {
   EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
   for (const char* expected :
        {"levels.json: field 'levels[0].score'", "Skins/Pipes/pipe_3.json: field 'price'",
-        "Skins/Pipes/pipe_4.json: field 'price'", "Skins/Rings: the folder holds no skin"}) {
+        "Skins/Pipes/pipe_4.json: field 'price'", "Skins/Rings: the folder holds no skin",
+        "spinward: 4 problem(s)"}) {
     EXPECT_NE(outcome.output.find(expected), std::string::npos) << expected << "\n" << outcome.output;
   }
 }
