@@ -200,8 +200,12 @@ void SettingsStore::TryToComeBack() {
   // disk) must not reappear somewhere else.
   const std::filesystem::path dir = file_.parent_path();
   if (!engine::MakePrivateDirectory(dir, false).empty()) return;
+  // This run's values are the newest, whatever a file put back in place holds.
+  const SettingsRows kept = cache_;
   std::string reason;
-  if (OpenFile(reason) != OpenResult::Ok) {
+  const bool opened = OpenFile(reason) == OpenResult::Ok;
+  for (const auto& [key, value] : kept) cache_.insert_or_assign(key, value);
+  if (!opened) {
     CloseFile();
     return;
   }

@@ -207,6 +207,13 @@ TEST(SettingsIntegrity, ADataDirectoryRemovedWhileRunningIsMadeAgainWithEverythi
          for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"})
            fs::remove(dataDir / name);
        }},
+      {"the directory, then an old file put back",
+       [](const fs::path& dataDir) {
+         fs::remove_all(dataDir);
+         SettingsStore old(dataDir);
+         old.SetInt("level", 1);
+         old.SetInt("coins", 1);
+       }},
       {"the directory, then made again empty",
        [](const fs::path& dataDir) {
          fs::remove_all(dataDir);
