@@ -92,6 +92,22 @@ TEST(DataCheck, EveryProblemIsReportedInOneRun) {
   }
 }
 
+TEST(DataCheck, TheGameStillStartsOnDataItCannotUseAndSaysWhy) {
+  TempDir dir;
+  fs::copy(SPINWARD_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
+  dir.Write("assets/levels.json", R"({"levels": [{"score": 1e400, "obstacles": []}]})");
+  dir.Write("assets/Track/props.json", R"({"configs": [{"name": "pipe_1", "num": 1e999}]})");
+  Outcome outcome =
+      RunCommand(std::string(SPINWARD_BINARY) + " --headless --frames 30 --assets '" +
+                 (dir / "assets").string() + "' --data-dir '" + (dir / "data").string() + "' 2>&1");
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("levels.json: field 'levels[0].score': the number 1e400"), std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find("Track/props.json: field 'configs[0].num': the number 1e999"),
+            std::string::npos)
+      << outcome.output;
+}
+
 TEST(DataCheck, AMissingAssetsDirectoryIsNamed) {
   Outcome outcome = CheckData("/nonexistent/spinward-assets");
   EXPECT_EQ(outcome.exitCode, 1);
