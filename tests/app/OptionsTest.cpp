@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/Options.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -119,7 +120,9 @@ TEST(Executable, ExitCodesAndOutput) {
   EXPECT_NE(help.out.find("--frames N"), std::string::npos);
   EXPECT_EQ(RunSpinward("--no-such-option").exitCode, 2);
   EXPECT_EQ(RunSpinward("--frames abc").exitCode, 2);
-  EXPECT_EQ(RunSpinward("--headless --frames 30 --seed 7").exitCode, 0);
+  TempDir data;
+  EXPECT_EQ(RunSpinward("--headless --frames 30 --seed 7 --data-dir '" + data.Path().string() + "'").exitCode,
+            0);
 }
 
 }  // namespace
