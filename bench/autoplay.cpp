@@ -228,6 +228,8 @@ double WinRate(int level, const std::filesystem::path& scratch) {
 
 int main() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The offscreen run's frame times come from the bot's closing log line.
+  setenv("SPINWARD_LOG", "info", 1);
   const std::filesystem::path scratch = TempDirectory();
 
   std::vector<double> speeds;
