@@ -8,7 +8,7 @@
 //   input_allocations_per_frame   and the input system's latch (goal 0)
 //   startup_ms, startup_bare_ms   process start to exit of `spinward --offscreen --frames 1` (the
 //                                 boot scene's first frame) and of a bare SDL + GL + font program
-//                                 doing the same (bench/bare); medians of 7, run alternately
+//                                 doing the same (bench/bare); medians of 15, run alternately
 //   startup_ratio_vs_bare         their ratio; goal <= 1.3
 //   peak_rss_mb                   of a 10-attempt offscreen autoplay; goal <= 150
 //   frame_ms_p99_offscreen        99th percentile frame time of that run at 540x960 on the
@@ -252,7 +252,7 @@ int main() {
   std::vector<double> game;
   std::vector<double> bare;
   const std::filesystem::path data = TempDirectory();
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < 15; ++i) {
     Spawned g = Spawn(Game({"--offscreen", "--frames", "1"}, data), scratch);
     Spawned b = Spawn({BARE_STARTUP_BINARY}, scratch);
     if (g.exitCode != 0 || b.exitCode != 0) {
