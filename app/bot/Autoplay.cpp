@@ -106,6 +106,11 @@ void Autoplay::Account(bool offersStart) {
     current_.level = manager->Level();
     runStartFrame_ = frames_;
   }
+  if (running_ && ended_ && state == GameManager::GameState::Game) {
+    // Back in the run after its game over: a revive.
+    ended_ = false;
+    current_.revived = true;
+  }
   if (running_ && !ended_ && state == GameManager::GameState::GameOver) {
     ended_ = true;
     current_.won = manager->PlayerWon();

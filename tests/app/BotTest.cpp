@@ -196,6 +196,35 @@ TEST(Autoplay, PlaysItsAttemptsThroughThePointerAndWritesALineForEach) {
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
 }
 
+TEST(Autoplay, ARunThatResumesAfterItsGameOverCountsAsRevived) {
+  GameRun run(5);
+  std::vector<std::string> lines;
+  spinward::bot::AutoplaySettings settings;
+  settings.attempts = 1;
+  settings.seed = 5;
+  spinward::bot::Autoplay bot(run.runtime, settings, [&](const std::string& line) { lines.push_back(line); });
+  run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+  // A second into the run it is lost, and the next frame undone, as a rewarded video for a revive
+  // would undo it.
+  int runFrames = 0;
+  bool revived = false;
+  for (int frame = 0; frame < 6000 && !run.runtime.QuitRequested(); ++frame) {
+    run.Frames(1);
+    spinward::GameManager* manager = run.Manager();
+    if (revived || !manager) continue;
+    if (manager->CurrentGameState() == spinward::GameManager::GameState::Game && ++runFrames == 60) {
+      manager->GameOver(false);
+    } else if (manager->CurrentGameState() == spinward::GameManager::GameState::GameOver) {
+      manager->Revive();
+      revived = true;
+    }
+  }
+  run.runtime.RemoveSystem(bot);
+  ASSERT_TRUE(revived);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"revived\":true"), std::string::npos) << lines[0];
+}
+
 TEST(Autoplay, AttemptLinesReadAsDocumented) {
   spinward::bot::AttemptResult result{1, 1, true, 40, 13, 0, false, 812};
   EXPECT_EQ(
