@@ -162,14 +162,28 @@ TEST(ScreenPilot, FindsControlsByNameOrLabelTextButNotHiddenOrDisabledOnes) {
   EXPECT_EQ(spinward::bot::ScreenPilot::Find(run.runtime, byLabel), nullptr) << "a hidden control";
 }
 
-TEST(Autoplay, PlaysItsAttemptsThroughThePointerAndWritesALineForEach) {
-  GameRun run(5);
+// The game with the bot playing `attempts` attempts; its lines are kept.
+struct BotRun {
+  GameRun run{5};
   std::vector<std::string> lines;
-  spinward::bot::AutoplaySettings settings;
-  settings.attempts = 2;
-  settings.seed = 5;
-  spinward::bot::Autoplay bot(run.runtime, settings, [&](const std::string& line) { lines.push_back(line); });
-  run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+  spinward::bot::Autoplay bot;
+  explicit BotRun(int attempts)
+      : bot(run.runtime, Settings(attempts), [this](const std::string& line) { lines.push_back(line); }) {
+    run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+  }
+  ~BotRun() { run.runtime.RemoveSystem(bot); }
+  static spinward::bot::AutoplaySettings Settings(int attempts) {
+    spinward::bot::AutoplaySettings settings;
+    settings.attempts = attempts;
+    settings.seed = 5;
+    return settings;
+  }
+};
+
+TEST(Autoplay, PlaysItsAttemptsThroughThePointerAndWritesALineForEach) {
+  BotRun game(2);
+  GameRun& run = game.run;
+  const std::vector<std::string>& lines = game.lines;
   engine::InputSystem& input = *engine::InputSystem::Current();
   input.StartRecording();
   int frames = 0;
@@ -177,12 +191,11 @@ TEST(Autoplay, PlaysItsAttemptsThroughThePointerAndWritesALineForEach) {
     run.Frames(1);
     ++frames;
   }
-  run.runtime.RemoveSystem(bot);
   ASSERT_TRUE(run.runtime.QuitRequested()) << "two attempts were not over in 6000 frames";
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("{\"attempt\":1,\"level\":1,", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("{\"attempt\":2,", 0), 0u) << lines[1];
-  EXPECT_NE(bot.Summary().find("\"attempts\":2,"), std::string::npos) << bot.Summary();
+  EXPECT_NE(game.bot.Summary().find("\"attempts\":2,"), std::string::npos) << game.bot.Summary();
 
   // The presses reached the cutter: lines were cut and scored.
   const std::size_t score = lines[0].find("\"score\":");
@@ -197,13 +210,8 @@ TEST(Autoplay, PlaysItsAttemptsThroughThePointerAndWritesALineForEach) {
 }
 
 TEST(Autoplay, ARunThatResumesAfterItsGameOverCountsAsRevived) {
-  GameRun run(5);
-  std::vector<std::string> lines;
-  spinward::bot::AutoplaySettings settings;
-  settings.attempts = 1;
-  settings.seed = 5;
-  spinward::bot::Autoplay bot(run.runtime, settings, [&](const std::string& line) { lines.push_back(line); });
-  run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+  BotRun game(1);
+  GameRun& run = game.run;
   // A second into the run it is lost, and the next frame undone, as a rewarded video for a revive
   // would undo it.
   int runFrames = 0;
@@ -219,10 +227,9 @@ TEST(Autoplay, ARunThatResumesAfterItsGameOverCountsAsRevived) {
       revived = true;
     }
   }
-  run.runtime.RemoveSystem(bot);
   ASSERT_TRUE(revived);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("\"revived\":true"), std::string::npos) << lines[0];
+  ASSERT_EQ(game.lines.size(), 1u);
+  EXPECT_NE(game.lines[0].find("\"revived\":true"), std::string::npos) << game.lines[0];
 }
 
 TEST(Autoplay, AttemptLinesReadAsDocumented) {
