@@ -1,7 +1,10 @@
 #include "game/scenes/DataCheck.h"
 
+#include "game/core/BuildSettings.h"
 #include "game/core/LevelTable.h"
+#include "game/scenes/ChestScreens.h"
 #include "game/scenes/Templates.h"
+#include "game/screens/RewardItemData.h"
 #include "game/track/TrackData.h"
 
 namespace spinward {
@@ -14,6 +17,8 @@ std::vector<std::string> CheckGameData() {
   if (!levels.error.empty()) problems.push_back(levels.error);
   for (std::string& problem : levels.ruleProblems) problems.push_back(std::move(problem));
   for (std::string& problem : CheckTrackFiles()) problems.push_back(std::move(problem));
+  for (std::string& problem : CheckBuildSettings()) problems.push_back(std::move(problem));
+  for (std::string& problem : rewards::CheckFolder(kChestCount)) problems.push_back(std::move(problem));
   return problems;
 }
 

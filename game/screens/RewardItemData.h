@@ -8,15 +8,18 @@
 //   { "rtype": "COIN", "amount": 150, "icon": "coin_pile" }
 //   { "rtype": "RING", "icon": "ring_1", "skin": "" }
 // "rtype" is required; "amount" defaults to 1 (at least 1, at most kMaxAmount); "icon" names a
-// generated picture; "skin" names an entry of the skin's catalogue folder and only a skin reward
-// may carry one.
+// generated picture: "coin" for a coin reward (the default), a skin's icon name for a skin reward
+// (see SkinIcons.h); "skin" names an entry of the skin's catalogue folder and only a skin reward may
+// carry one.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/Sprite.h"
 #include "game/screens/RewardType.h"
+#include "game/shop/ShopItemData.h"
 
 namespace engine {
 class AssetReader;
@@ -41,17 +44,25 @@ struct RewardItemData {
 
 void Decode(const engine::AssetReader& reader, RewardItemData& out);
 
+// The picture of a reward's `icon`: the coin for a coin reward, the skin's picture for a skin.
+engine::SpritePtr RewardIcon(const RewardItemData& item);
+
 namespace rewards {
 
 inline constexpr std::string_view kFolder = "Rewards";
 inline constexpr std::string_view kRingTemplate = "Rewards/ring";
 inline constexpr std::string_view kPropTemplate = "Rewards/prop";
+inline constexpr std::string_view kCoinIcon = "coin";
 
 // The definition at `path`, or nothing (and the reason in the log).
 std::optional<RewardItemData> Load(std::string_view path);
 // Every definition of "Rewards" that loads, in listing order (file names in byte order); each
 // broken file is logged and left out.
 std::vector<RewardItemData> LoadFolder();
+
+// The skins of a catalogue folder that are still locked, in listing order: what the chests and the
+// prop box can award.
+std::vector<ShopItemData> LockedSkins(std::string_view folder);
 
 // Every broken rule of the reward files, one message each naming the file and the field: decoding
 // errors, the two templates missing or of the wrong kind, fewer coin rewards than `chests` (the

@@ -47,6 +47,7 @@ TEST(DataCheck, ABrokenFileIsNamedWithItsField) {
       {"levels.json", "{ not json", "levels.json"},
       {"Skins/Pipes/pipe_1.json", R"({"price": "free", "icon": "pipe_1", "pipePrefabs": ["prop_cube"]})",
        "price"},
+      {"Rewards/coins_01.json", R"({"rtype": "COIN", "amount": 0})", "Rewards/coins_01.json: field 'amount'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + std::string(": ") + c.contents);
