@@ -5,7 +5,7 @@
 //
 //   cell.shopType = TypeOfEntry(entry.name);  // the shop sets its own type on its cells
 //   cell.SetItem(entry);                      // shows it
-//   cell.HandleButtonPress();                 // what the cell's button does: select if owned, else buy
+//   cell.HandleButtonPress();                 // the cell's button (bound by name): select if owned, else buy
 //   cell.SetSelect();                         // stores the selection without touching the shop screen
 //
 // A purchase takes the price from the game manager's coins, unlocks the entry for good, selects
@@ -20,7 +20,6 @@
 #include "game/shop/ShopType.h"
 
 namespace engine {
-class Button;
 class Image;
 class Label;
 class SceneObject;
@@ -49,10 +48,6 @@ class ShopItem : public engine::Component {
   static inline int unlockTimes = 0;
   static constexpr int kPurchasesPerInterstitial = 2;
 
-  // The control whose click calls HandleButtonPress (subscribed at creation: a copied button
-  // starts without listeners). Optional: a cell may be pressed through HandleButtonPress alone.
-  engine::Ref<engine::Button> button;
-
   // The entry shown (empty until one is set).
   const std::optional<ShopItemData>& Item() const { return item; }
   // Shows an entry: price, icon, background colour, and the lock or the unlock material.
@@ -69,9 +64,6 @@ class ShopItem : public engine::Component {
 
   // TEST HOOK: unlockTimes lives for the program; tests reset it. The game never calls this.
   static void ResetStaticsForTests() { unlockTimes = 0; }
-
- protected:
-  void OnCreate() override;
 
  private:
   void Buy();
