@@ -57,6 +57,28 @@ class ToggleBinding : public engine::Component {
   void OnCreate() override;
 };
 
+// Shows or hides `target` on every click of the button on this object (opening and closing a
+// screen), then plays the click sound.
+class ActivateBinding : public engine::Component {
+  ENGINE_COMPONENT(ActivateBinding)
+ public:
+  engine::Ref<engine::SceneObject> target;
+  bool active = true;
+
+ protected:
+  void OnCreate() override;
+};
+
+// Keeps the whole 1080×1920 reference column of the canvas on this object on screen: a window
+// wider than the column matches the canvas to its height, a narrower one to its width. So a
+// landscape window shows the portrait layout whole, centred, with the track on both sides.
+class FitCanvas : public engine::Component {
+  ENGINE_COMPONENT(FitCanvas)
+
+ protected:
+  void OnUpdate() override;
+};
+
 namespace ui {
 
 using engine::vec2;
@@ -115,6 +137,7 @@ Coins& CoinCounter(engine::SceneObject& parent, std::string name, vec2 anchor, v
 // Binds a control to a method by name (see ClickBinding, ToggleBinding).
 ClickBinding& OnClick(engine::Button& button, engine::Component& target, std::string method);
 ToggleBinding& OnChange(engine::Toggle& toggle, engine::Component& target, std::string method);
+ActivateBinding& ShowOnClick(engine::Button& button, engine::SceneObject& target, bool active = true);
 
 // The screen point (window pixels) at the centre of an object's last layout: where a player
 // presses it. Tests and the screenshot driver use it.

@@ -96,6 +96,9 @@ class UIGameOver : public engine::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  void Cover(const engine::Ref<engine::SceneObject>& panel, bool covered);
 };
 
 }  // namespace spinward

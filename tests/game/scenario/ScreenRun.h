@@ -1,0 +1,118 @@
+#pragma once
+// The shipped game headless, with its interface in reach of a player's pointer: the UI system reads
+// the input system's pointer and claims the presses it takes, as the desktop driver wires them. A
+// control is pressed the way a player presses it: the pointer goes down over it in one frame and up
+// over it in the next. Rewarded videos come from a stand-in ad service that either completes every
+// video on the next frame or never shows one.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/ServicesManager.h"
+#include "game/core/GameManager.h"
+#include "game/scenes/UiKit.h"
+#include "tests/game/harness/GameRun.h"
+
+namespace scenario {
+
+using GameState = spinward::GameManager::GameState;
+
+// Grants every rewarded video one frame after it is asked for, as a player who watches it to the
+// end; `videos` lists the places asked for.
+class WatchedAds : public spinward::ServicesManager {
+  ENGINE_COMPONENT(WatchedAds)
+ public:
+  bool grant = true;
+  std::vector<spinward::VIDEO_PLACE> videos;
+  std::vector<spinward::VIDEO_PLACE> due;
+  int interstitials = 0;
+  int bannerShows = 0;
+
+  void ShowInterstitial() override { ++interstitials; }
+  void ShowRewardedVideoAd(spinward::VIDEO_PLACE place) override {
+    videos.push_back(place);
+    if (grant) due.push_back(place);
+  }
+  void SetBannerActive(bool active) override { bannerShows += active ? 1 : 0; }
+
+ protected:
+  void OnUpdate() override {
+    std::vector<spinward::VIDEO_PLACE> now;
+    now.swap(due);
+    engine::SceneObject* object = engine::Runtime::Current().Find(spinward::kGameManagerObjectName);
+    auto* manager = object ? object->Get<spinward::GameManager>() : nullptr;
+    for (spinward::VIDEO_PLACE place : now) {
+      if (manager) manager->OnVideoReward(place);
+    }
+  }
+};
+
+struct ScreenRun : testing_support::GameRun {
+  WatchedAds* ads = nullptr;
+
+  explicit ScreenRun(std::uint64_t seed = 11) : GameRun(seed) {
+    ui.SetPointerSource([] {
+      engine::PointerState pointer = engine::Input::RawPointer();
+      engine::PointerFrame frame;
+      frame.position = pointer.position;
+      frame.down = pointer.down;
+      frame.up = pointer.up;
+      frame.held = pointer.held;
+      return frame;
+    });
+    ui.SetClaimHandler([] { engine::Input::ClaimPointer(); });
+  }
+
+  // Boots into the gameplay scene, with the ad service in place (it outlives scene loads).
+  void Boot(bool withAds = true) {
+    Frames(3);
+    ASSERT_EQ(runtime.ActiveScene().Name(), "GamePlay");
+    if (withAds) {
+      engine::SceneObject& object = runtime.ActiveScene().Create("Ad Services");
+      ads = &object.Add<WatchedAds>();
+      object.KeepAcrossLoads();
+    }
+    Frames(1);
+  }
+
+  // The active object of that name (the first one in the scene's order).
+  engine::SceneObject* Find(std::string_view name) const { return runtime.Find(name); }
+  bool Shows(std::string_view name) const { return Find(name) != nullptr; }
+
+  // Presses and releases the pointer over the named control, one frame each. Fails the test when
+  // the control is not on screen or something else lies over it.
+  void Press(std::string_view name) {
+    SCOPED_TRACE("pressing " + std::string(name));
+    engine::SceneObject* control = Find(name);
+    ASSERT_NE(control, nullptr) << name << " is not on screen";
+    ASSERT_FALSE(engine::Input::PointerHeld()) << "a press while the pointer is held is no press";
+    const engine::vec2 at = spinward::ui::PressPoint(*control);
+    engine::SceneObject* hit = ui.HitTest(at);
+    ASSERT_EQ(hit, control) << name << " is covered by " << (hit ? hit->Name() : std::string("nothing"));
+    engine::Input::Inject(engine::InputEvent::PressAt(at));
+    Frames(1);
+    engine::Input::Inject(engine::InputEvent::ReleaseAt(at));
+    Frames(1);
+  }
+
+  // Runs frames until `done` holds, at most `limit` frames; false when it never did.
+  template <class Condition>
+  bool RunUntil(Condition done, int limit = 600) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Frames(1);
+    }
+    return done();
+  }
+
+  GameState State() const { return Manager()->CurrentGameState(); }
+};
+
+}  // namespace scenario
