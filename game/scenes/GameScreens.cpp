@@ -79,8 +79,9 @@ std::shared_ptr<engine::AnimatorController> OneShot(const std::string& name, con
 
 const std::shared_ptr<engine::AnimatorController>& BonusController() {
   static const auto controller = [] {
+    // Labels draw at their font size whatever the scale, so the pop is a flash of colour.
     auto pop = std::make_shared<engine::AnimationClip>("Up");
-    pop->KeyScale("", 0.0f, vec3(1.0f)).KeyScale("", 0.12f, vec3(1.45f)).KeyScale("", 0.3f, vec3(1.0f));
+    pop->KeyColor("", 0.0f, ui::kPaper).KeyColor("", 0.1f, ui::kGold).KeyColor("", 0.35f, ui::kAccent);
     return OneShot("Bonus", "Up", pop);
   }();
   return controller;
@@ -88,10 +89,15 @@ const std::shared_ptr<engine::AnimatorController>& BonusController() {
 
 const std::shared_ptr<engine::AnimatorController>& FinishArrowController() {
   static const auto controller = [] {
+    // The word fades (a label keeps its size under a scale); the arrow grows.
     auto hidden = std::make_shared<engine::AnimationClip>("Hidden");
-    hidden->KeyScale("", 0.0f, vec3(0.0f));
+    hidden->KeyScale("", 0.0f, vec3(0.0f)).KeyAlpha("Word", 0.0f, 0.0f);
     auto show = std::make_shared<engine::AnimationClip>("Show");
-    show->KeyScale("", 0.0f, vec3(0.0f)).KeyScale("", 0.25f, vec3(1.25f)).KeyScale("", 0.4f, vec3(1.0f));
+    show->KeyScale("", 0.0f, vec3(0.0f))
+        .KeyScale("", 0.25f, vec3(1.25f))
+        .KeyScale("", 0.4f, vec3(1.0f))
+        .KeyAlpha("Word", 0.0f, 0.0f)
+        .KeyAlpha("Word", 0.4f, 1.0f);
     auto bob = std::make_shared<engine::AnimationClip>("Bob", true);
     bob->KeyScale("", 0.0f, vec3(1.0f)).KeyScale("", 0.4f, vec3(1.12f)).KeyScale("", 0.8f, vec3(1.0f));
     return OneShot("Finish Arrow", "Show", show, hidden, bob);
@@ -191,7 +197,7 @@ MenuScreen BuildMenu(SceneObject& canvas) {
 
   ui::CoinCounter(panel, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
   menu.coinsVideo = &ui::MakeButton(panel, "Coins Video Button", "+400 VIDEO", ui::kTopRight,
-                                    vec2(-210.0f, -200.0f), vec2(340.0f, 120.0f), ui::kGood);
+                                    vec2(-220.0f, -200.0f), vec2(380.0f, 120.0f), ui::kGood);
   menu.rings = &ui::MakeButton(panel, "Rings Button", "RINGS", ui::kBottom, vec2(-340.0f, 260.0f),
                                vec2(300.0f, 150.0f));
   menu.pipes =

@@ -37,6 +37,16 @@ Control* ControlOf(const engine::Component& binding) {
   return control;
 }
 
+// A rounded box in the proportions of `size` (so the corners stay round when stretched over it),
+// its corner radius a share of the short side.
+engine::SpritePtr Rounded(engine::vec2 size, float radiusShare) {
+  constexpr float kPixelsPerUnit = 0.25f;
+  const int width = std::max(8, static_cast<int>(size.x * kPixelsPerUnit));
+  const int height = std::max(8, static_cast<int>(size.y * kPixelsPerUnit));
+  return engine::sprites::RoundedRect(width, height,
+                                      static_cast<float>(std::min(width, height)) * radiusShare);
+}
+
 void ClickSound() {
   if (auto sounds = SoundManager::Instance()) sounds->ClickSound();
 }
@@ -111,8 +121,7 @@ engine::SceneObject& Panel(engine::SceneObject& parent, std::string name, vec4 c
 
 engine::Image& Card(engine::SceneObject& parent, std::string name, vec2 anchor, vec2 position, vec2 size,
                     vec4 color) {
-  return Picture(parent, std::move(name), engine::sprites::RoundedRect(96, 96, 28.0f), anchor, position, size,
-                 color);
+  return Picture(parent, std::move(name), Rounded(size, 0.12f), anchor, position, size, color);
 }
 
 engine::Image& Picture(engine::SceneObject& parent, std::string name, engine::SpritePtr sprite, vec2 anchor,
@@ -136,7 +145,7 @@ engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::s
   size = glm::max(size, vec2(kTouch));
   engine::SceneObject& object = Node(parent, std::move(name), anchor, position, size);
   auto& back = object.Add<engine::Image>();
-  back.sprite = engine::sprites::RoundedRect(96, 96, 40.0f);
+  back.sprite = Rounded(size, 0.5f);
   back.color = color;
   auto& button = object.Add<engine::Button>();
   if (!caption.empty()) {

@@ -7,18 +7,31 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
+#include "game/player/PlayerController.h"
+#include "game/scenes/Scenes.h"
 #include "game/scenes/UiKit.h"
-#include "tests/game/harness/GameRun.h"
+#include "game/screens/UIGameOver.h"
+#include "game/shop/ShopItem.h"
+#include "game/track/Pipe.h"
+#include "game/track/PipeGenerator.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace scenario {
 
@@ -54,11 +67,46 @@ class WatchedAds : public spinward::ServicesManager {
   }
 };
 
-struct ScreenRun : testing_support::GameRun {
+// The systems a run needs, with real GL drawing when `drawn` (offscreen, 540×960): then every frame
+// is rendered and Screenshot writes it.
+struct ScreenRun {
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  engine::LogCapture log;
+  engine::PhysicsWorld physics;
+  engine::InputSystem input;
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::RenderSystem> render;
+  std::unique_ptr<engine::UiSystem> uiSystem;
+  engine::Runtime runtime;
   WatchedAds* ads = nullptr;
 
-  explicit ScreenRun(std::uint64_t seed = 11) : GameRun(seed) {
-    ui.SetPointerSource([] {
+  explicit ScreenRun(std::uint64_t seed = 11, bool drawn = false) {
+    if (drawn) {
+      engine::WindowSettings settings;
+      settings.mode = engine::DisplayMode::Offscreen;
+      std::string error;
+      window = engine::Window::Open(settings, error);
+      if (window) render = engine::RenderSystem::CreateGl(error);
+      if (!render) ADD_FAILURE() << "offscreen GL is not available: " << error;
+    }
+    uiSystem = std::make_unique<engine::UiSystem>(render.get());
+    engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
+    spinward::GameManager::ResetStaticsForTests();
+    spinward::UIGameOver::ResetStaticsForTests();
+    spinward::ShopItem::ResetStaticsForTests();
+    spinward::Pipe::ReSetId();
+    spinward::PipeGenerator::configurationChecked = false;
+    engine::Random::Seed(seed);
+    platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
+    runtime.AddSystem(physics);
+    runtime.AddSystem(input, engine::InputSystem::kSystemOrder);
+    runtime.AddSystem(*uiSystem, engine::UiSystem::kSystemOrder);
+    if (render) {
+      render->SetViewportSize(window->DrawableSize());
+      runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+    }
+    uiSystem->SetPointerSource([] {
       engine::PointerState pointer = engine::Input::RawPointer();
       engine::PointerFrame frame;
       frame.position = pointer.position;
@@ -67,13 +115,47 @@ struct ScreenRun : testing_support::GameRun {
       frame.held = pointer.held;
       return frame;
     });
-    ui.SetClaimHandler([] { engine::Input::ClaimPointer(); });
+    uiSystem->SetClaimHandler([] { engine::Input::ClaimPointer(); });
+    spinward::RegisterScenes(runtime);
+    runtime.LoadScene(spinward::kBootSceneIndex);
   }
+  ~ScreenRun() {
+    runtime.Shutdown();
+    runtime.RemoveSystem(*uiSystem);
+    if (render) runtime.RemoveSystem(*render);
+    uiSystem.reset();
+    render.reset();
+    window.reset();
+  }
+  ScreenRun(const ScreenRun&) = delete;
+  ScreenRun& operator=(const ScreenRun&) = delete;
+
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) runtime.Step(kFrame);
+  }
+  spinward::GameManager* Manager() const {
+    engine::SceneObject* object = runtime.Find(spinward::kGameManagerObjectName);
+    return object ? object->Get<spinward::GameManager>() : nullptr;
+  }
+  spinward::PlayerController* Player() const {
+    engine::SceneObject* object = runtime.Find("Cutter");
+    return object ? object->Get<spinward::PlayerController>() : nullptr;
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> errors;
+    for (const auto& line : log.Lines()) {
+      if (line.level >= engine::LogLevel::Error) errors.push_back(line.text);
+    }
+    return errors;
+  }
+  // Writes the last drawn frame (a drawn run only).
+  bool Screenshot(const std::string& path) { return render && render->Screenshot(path); }
 
   // Boots into the gameplay scene, with the ad service in place (it outlives scene loads).
   void Boot(bool withAds = true) {
-    Frames(3);
-    ASSERT_EQ(runtime.ActiveScene().Name(), "GamePlay");
+    // The loading screen fills its bar before it lets the gameplay scene in.
+    for (int i = 0; i < 600 && runtime.ActiveScene().Name() != spinward::kGamePlaySceneName; ++i) Frames(1);
+    ASSERT_EQ(runtime.ActiveScene().Name(), spinward::kGamePlaySceneName);
     if (withAds) {
       engine::SceneObject& object = runtime.ActiveScene().Create("Ad Services");
       ads = &object.Add<WatchedAds>();
@@ -94,7 +176,7 @@ struct ScreenRun : testing_support::GameRun {
     ASSERT_NE(control, nullptr) << name << " is not on screen";
     ASSERT_FALSE(engine::Input::PointerHeld()) << "a press while the pointer is held is no press";
     const engine::vec2 at = spinward::ui::PressPoint(*control);
-    engine::SceneObject* hit = ui.HitTest(at);
+    engine::SceneObject* hit = uiSystem->HitTest(at);
     ASSERT_EQ(hit, control) << name << " is covered by " << (hit ? hit->Name() : std::string("nothing"));
     engine::Input::Inject(engine::InputEvent::PressAt(at));
     Frames(1);
