@@ -170,11 +170,14 @@ struct ScreenRun {
 
   // Presses and releases the pointer over the named control, one frame each. Fails the test when
   // the control is not on screen or something else lies over it.
-  void Press(std::string_view name) {
+  void Press(std::string_view name) { Press(Find(name), name); }
+  // The same for a control found otherwise (several share a name, as the chests do).
+  void Press(engine::SceneObject* control, std::string_view name) {
     SCOPED_TRACE("pressing " + std::string(name));
-    engine::SceneObject* control = Find(name);
     ASSERT_NE(control, nullptr) << name << " is not on screen";
+    ASSERT_TRUE(control->ActiveInHierarchy()) << name << " is hidden";
     ASSERT_FALSE(engine::Input::PointerHeld()) << "a press while the pointer is held is no press";
+    uiSystem->Layout();  // a control shown this frame has no place yet
     const engine::vec2 at = spinward::ui::PressPoint(*control);
     engine::SceneObject* hit = uiSystem->HitTest(at);
     ASSERT_EQ(hit, control) << name << " is covered by " << (hit ? hit->Name() : std::string("nothing"));
