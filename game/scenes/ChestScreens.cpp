@@ -49,6 +49,7 @@ void BuildClosedFace(SceneObject& chest, RewardItem& item) {
 
 void BuildOpenFace(SceneObject& chest, RewardItem& item) {
   SceneObject& face = ui::Stretch(chest, "Opened");
+  item.open = face;
   ui::Card(face, "Back", ui::kCenter, vec2(0.0f), vec2(kChestSide), kOpenFace);
   item.icon =
       ui::Picture(face, "Icon", engine::sprites::Coin(), ui::kCenter, vec2(0.0f, 30.0f), vec2(150.0f));
