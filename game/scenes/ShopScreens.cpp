@@ -135,7 +135,7 @@ std::shared_ptr<const engine::Template> SkinCellTemplate() {
 }
 
 ShopManager& BuildShopScreen(SceneObject& canvas) {
-  SceneObject& screen = ui::Panel(canvas, "Shop", vec4(0.1f, 0.08f, 0.2f, 0.94f));
+  SceneObject& screen = ui::Panel(canvas, "Shop", vec4(0.1f, 0.08f, 0.2f, 1.0f));
   auto& title =
       ui::Text(screen, "Title", "", ui::kTitleSize, ui::kTop, vec2(0.0f, -150.0f), vec2(1000.0f, 130.0f));
   ui::CoinCounter(screen, "Coins", ui::kTop, vec2(0.0f, -285.0f));
