@@ -148,9 +148,9 @@ struct ScreenWorld {
     over = &overPanel.Add<spinward::UIGameOver>();
     gm->gameOverUI = over;
     ui->gameOverPanel = overPanel;
-    over->levelText = Label(overPanel, "levelText");
-    over->scoreText = Label(overPanel, "scoreText");
-    over->bestScoreText = Label(overPanel, "bestScoreText");
+    over->levelText = Label(overPanel, "over.levelText");
+    over->scoreText = Label(overPanel, "over.scoreText");
+    over->bestScoreText = Label(overPanel, "over.bestScoreText");
     const std::pair<engine::Ref<engine::SceneObject>*, const char*> parts[] = {
         {&over->won, "won"},           {&over->lost, "lost"},
         {&over->result, "result"},     {&over->reward, "reward"},
@@ -158,6 +158,9 @@ struct ScreenWorld {
         {&over->boxPanel, "boxPanel"}, {&over->rewardRoot, "rewardRoot"},
         {&over->noThanks, "noThanks"}};
     for (const auto& [field, name] : parts) *field = overPanel.AddChild(name);
+    // Hidden at the start, as the scene has them.
+    for (auto* hidden : {&over->reward, &over->boxPanel, &over->noThanks, &over->next})
+      (*hidden)->SetActive(false);
     over->rewardText = Label(*over->won, "rewardText");
     over->percentsCompleteText = Label(*over->lost, "percentsCompleteText");
     over->unlockItem = spinward::BuildSkinCell(overPanel, "unlockItem");
