@@ -66,9 +66,10 @@ BuildSettings LoadBuildSettings() {
 }
 
 std::vector<std::string> CheckBuildSettings() {
-  engine::AssetResult<BuildSettings> loaded = engine::Assets::Load<BuildSettings>(kBuildSettingsPath);
-  if (loaded) return {};
-  return {loaded.Error()};
+  engine::AssetResult<engine::AssetDocument> document = engine::Assets::LoadDocument(kBuildSettingsPath);
+  if (!document) return {document.Error()};
+  BuildSettings settings;
+  return engine::DecodeInto(document->json, document->file, settings);
 }
 
 std::string StorePageTemplate(const StoreSettings& store) {

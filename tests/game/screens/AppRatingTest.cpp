@@ -98,7 +98,7 @@ TEST(BuildSettingsFile, TheStoreTemplateComesFromSchemeAndHostAndBadFieldsAreNam
     const std::string pattern = spinward::StorePageTemplate(spinward::LoadBuildSettings().ratingStore);
     const std::vector<std::string> problems = spinward::CheckBuildSettings();
     if (c.problem) {
-      ASSERT_EQ(problems.size(), 1u);
+      ASSERT_FALSE(problems.empty());
       EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
       EXPECT_EQ(pattern, "") << "a bad file gives the defaults: no store";
       EXPECT_TRUE(log.Contains(c.problem, engine::LogLevel::Error));
@@ -107,6 +107,14 @@ TEST(BuildSettingsFile, TheStoreTemplateComesFromSchemeAndHostAndBadFieldsAreNam
       EXPECT_EQ(pattern, c.pattern);
     }
   }
+}
+
+TEST(BuildSettingsFile, TheCheckReportsEveryBadFieldOnItsOwnLine) {
+  harness::TempAssets assets;
+  assets.Write("build.json", R"({"ratingStore": {"sceme": "https", "host": "a/b"}, "ads": 1})");
+  const std::vector<std::string> problems = spinward::CheckBuildSettings();
+  ASSERT_EQ(problems.size(), 3u);
+  for (const std::string& problem : problems) EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
 }
 
 TEST(BuildSettingsFile, TheShippedFileIsSoundAndHasNoStore) {
