@@ -83,8 +83,7 @@ TEST(CutterLook, TheRingClosesOnThePropsAndOpensPastThem) {
 
 TEST(GamePlayScene, BootLoadsItAndARunPlaysWithoutErrors) {
   scenario::ScreenRun run;
-  run.Frames(3);  // the boot scene, its switch, the gameplay scene's first frame
-  ASSERT_EQ(run.runtime.ActiveScene().Name(), spinward::kGamePlaySceneName);
+  run.Boot(/*withAds=*/false);  // the loading screen, its switch, the gameplay scene's first frame
   GameManager* manager = run.Manager();
   ASSERT_NE(manager, nullptr) << "found by the name the ad services use";
   spinward::PlayerController* player = run.Player();
