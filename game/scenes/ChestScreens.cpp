@@ -36,12 +36,14 @@ constexpr float kChestGap = 40.0f;
 // A chest's closed face doubles as its press control: once the chest is open the face is hidden,
 // and with it the control.
 void BuildClosedFace(SceneObject& chest, RewardItem& item) {
-  engine::Button& touch =
-      ui::MakeButton(chest, "Closed", "", ui::kCenter, vec2(0.0f), vec2(kChestSide), kWood);
-  SceneObject& face = touch.Owner();
-  ui::Card(face, "Lid", ui::kTop, vec2(0.0f, -52.0f), vec2(kChestSide - 24.0f, 80.0f), kWoodDark);
-  ui::Card(face, "Band", ui::kCenter, vec2(0.0f, 0.0f), vec2(64.0f, kChestSide - 24.0f), ui::kGold);
-  ui::Picture(face, "Lock", engine::sprites::Lock(), ui::kCenter, vec2(0.0f, -10.0f), vec2(96.0f));
+  engine::Image& body = ui::Card(chest, "Closed", ui::kCenter, vec2(0.0f), vec2(kChestSide), kWood);
+  SceneObject& face = body.Owner();
+  auto& touch = face.Add<engine::Button>();
+  ui::Card(face, "Lid", ui::kTop, vec2(0.0f, -48.0f), vec2(kChestSide, 96.0f), kWoodDark);
+  ui::Card(face, "Band", ui::kCenter, vec2(0.0f), vec2(48.0f, kChestSide), ui::kGold);
+  ui::Picture(face, "Plate", engine::sprites::Circle(128), ui::kCenter, vec2(0.0f, -8.0f), vec2(112.0f),
+              kWoodDark);
+  ui::Picture(face, "Lock", engine::sprites::Lock(), ui::kCenter, vec2(0.0f, -8.0f), vec2(84.0f));
   ui::OnClick(touch, item, "OpenBox");
   item.close = face;
   item.touch = touch;
@@ -67,7 +69,7 @@ void BuildOpenFace(SceneObject& chest, RewardItem& item) {
 void BuildChests(SceneObject& panelRoot, RewardPanel& panel) {
   const float step = kChestSide + kChestGap;
   const float side = 3.0f * kChestSide + 2.0f * kChestGap;
-  SceneObject& grid = ui::Node(panelRoot, "Chests", ui::kCenter, vec2(0.0f, -40.0f), vec2(side));
+  SceneObject& grid = ui::Node(panelRoot, "Chests", ui::kCenter, vec2(0.0f, -70.0f), vec2(side));
   for (int i = 0; i < kChestCount; ++i) {
     const float x = static_cast<float>(i % 3 - 1) * step;
     const float y = static_cast<float>(1 - i / 3) * step;
@@ -80,31 +82,29 @@ void BuildChests(SceneObject& panelRoot, RewardPanel& panel) {
   }
 }
 
-// "Idle" rocks the box gently; "Open" shakes it, lifts the lid and swells, then its end event
-// reaches the relay, which hides the box for the prize to show.
+// "Idle" breathes; "Open" squashes and stretches the box, throws the lid off and flashes, then its
+// end event reaches the relay, which hides the box for the prize to show. (The canvas places by
+// rectangles: the clips key scale, alpha and active flags only.)
 std::shared_ptr<const engine::AnimatorController> BoxController() {
   static const std::shared_ptr<const engine::AnimatorController> controller = [] {
     auto idle = std::make_shared<engine::AnimationClip>("Box Idle", true);
-    idle->KeyRotation("", 0.0f, vec3(0.0f))
-        .KeyRotation("", 0.6f, vec3(0.0f, 0.0f, 3.0f))
-        .KeyRotation("", 1.8f, vec3(0.0f, 0.0f, -3.0f))
-        .KeyRotation("", 2.4f, vec3(0.0f))
-        .KeyScale("", 0.0f, vec3(1.0f))
-        .KeyScale("", 1.2f, vec3(1.04f))
-        .KeyScale("", 2.4f, vec3(1.0f));
+    idle->KeyScale("", 0.0f, vec3(1.0f))
+        .KeyScale("", 0.8f, vec3(1.05f, 0.96f, 1.0f))
+        .KeyScale("", 1.6f, vec3(1.0f));
     auto open = std::make_shared<engine::AnimationClip>("Box Open");
-    open->KeyRotation("", 0.0f, vec3(0.0f))
-        .KeyRotation("", 0.1f, vec3(0.0f, 0.0f, -9.0f))
-        .KeyRotation("", 0.2f, vec3(0.0f, 0.0f, 9.0f))
-        .KeyRotation("", 0.3f, vec3(0.0f, 0.0f, -9.0f))
-        .KeyRotation("", 0.4f, vec3(0.0f, 0.0f, 9.0f))
-        .KeyRotation("", 0.5f, vec3(0.0f))
-        .KeyScale("", 0.5f, vec3(1.0f))
-        .KeyScale("", 0.9f, vec3(1.3f))
-        .KeyPosition("Lid", 0.5f, vec3(0.0f, 140.0f, 0.0f))
-        .KeyPosition("Lid", 0.8f, vec3(0.0f, 300.0f, 0.0f))
-        .KeyAlpha("Lid", 0.6f, 1.0f)
-        .KeyAlpha("Lid", 0.9f, 0.0f)
+    open->KeyScale("", 0.0f, vec3(1.0f))
+        .KeyScale("", 0.15f, vec3(1.18f, 0.82f, 1.0f))
+        .KeyScale("", 0.3f, vec3(0.88f, 1.16f, 1.0f))
+        .KeyScale("", 0.45f, vec3(1.12f, 0.9f, 1.0f))
+        .KeyScale("", 0.55f, vec3(1.0f))
+        .KeyActive("Lid", 0.0f, true)
+        .KeyActive("Lid", 0.55f, false)
+        .KeyActive("Flash", 0.0f, false)
+        .KeyActive("Flash", 0.55f, true)
+        .KeyScale("Flash", 0.55f, vec3(0.2f))
+        .KeyScale("Flash", 0.9f, vec3(1.6f))
+        .KeyAlpha("Flash", 0.55f, 1.0f)
+        .KeyAlpha("Flash", 0.9f, 0.0f)
         .AddEvent(0.9f, "OnComplete");
     auto made = std::make_shared<engine::AnimatorController>("Prop Box");
     made->AddState("Idle", idle);
@@ -115,15 +115,19 @@ std::shared_ptr<const engine::AnimatorController> BoxController() {
 }
 
 SceneObject& BuildBox(SceneObject& panelRoot) {
-  engine::Image& body =
-      ui::Card(panelRoot, "Box", ui::kCenter, vec2(0.0f, 120.0f), vec2(420.0f, 340.0f), kWood);
-  SceneObject& box = body.Owner();
-  ui::Card(box, "Band", ui::kCenter, vec2(0.0f), vec2(90.0f, 340.0f), ui::kGold);
-  ui::Picture(box, "Star", engine::sprites::Star(), ui::kCenter, vec2(0.0f, -10.0f), vec2(120.0f));
-  // The lid's rectangle is keyed by the "Open" clip (its local position, from the box's centre).
-  engine::Image& lid = ui::Card(box, "Lid", ui::kCenter, vec2(0.0f), vec2(470.0f, 110.0f), kWoodDark);
-  lid.Owner().transform.SetLocalPosition(vec3(0.0f, 140.0f, 0.0f));
-  ui::Card(lid.Owner(), "Band", ui::kCenter, vec2(0.0f), vec2(90.0f, 110.0f), ui::kGold);
+  SceneObject& box = ui::Node(panelRoot, "Box", ui::kCenter, vec2(0.0f, 140.0f), vec2(460.0f, 420.0f));
+  ui::Picture(box, "Glow", engine::sprites::Circle(256), ui::kCenter, vec2(0.0f), vec2(640.0f),
+              vec4(1.0f, 0.84f, 0.2f, 0.08f));
+  ui::Card(box, "Body", ui::kBottom, vec2(0.0f, 150.0f), vec2(420.0f, 300.0f), kWood);
+  ui::Card(box, "Band", ui::kBottom, vec2(0.0f, 150.0f), vec2(80.0f, 300.0f), ui::kGold);
+  ui::Picture(box, "Plate", engine::sprites::Circle(128), ui::kBottom, vec2(0.0f, 170.0f), vec2(150.0f),
+              kWoodDark);
+  ui::Picture(box, "Star", engine::sprites::Star(), ui::kBottom, vec2(0.0f, 172.0f), vec2(110.0f));
+  engine::Image& lid = ui::Card(box, "Lid", ui::kTop, vec2(0.0f, -70.0f), vec2(460.0f, 120.0f), kWoodDark);
+  ui::Card(lid.Owner(), "Band", ui::kCenter, vec2(0.0f), vec2(80.0f, 120.0f), ui::kGold);
+  engine::Image& flash =
+      ui::Picture(box, "Flash", engine::sprites::Star(), ui::kCenter, vec2(0.0f), vec2(520.0f), ui::kGold);
+  flash.Owner().SetActive(false);
   auto& animator = box.Add<engine::Animator>();
   animator.controller = BoxController();
   box.Add<AnimationEvents>();
@@ -137,18 +141,20 @@ KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
   root.SetActive(false);
   auto& panel = root.Add<RewardPanel>();
 
-  ui::Text(root, "Title", "KEY CHESTS", ui::kTitleSize, ui::kTop, vec2(0.0f, -150.0f), vec2(900.0f, 110.0f));
-  ui::Text(root, "Hint", "A key opens a chest", ui::kSmallSize, ui::kTop, vec2(0.0f, -240.0f),
+  // The panels cover the game-over screen's counter: coin chests and the box add to this one.
+  ui::CoinCounter(root, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
+  ui::Text(root, "Title", "KEY CHESTS", ui::kTitleSize, ui::kTop, vec2(0.0f, -190.0f), vec2(900.0f, 110.0f));
+  ui::Text(root, "Hint", "A key opens a chest", ui::kSmallSize, ui::kTop, vec2(0.0f, -275.0f),
            vec2(900.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.7f));
 
-  SceneObject& best = ui::Node(root, "Best Prize", ui::kTop, vec2(0.0f, -420.0f), vec2(620.0f, 220.0f));
-  ui::Card(best, "Back", ui::kCenter, vec2(0.0f), vec2(620.0f, 220.0f));
+  SceneObject& best = ui::Node(root, "Best Prize", ui::kTop, vec2(0.0f, -430.0f), vec2(620.0f, 200.0f));
+  ui::Card(best, "Back", ui::kCenter, vec2(0.0f), vec2(620.0f, 200.0f));
   ui::Text(best, "Caption", "BEST PRIZE", ui::kTextSize, vec2(0.0f, 0.5f), vec2(190.0f, 0.0f),
            vec2(340.0f, 80.0f), ui::kGold);
-  ui::Picture(best, "Glow", engine::sprites::Circle(128), vec2(1.0f, 0.5f), vec2(-130.0f, 0.0f), vec2(200.0f),
+  ui::Picture(best, "Glow", engine::sprites::Circle(128), vec2(1.0f, 0.5f), vec2(-130.0f, 0.0f), vec2(180.0f),
               vec4(1.0f, 0.84f, 0.2f, 0.25f));
   panel.bestIcon =
-      ui::Picture(best, "Icon", engine::sprites::Coin(), vec2(1.0f, 0.5f), vec2(-130.0f, 0.0f), vec2(170.0f));
+      ui::Picture(best, "Icon", engine::sprites::Coin(), vec2(1.0f, 0.5f), vec2(-130.0f, 0.0f), vec2(150.0f));
 
   BuildChests(root, panel);
 
@@ -176,6 +182,7 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
   root.SetActive(false);
   auto& panel = root.Add<BoxPanel>();
 
+  ui::CoinCounter(root, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
   ui::Text(root, "Title", "PROP BOX", ui::kTitleSize, ui::kTop, vec2(0.0f, -220.0f), vec2(900.0f, 110.0f));
 
   SceneObject& box = BuildBox(root);
@@ -183,15 +190,17 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
 
   SceneObject& closed = ui::Stretch(root, "Closed");
   panel.closeRoot = closed;
-  ui::Text(closed, "Hint", "Watch a video to open the box", ui::kSmallSize, ui::kTop, vec2(0.0f, -330.0f),
-           vec2(900.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.7f));
   engine::Button& open = ui::MakeButton(closed, "Open", "OPEN", ui::kBottom, vec2(0.0f, 560.0f),
                                         vec2(560.0f, 150.0f), ui::kGood);
   ui::OnClick(open, panel, "PlayRewardAd");
   panel.openButton = open.Owner();
+  ui::Text(open.Owner(), "Hint", "Watch a video to open the box", ui::kSmallSize, ui::kCenter,
+           vec2(0.0f, 130.0f), vec2(900.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.7f));
 
   SceneObject& opened = ui::Stretch(root, "Opened");
   panel.openRoot = opened;
+  ui::Picture(opened, "Glow", engine::sprites::Circle(256), ui::kCenter, vec2(0.0f, 120.0f), vec2(620.0f),
+              vec4(1.0f, 0.84f, 0.2f, 0.08f));
   // The coin prize: its label names no amount, since the box draws 500 or 400 as it opens.
   engine::Label& coinText = ui::Text(opened, "Coin Prize", "COINS!", ui::kTitleSize, ui::kCenter,
                                      vec2(0.0f, -30.0f), vec2(700.0f, 110.0f), ui::kGold);
