@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
@@ -196,6 +197,15 @@ AppRating& BuildRatingLayer(SceneObject& canvas) {
   return rating;
 }
 
+std::shared_ptr<engine::AudioMixer> GameMixer() {
+  static const std::shared_ptr<engine::AudioMixer> mixer = [] {
+    auto made = std::make_shared<engine::AudioMixer>("Main");
+    made->ExposeLevel("sound_volume", engine::AudioMixer::kMaster);
+    return made;
+  }();
+  return mixer;
+}
+
 std::shared_ptr<const engine::Template> MusicTemplate() {
   static const std::shared_ptr<const engine::Template> music = [] {
     auto made = std::make_shared<engine::Template>("Music");
@@ -203,6 +213,7 @@ std::shared_ptr<const engine::Template> MusicTemplate() {
     // Music first: a copy that is not the first removes itself before its sound starts.
     root.Add<Music>();
     auto& source = root.Add<engine::AudioSource>();
+    source.mixer = GameMixer();
     source.clip = Tune();
     source.loop = true;
     source.playOnEnable = true;

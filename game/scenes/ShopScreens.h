@@ -16,6 +16,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 
+namespace engine {
+class AudioMixer;
+}
+
 namespace spinward {
 
 class AppRating;
@@ -46,7 +50,12 @@ AppRating& BuildRatingLayer(engine::SceneObject& canvas);
 
 // The music template: Music, then a looping audio source with the game's tune, on one root
 // object named "Music". The boot scene places one; the game manager instantiates it again at
-// every attempt, and Music keeps only the first.
+// every attempt, and Music keeps only the first. The tune plays through GameMixer().
 std::shared_ptr<const engine::Template> MusicTemplate();
+
+// The mixer of the program's run, with "sound_volume" exposed on its master level. Give it to the
+// sound manager (SoundManager::mainMixer) and the sound switch silences the music with the effects:
+// the music object outlives every scene, so it cannot take a mixer a scene makes.
+std::shared_ptr<engine::AudioMixer> GameMixer();
 
 }  // namespace spinward
