@@ -53,6 +53,9 @@ class RewardItem : public engine::Component {
   void OpenBox();
   void ShowInterstitial();
 
+  // TEST HOOK: openTimes lives for the program; tests reset it. The game never calls this.
+  static void ResetStaticsForTests() { openTimes = 0; }
+
   engine::Method FindMethod(std::string_view name) const override;
 };
 

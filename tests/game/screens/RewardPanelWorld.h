@@ -67,7 +67,7 @@ class ChestWorld {
     WriteAssets(setup.coinRewards);
     engine::Assets::SetRoot(dir_.Path());
     spinward::PrefabLibrary::Register("model", std::make_shared<engine::Template>("model"));
-    spinward::RewardItem::openTimes = 0;
+    spinward::RewardItem::ResetStaticsForTests();
     core_test::WorldOptions options;
     options.withServices = setup.withServices;
     world = std::make_unique<core_test::CoreWorld>(options);
