@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRect.h"
+#include "game/core/Music.h"
 #include "game/shop/ShopItem.h"
 #include "game/shop/ShopManager.h"
 #include "game/track/PipeGenerator.h"
@@ -40,6 +41,17 @@ bool Marked(const ScreenRun& run, std::string_view entry) {
   engine::SceneObject* cell = CellOf(run, entry);
   auto shop = spinward::ShopManager::Instance();
   return cell && shop && shop->selector && shop->selector->Owner().Parent() == cell;
+}
+
+// Music objects alive in the active and the persistent scene.
+int MusicObjects(const ScreenRun& run) {
+  int count = 0;
+  for (const engine::Scene* scene : {&run.runtime.ActiveScene(), &run.runtime.PersistentScene()}) {
+    for (const auto& object : scene->Objects()) {
+      if (object->Get<spinward::Music>() && !object->IsBeingDestroyed()) ++count;
+    }
+  }
+  return count;
 }
 
 std::string Worn(const ScreenRun& run) {
@@ -88,6 +100,7 @@ TEST(ShopFlow, ARingBoughtInTheShopIsWornAtOnceAndAPipeSkinLinesTheNextTrack) {
   run.Frames(1);  // the new scene's first frame reads the stored progress
   ASSERT_FALSE(run.Shows("Shop"));
   ASSERT_EQ(run.State(), GameState::Menu);
+  EXPECT_EQ(MusicObjects(run), 1) << "the boot scene's music plays on; the new scene's copy went";
   EXPECT_EQ(run.Manager()->Coins(), 600) << "the coins were kept across the reload";
   EXPECT_EQ(Worn(run), "ring_1");
   run.Press("Pipes Button");
@@ -104,6 +117,7 @@ TEST(ShopFlow, ARingBoughtInTheShopIsWornAtOnceAndAPipeSkinLinesTheNextTrack) {
   ASSERT_EQ(run.State(), GameState::Menu);
   EXPECT_EQ(spinward::PipeGenerator::Instance()->propConfig.name, "pipe_2");
   EXPECT_EQ(run.Manager()->Coins(), 300);
+  EXPECT_EQ(MusicObjects(run), 1);
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
 }
 
