@@ -214,6 +214,8 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
     cellButton->interactable = false;
     cellButton->disabledTint = vec4(1.0f);
   }
+  ui::Text(cell.Owner(), "Caption", "NEW SKIN!", ui::kTitleSize, ui::kCenter, vec2(0.0f, -240.0f),
+           vec2(700.0f, 110.0f), ui::kGold);
   cell.Owner().SetActive(false);
   panel.propItem = cell;
   engine::Button& collect = ui::MakeButton(opened, "Collect", "COLLECT", ui::kBottom, vec2(0.0f, 560.0f),
