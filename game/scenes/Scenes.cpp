@@ -19,6 +19,7 @@ void BuildBootScene(engine::Scene& scene) {
 
   engine::SceneObject& canvasObject = scene.Create("Canvas");
   canvasObject.Add<engine::Canvas>();
+  canvasObject.Add<FitCanvas>();  // the portrait column whole in a landscape window
   engine::SceneObject& screen = ui::Panel(canvasObject, "Loading Screen", engine::vec4(0.0f));
   ui::Picture(screen, "Backdrop",
               engine::sprites::VerticalGradient(engine::vec4(0.2f, 0.16f, 0.4f, 1.0f),
