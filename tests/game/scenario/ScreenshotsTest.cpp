@@ -84,7 +84,7 @@ TEST(Screenshots, EveryScreenAsAPlayerReachesIt) {
   run.Press("Chests Button");
   run.Press("Closed");
   run.Frames(40);
-  shots.Take("chests");
+  shots.Take("key-chests");
 
   // The shop, from the next attempt's menu.
   run.Manager()->Restart();
