@@ -21,8 +21,8 @@ std::unique_ptr<SocialService>& Slot() {
   return slot;
 }
 
-// Appends `bytes` in one write, so that two copies of the game never interleave their lines.
-// Empty on success, else why not.
+// Appends `bytes` with one write at the end of the file (O_APPEND), not piece by piece, so a line
+// goes in whole or is reported. Empty on success, else why not.
 std::string AppendToFile(const std::filesystem::path& file, const std::string& bytes) {
   const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return std::strerror(errno);
