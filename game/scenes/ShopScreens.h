@@ -3,12 +3,13 @@
 // canvas units of the game's 1080 x 1920 reference canvas (half that in pixels at 540 x 960).
 //
 // Wiring in the gameplay scene:
-//   ShopManager& shop = BuildShopScreen(canvas);          // inactive until a menu control opens it
-//   ringsButton.onClick.Subscribe([shop = engine::Ref<ShopManager>(shop)] { if (shop) shop->SetRingActive();
-//   }); pipesButton.onClick.Subscribe([shop = engine::Ref<ShopManager>(shop)] { if (shop)
-//   shop->SetPipeActive(); }); manager.ratingLayer = BuildRatingLayer(canvas).Owner();  // inactive; the game
-//   manager shows it manager.musicPrefab = MusicTemplate(); ShopItem& offer = BuildSkinCell(gameOverPanel,
-//   "Unlock Item");  // a single cell (skin offer)
+//   ShopManager& shop = BuildShopScreen(canvas);  // inactive until a menu control opens it
+//   ui::OnClick(ringsButton, shop, "SetRingActive");
+//   ui::OnClick(pipesButton, shop, "SetPipeActive");
+//   manager.ratingLayer = BuildRatingLayer(canvas).Owner();  // inactive; the game manager shows it
+//   manager.musicPrefab = MusicTemplate();
+//   sounds.mainMixer = GameMixer();  // the sound switch then reaches the music too
+//   ShopItem& offer = BuildSkinCell(gameOverPanel, "Unlock Item");  // one cell: the skin offer
 
 #include <memory>
 #include <string>
