@@ -105,7 +105,8 @@ const std::shared_ptr<engine::AnimatorController>& FinishArrowController() {
   return controller;
 }
 
-engine::Label& Outlined(engine::Label& label) {
+// A label kept on one line (short captions and numbers never wrap).
+engine::Label& OneLine(engine::Label& label) {
   label.wrap = false;
   return label;
 }
@@ -148,16 +149,16 @@ UIGame& BuildHud(SceneObject& canvas) {
   auto& badge = ui::Picture(panel, "Level Badge", engine::sprites::Circle(128), ui::kTop,
                             vec2(-350.0f, -150.0f), vec2(120.0f), ui::kInk);
   hud.levelText =
-      Outlined(ui::Text(badge.Owner(), "Level", "1", 56.0f, ui::kCenter, vec2(0.0f), vec2(120.0f)));
-  hud.percentText = Outlined(ui::Text(panel, "Percent", "0%", ui::kSmallSize, ui::kTop, vec2(40.0f, -210.0f),
-                                      vec2(300.0f, 60.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.8f)));
+      OneLine(ui::Text(badge.Owner(), "Level", "1", 56.0f, ui::kCenter, vec2(0.0f), vec2(120.0f)));
+  hud.percentText = OneLine(ui::Text(panel, "Percent", "0%", ui::kSmallSize, ui::kTop, vec2(40.0f, -210.0f),
+                                     vec2(300.0f, 60.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.8f)));
 
-  hud.scoreText = Outlined(
+  hud.scoreText = OneLine(
       ui::Text(panel, "Score", "0", 130.0f, ui::kTop, vec2(0.0f, -330.0f), vec2(800.0f, 160.0f), ui::kInk));
 
   auto& bonus =
       ui::Text(panel, "Bonus", "x1", 80.0f, ui::kTop, vec2(0.0f, -450.0f), vec2(300.0f, 100.0f), ui::kAccent);
-  Outlined(bonus).SetEnabled(false);  // drawn from x2 on
+  OneLine(bonus).SetEnabled(false);  // drawn from x2 on
   auto& bonusAnimator = bonus.Owner().Add<engine::Animator>();
   bonusAnimator.controller = BonusController();
   hud.bonusText = bonus;
@@ -166,8 +167,8 @@ UIGame& BuildHud(SceneObject& canvas) {
   // The finish is near: an arrow and a word that pop in and bob.
   SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kTop, vec2(0.0f, -600.0f), vec2(400.0f, 200.0f));
   ui::Picture(arrow, "Arrow", UpArrow(), ui::kCenter, vec2(0.0f, 40.0f), vec2(110.0f), ui::kAccent);
-  Outlined(ui::Text(arrow, "Word", "FINISH", ui::kTextSize, ui::kCenter, vec2(0.0f, -55.0f),
-                    vec2(400.0f, 70.0f), ui::kAccent));
+  OneLine(ui::Text(arrow, "Word", "FINISH", ui::kTextSize, ui::kCenter, vec2(0.0f, -55.0f),
+                   vec2(400.0f, 70.0f), ui::kAccent));
   auto& arrowAnimator = arrow.Add<engine::Animator>();
   arrowAnimator.controller = FinishArrowController();
   arrow.transform.SetLocalScale(vec3(0.0f));
@@ -188,12 +189,12 @@ MenuScreen BuildMenu(SceneObject& canvas) {
   shade.sprite = engine::sprites::VerticalGradient(vec4(0.0f), vec4(0.1f, 0.05f, 0.2f, 0.5f));
   menu.start = &start.Add<engine::Button>();
 
-  Outlined(ui::Text(panel, "Title", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(0.0f, -330.0f),
-                    vec2(1000.0f, 160.0f), ui::kInk));
-  Outlined(ui::Text(panel, "Hint", "TAP TO START", ui::kTextSize * 1.2f, ui::kBottom, vec2(0.0f, 620.0f),
-                    vec2(1000.0f, 90.0f)));
-  Outlined(ui::Text(panel, "How To", "Hold to cut, release to roll", ui::kSmallSize, ui::kBottom,
-                    vec2(0.0f, 540.0f), vec2(1000.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.85f)));
+  OneLine(ui::Text(panel, "Title", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(0.0f, -330.0f),
+                   vec2(1000.0f, 160.0f), ui::kInk));
+  OneLine(ui::Text(panel, "Hint", "TAP TO START", ui::kTextSize * 1.2f, ui::kBottom, vec2(0.0f, 620.0f),
+                   vec2(1000.0f, 90.0f)));
+  OneLine(ui::Text(panel, "How To", "Hold to cut, release to roll", ui::kSmallSize, ui::kBottom,
+                   vec2(0.0f, 540.0f), vec2(1000.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.85f)));
 
   ui::CoinCounter(panel, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
   menu.coinsVideo = &ui::MakeButton(panel, "Coins Video Button", "+400 VIDEO", ui::kTopRight,
@@ -210,8 +211,8 @@ MenuScreen BuildMenu(SceneObject& canvas) {
 SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
   SceneObject& panel = ui::Panel(canvas, "Settings");
   ui::Card(panel, "Card", ui::kCenter, vec2(0.0f), vec2(900.0f, 1000.0f));
-  Outlined(ui::Text(panel, "Title", "SETTINGS", ui::kTitleSize, ui::kCenter, vec2(0.0f, 380.0f),
-                    vec2(800.0f, 120.0f)));
+  OneLine(ui::Text(panel, "Title", "SETTINGS", ui::kTitleSize, ui::kCenter, vec2(0.0f, 380.0f),
+                   vec2(800.0f, 120.0f)));
 
   // The sound setting applies from the canvas (always there), so a stored "off" holds from the first
   // frame, not from the first visit to this screen.

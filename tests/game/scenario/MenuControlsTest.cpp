@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Selectable.h"
 #include "game/core/SoundManager.h"
 #include "game/screens/UIManager.h"
 #include "platform/settings/SettingsStore.h"
@@ -67,6 +68,26 @@ TEST(MenuControls, TheSettingsSwitchesStoreAndApplyTheirStateAndTheLogShowsOnReq
   EXPECT_EQ(run.State(), GameState::Menu);
   run.Press("Start Button");
   EXPECT_EQ(run.State(), GameState::Game);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Controls, EveryControlOfTheGameplaySceneIsLargeEnoughForAFinger) {
+  ScreenRun run;
+  run.Boot();
+  int checked = 0;
+  for (const auto& object : run.runtime.ActiveScene().Objects()) {
+    auto* control = object->Get<engine::Selectable>();
+    auto* rect = object->Get<engine::UiRect>();
+    if (!control || !control->interactable || !rect) continue;
+    if (rect->anchorMin != rect->anchorMax) continue;  // stretched over its parent: as large as it is
+    SCOPED_TRACE(object->Name());
+    EXPECT_GE(std::min(rect->sizeDelta.x, rect->sizeDelta.y), spinward::ui::kTouch);
+    ++checked;
+  }
+  EXPECT_GT(checked, 20) << "the menu, game-over, settings, chest, box, shop and rating controls";
 }
 
 }  // namespace
