@@ -30,6 +30,7 @@ using engine::vec4;
 constexpr vec4 kWood{0.62f, 0.36f, 0.2f, 1.0f};
 constexpr vec4 kWoodDark{0.42f, 0.22f, 0.12f, 1.0f};
 constexpr vec4 kOpenFace{0.98f, 0.93f, 0.8f, 1.0f};
+constexpr vec4 kHint{1.0f, 1.0f, 1.0f, 0.7f};
 constexpr float kChestSide = 260.0f;
 constexpr float kChestGap = 40.0f;
 
@@ -134,18 +135,24 @@ SceneObject& BuildBox(SceneObject& panelRoot) {
   return box;
 }
 
+// A full-screen panel, inactive until the game-over screen shows it, with its title and the player's
+// coins: it covers the game-over screen's counter, and coin chests and the box add to this one.
+SceneObject& TitledPanel(SceneObject& parent, std::string name, std::string title, float titleY) {
+  SceneObject& root = ui::Panel(parent, std::move(name));
+  root.SetActive(false);
+  ui::CoinCounter(root, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
+  ui::Text(root, "Title", std::move(title), ui::kTitleSize, ui::kTop, vec2(0.0f, titleY),
+           vec2(900.0f, 110.0f));
+  return root;
+}
+
 }  // namespace
 
 KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
-  SceneObject& root = ui::Panel(parent, "Key Chests");
-  root.SetActive(false);
+  SceneObject& root = TitledPanel(parent, "Key Chests", "KEY CHESTS", -190.0f);
   auto& panel = root.Add<RewardPanel>();
-
-  // The panels cover the game-over screen's counter: coin chests and the box add to this one.
-  ui::CoinCounter(root, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
-  ui::Text(root, "Title", "KEY CHESTS", ui::kTitleSize, ui::kTop, vec2(0.0f, -190.0f), vec2(900.0f, 110.0f));
   ui::Text(root, "Hint", "A key opens a chest", ui::kSmallSize, ui::kTop, vec2(0.0f, -275.0f),
-           vec2(900.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.7f));
+           vec2(900.0f, 60.0f), kHint);
 
   SceneObject& best = ui::Node(root, "Best Prize", ui::kTop, vec2(0.0f, -430.0f), vec2(620.0f, 200.0f));
   ui::Card(best, "Back", ui::kCenter, vec2(0.0f), vec2(620.0f, 200.0f));
@@ -178,12 +185,8 @@ KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
 }
 
 PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
-  SceneObject& root = ui::Panel(parent, "Prop Box");
-  root.SetActive(false);
+  SceneObject& root = TitledPanel(parent, "Prop Box", "PROP BOX", -220.0f);
   auto& panel = root.Add<BoxPanel>();
-
-  ui::CoinCounter(root, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
-  ui::Text(root, "Title", "PROP BOX", ui::kTitleSize, ui::kTop, vec2(0.0f, -220.0f), vec2(900.0f, 110.0f));
 
   SceneObject& box = BuildBox(root);
   panel.boxAnimator = box.Get<engine::Animator>();
@@ -195,7 +198,7 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
   ui::OnClick(open, panel, "PlayRewardAd");
   panel.openButton = open.Owner();
   ui::Text(open.Owner(), "Hint", "Watch a video to open the box", ui::kSmallSize, ui::kCenter,
-           vec2(0.0f, 130.0f), vec2(900.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.7f));
+           vec2(0.0f, 130.0f), vec2(900.0f, 60.0f), kHint);
 
   SceneObject& opened = ui::Stretch(root, "Opened");
   panel.openRoot = opened;
