@@ -27,6 +27,7 @@
 #include "game/player/PlayerController.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiKit.h"
+#include "game/screens/RewardItem.h"
 #include "game/screens/UIGameOver.h"
 #include "game/shop/ShopItem.h"
 #include "game/track/Pipe.h"
@@ -95,6 +96,7 @@ struct ScreenRun {
     spinward::GameManager::ResetStaticsForTests();
     spinward::UIGameOver::ResetStaticsForTests();
     spinward::ShopItem::ResetStaticsForTests();
+    spinward::RewardItem::ResetStaticsForTests();
     spinward::Pipe::ReSetId();
     spinward::PipeGenerator::configurationChecked = false;
     engine::Random::Seed(seed);
