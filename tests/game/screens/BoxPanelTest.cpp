@@ -153,6 +153,22 @@ TEST(BoxPanel, DecliningClosesThePanelWithoutAPrize) {
   EXPECT_EQ(world.world->gm->Coins(), 0);
 }
 
+TEST(BoxPanel, AVideoBackWithinThreeSecondsLeavesTheDeclineDueAndThePrizeKept) {
+  ChestWorld world;
+  world.Own({"pipe_2", "pipe_3", "pipe_4", "ring_2", "ring_3"});
+  world.box.root->SetActive(true);
+  world.Frames(1.0f);
+  Box(world).Open();
+  const int coins = world.world->gm->Coins();
+  EXPECT_GT(coins, 0);
+  world.Frames(2.1f);
+  ASSERT_TRUE(Box(world).noThanks->ActiveSelf()) << "Open does not cancel the pending decline";
+  const std::size_t mark = world.Mark();
+  Control(*world.box.root, "No Thanks").Click();
+  EXPECT_EQ(world.Since(mark, {"ui.", "over."}), "over.CloseBoxPanel");
+  EXPECT_EQ(world.world->gm->Coins(), coins);
+}
+
 TEST(BoxPanel, WithoutAdServicesTheBoxStaysClosed) {
   ChestWorld world({9, false});
   world.box.root->SetActive(true);

@@ -269,6 +269,30 @@ TEST(RewardPanel, TheKeysVideoBringsTheRowBackAndWithdrawsThePendingDecline) {
   EXPECT_TRUE(world.Chest(4).isOpen);
 }
 
+TEST(RewardPanel, ThreeKeysAndTwoVideosOpenAllNineChests) {
+  ChestWorld world;
+  world.SetKeys(3);
+  world.OpenChests();
+  engine::Button& video = *world.chests.root->FindChild("Video Keys")->Get<engine::Button>();
+  std::size_t next = 0;
+  for (int visit = 0; visit < 3; ++visit) {
+    SCOPED_TRACE("keys " + std::to_string(visit + 1));
+    for (int key = 0; key < 3; ++key) world.Chest(next++).touch->Click();
+    EXPECT_EQ(world.Keys(), 0);
+    if (next < 9) {
+      EXPECT_TRUE(world.Panel().buttonVideo->ActiveSelf());
+      video.Click();
+      world.world->gm->OnVideoReward(spinward::VIDEO_PLACE::KEYS);
+    }
+  }
+  for (std::size_t i = 0; i < 9; ++i) EXPECT_TRUE(world.Chest(i).isOpen) << i;
+  EXPECT_FALSE(world.Panel().buttonVideo->ActiveSelf());
+  EXPECT_TRUE(world.Panel().noThanks->ActiveSelf()) << "every chest open: the decline at once";
+  int coins = 0;
+  for (int i = 1; i <= 9; ++i) coins += 10 * i;
+  EXPECT_EQ(ChestWorld::Store().GetInt("coins", 0), coins) << "every coin chest, stored";
+}
+
 TEST(RewardPanel, WithoutAdServicesTheVideoDoesNothingAndTheDeclineStillShows) {
   ChestWorld world({9, false});
   world.SetKeys(0);
