@@ -13,9 +13,12 @@ bool IsHost(std::string_view host) {
   if (const std::size_t colon = host.find(':'); colon != std::string_view::npos) {
     const std::string_view port = host.substr(colon + 1);
     if (port.empty() || port.size() > 5) return false;
+    int number = 0;
     for (char c : port) {
       if (c < '0' || c > '9') return false;
+      number = number * 10 + (c - '0');
     }
+    if (number < 1 || number > 65535) return false;
     name = host.substr(0, colon);
   }
   if (name.empty() || name.size() > 253) return false;

@@ -85,6 +85,7 @@ TEST(BuildSettingsFile, TheStoreTemplateComesFromSchemeAndHostAndBadFieldsAreNam
       {R"({"ratingStore": {"host": "a..b"}})", nullptr, "field 'ratingStore.host'"},
       {R"({"ratingStore": {"host": "-a.org"}})", nullptr, "field 'ratingStore.host'"},
       {R"({"ratingStore": {"host": "a.org:"}})", nullptr, "field 'ratingStore.host'"},
+      {R"({"ratingStore": {"host": "a.org:65536"}})", nullptr, "field 'ratingStore.host'"},
       {R"({"ratingStore": {"host": 7}})", nullptr, "field 'ratingStore.host'"},
       {R"({"ratingStore": {"hots": "x.org"}})", nullptr, "field 'ratingStore.hots': is not a field"},
       {R"({"store": {}})", nullptr, "field 'store': is not a field"},
