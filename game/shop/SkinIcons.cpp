@@ -98,13 +98,17 @@ float AngleOf(vec2 p) {
 
 engine::SpritePtr DrawRing(std::string name, int number) {
   const vec4 color = kPalette[static_cast<std::size_t>(number) % kPalette.size()];
-  const int teeth = 6 + 2 * (number % 5);
+  const int teeth = 6 + 2 * (number % 4);
+  const int style = (number + 2) % 3;  // saw, gear, star: ring_1 saw, ring_2 gear, ring_3 star
   Canvas canvas;
-  // Teeth: the outer edge rises and falls around the ring like a saw.
+  // Teeth: the outer edge rises and falls around the ring, in one of three profiles.
   canvas.Paint(
-      [teeth](vec2 p) {
+      [teeth, style](vec2 p) {
         const float phase = std::fmod((AngleOf(p) + kPi) / (2.0f * kPi) * static_cast<float>(teeth), 1.0f);
-        return glm::length(p) <= 44.0f + 14.0f * (1.0f - phase);
+        const float rise = style == 0   ? 1.0f - phase
+                           : style == 1 ? (phase < 0.5f ? 1.0f : 0.0f)
+                                        : 1.0f - std::abs(2.0f * phase - 1.0f);
+        return glm::length(p) <= 44.0f + 14.0f * rise;
       },
       color);
   canvas.Paint([](vec2 p) { return glm::length(p) <= 30.0f; }, kWhite);
