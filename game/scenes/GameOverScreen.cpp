@@ -64,8 +64,8 @@ engine::Label& Line(SceneObject& parent, std::string name, std::string text, flo
 // The key counter and the pick-up animation live beside the panel, on the canvas.
 void AddKeyCounter(SceneObject& canvas, UIGameOver& screen) {
   SceneObject& counter =
-      ui::Node(canvas, "Key Counter", ui::kTopLeft, vec2(190.0f, -80.0f), vec2(300.0f, 100.0f));
-  screen.keys = ui::KeySlots(counter, "Slots", kKeySlots, ui::kCenter, vec2(0.0f));
+      ui::Node(canvas, "Key Counter", ui::kTopLeft, vec2(160.0f, -70.0f), vec2(240.0f, 60.0f));
+  screen.keys = ui::KeySlots(counter, "Slots", kKeySlots, ui::kCenter, vec2(0.0f), 60.0f);
   counter.SetActive(false);
   screen.keyRoot = counter;
 
@@ -134,7 +134,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
     binding->target = engine::Ref<engine::Component>(&screen);
     binding->method = "ClickUnlockItem";
   }
-  Line(cell.Owner(), "Caption", "NEW SKIN", ui::kTextSize, kSkinCellSize.y * 0.5f + 60.0f, ui::kGold);
+  Line(cell.Owner(), "Caption", "UNLOCK NEW SKIN", ui::kTextSize, kSkinCellSize.y * 0.5f + 60.0f, ui::kGold);
   cell.Owner().SetActive(false);
   screen.unlockItem = cell;
 

@@ -140,24 +140,24 @@ UIGame& BuildHud(SceneObject& canvas) {
   // The level's progress: the level in a badge, the bar, the percent below it.
   auto& bar =
       ui::Picture(panel, "Progress", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kTop,
-                  vec2(40.0f, -150.0f), vec2(620.0f, 40.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.25f));
+                  vec2(40.0f, -180.0f), vec2(620.0f, 40.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.25f));
   auto& fill = ui::Picture(bar.Owner(), "Fill", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kCenter,
                            vec2(0.0f), vec2(620.0f, 40.0f));
   fill.fillMethod = engine::FillMethod::Horizontal;
   fill.fillAmount = 0.0f;
   hud.fillImage = fill;
   auto& badge = ui::Picture(panel, "Level Badge", engine::sprites::Circle(128), ui::kTop,
-                            vec2(-350.0f, -150.0f), vec2(120.0f), ui::kInk);
+                            vec2(-350.0f, -180.0f), vec2(120.0f), ui::kInk);
   hud.levelText =
       OneLine(ui::Text(badge.Owner(), "Level", "1", 56.0f, ui::kCenter, vec2(0.0f), vec2(120.0f)));
-  hud.percentText = OneLine(ui::Text(panel, "Percent", "0%", ui::kSmallSize, ui::kTop, vec2(40.0f, -210.0f),
+  hud.percentText = OneLine(ui::Text(panel, "Percent", "0%", ui::kSmallSize, ui::kTop, vec2(40.0f, -240.0f),
                                      vec2(300.0f, 60.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.8f)));
 
   hud.scoreText = OneLine(
-      ui::Text(panel, "Score", "0", 130.0f, ui::kTop, vec2(0.0f, -330.0f), vec2(800.0f, 160.0f), ui::kInk));
+      ui::Text(panel, "Score", "0", 130.0f, ui::kTop, vec2(0.0f, -350.0f), vec2(800.0f, 160.0f), ui::kInk));
 
   auto& bonus =
-      ui::Text(panel, "Bonus", "x1", 80.0f, ui::kTop, vec2(0.0f, -450.0f), vec2(300.0f, 100.0f), ui::kAccent);
+      ui::Text(panel, "Bonus", "x1", 80.0f, ui::kTop, vec2(0.0f, -470.0f), vec2(300.0f, 100.0f), ui::kAccent);
   OneLine(bonus).SetEnabled(false);  // drawn from x2 on
   auto& bonusAnimator = bonus.Owner().Add<engine::Animator>();
   bonusAnimator.controller = BonusController();
@@ -165,7 +165,7 @@ UIGame& BuildHud(SceneObject& canvas) {
   hud.bonusAnim = bonusAnimator;
 
   // The finish is near: an arrow and a word that pop in and bob.
-  SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kTop, vec2(0.0f, -600.0f), vec2(400.0f, 200.0f));
+  SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kTop, vec2(0.0f, -620.0f), vec2(400.0f, 200.0f));
   ui::Picture(arrow, "Arrow", UpArrow(), ui::kCenter, vec2(0.0f, 40.0f), vec2(110.0f), ui::kAccent);
   OneLine(ui::Text(arrow, "Word", "FINISH", ui::kTextSize, ui::kCenter, vec2(0.0f, -55.0f),
                    vec2(400.0f, 70.0f), ui::kAccent));
