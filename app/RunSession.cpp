@@ -104,6 +104,7 @@ int RunSession::Finish(engine::Runtime& runtime) {
   if (autoplay_) {
     engine::Log::Info(autoplay_->Report());
     WriteLine(autoplay_->Summary());
+    if (autoplay_->Failed()) code = 1;  // it said why on the log
   }
   if (options_.hash) WriteLine("{\"hash\":\"" + FormatHash(StateHash(runtime)) + "\"}");
   if (autoplay_) runtime.RemoveSystem(*autoplay_);

@@ -36,7 +36,7 @@ class RunSession {
   // Starts recording or replaying and adds the bot; the input system must exist.
   void Begin(engine::Runtime& runtime);
   // Writes the recording and the closing lines and takes its systems out of the runtime. Returns
-  // the exit code (1 when the recording could not be written).
+  // the exit code (1 when the recording could not be written or the bot gave up).
   int Finish(engine::Runtime& runtime);
 
  private:

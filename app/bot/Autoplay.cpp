@@ -51,7 +51,7 @@ Autoplay::Autoplay(engine::Runtime& runtime, const AutoplaySettings& settings,
       write_(std::move(write)),
       // Two streams of the bot's seed: the hands on the track and the taps on the screens.
       run_(Pilot(settings), settings.seed ^ 0x9e3779b97f4a7c15ull),
-      screens_(Pilot(settings).reactionFrames, settings.seed ^ 0xc2b2ae3d27d4eb4full),
+      screens_(Pilot(settings).reactionFrames, settings.seed ^ 0xc2b2ae3d27d4eb4full, settings.controls),
       startLevel_(StoredInt(keys::kLevel, keys::kDefaultLevel)) {}
 
 void Autoplay::SetHand(bool down) {
@@ -73,30 +73,46 @@ void Autoplay::BeginFrame() {
     screens_.ContinueTap();
     return;
   }
-  const std::optional<Offer> offer = screens_.Look(runtime_);
-  Account(offer && offer->control->role == ControlRole::StartsAttempt);
+  const bool inRun = Account();
   if (runtime_.QuitRequested()) return;
-  if (offer) {
+  if (const std::optional<Offer> offer = screens_.Look(runtime_)) {
     // A hand still down from the run must come up before it can tap.
     if (handDown_) {
       SetHand(false);
       return;
     }
-    if (offer->ready) screens_.StartTap(*offer);
+    if (offer->ready) {
+      screens_.StartTap(*offer);
+      lastActiveFrame_ = frames_;
+    }
     return;
   }
-  SetHand(run_.WantHold(handDown_));
+  if (inRun) lastActiveFrame_ = frames_;
+  // Off the track (a screen the bot has nothing to press on, a scene loading) the hand stays up: a
+  // press there would land on whatever lies under the last tap.
+  SetHand(inRun && run_.WantHold(handDown_));
+  if (frames_ - lastActiveFrame_ > kStallFrames) {
+    GiveUp("nothing to press on the screens for " + std::to_string(kStallFrames / 60) + " s");
+  }
 }
 
-void Autoplay::Account(bool offersStart) {
+bool Autoplay::Account() {
   engine::SceneObject* object = runtime_.Find(kGameManagerObjectName);
   GameManager* manager = object ? object->Get<GameManager>() : nullptr;
-  if (!manager) return;
+  if (!manager) {
+    // Loading: that takes as long as it takes (the loader works on wall time, beside the frames),
+    // and counts against neither bound.
+    lastActiveFrame_ = progressFrame_ = frames_;
+    return false;
+  }
   if (managerSeen_.Get() != manager) {
-    // A new life of the gameplay scene: the next attempt's menu.
+    // A new life of the gameplay scene: the screens of an attempt that ended are behind it, and
+    // what they gave is stored.
     managerSeen_ = engine::Ref<engine::Object>(manager);
+    if (running_ && ended_) Finish();
     running_ = ended_ = false;
     run_.Forget();
+    if (runtime_.QuitRequested()) return false;
   }
   const GameManager::GameState state = manager->CurrentGameState();
   if (!running_ && state == GameManager::GameState::Game) {
@@ -104,7 +120,7 @@ void Autoplay::Account(bool offersStart) {
     current_ = {};
     current_.attempt = done_ + 1;
     current_.level = manager->Level();
-    runStartFrame_ = frames_;
+    runStartFrame_ = progressFrame_ = frames_;
   }
   if (running_ && ended_ && state == GameManager::GameState::Game) {
     // Back in the run after its game over: a revive.
@@ -117,19 +133,33 @@ void Autoplay::Account(bool offersStart) {
     current_.score = manager->Score();
     if (!current_.won && engine::Log::ConsoleLevel() <= engine::LogLevel::Debug) LogLoss();
   }
-  if (!(running_ && ended_ && offersStart)) return;
-  // The attempt's screens are behind it.
-  current_.coins = manager->Coins();
+  if (frames_ - progressFrame_ > kAttemptFrames) {
+    GiveUp("attempt " + std::to_string(done_ + 1) + " is not over after " +
+           std::to_string(kAttemptFrames / 3600) + " minutes");
+  }
+  return state == GameManager::GameState::Game;
+}
+
+void Autoplay::Finish() {
+  current_.coins = StoredInt(keys::kCoins, keys::kDefaultCoins);
   current_.keys = StoredInt(keys::kKeyAmount, keys::kDefaultKeyAmount);
   current_.frames = frames_ - runStartFrame_;
+  progressFrame_ = frames_;
   ++done_;
   if (current_.won) ++wins_;
-  running_ = ended_ = false;
   write_(ToJson(current_));
   engine::Log::Info("autoplay: attempt " + std::to_string(current_.attempt) + " at level " +
                     std::to_string(current_.level) + (current_.won ? ": won" : ": lost") + ", score " +
                     std::to_string(current_.score) + " in " + std::to_string(current_.frames) + " frames");
   if (done_ >= settings_.attempts) runtime_.RequestQuit();
+}
+
+void Autoplay::GiveUp(const std::string& why) {
+  if (failed_) return;
+  failed_ = true;
+  engine::Log::Error("autoplay: " + why + "; stopping after " + std::to_string(done_) + " of " +
+                     std::to_string(settings_.attempts) + " attempts");
+  runtime_.RequestQuit();
 }
 
 void Autoplay::LogLoss() const {

@@ -8,9 +8,14 @@
 //   {"attempt":1,"level":1,"won":true,"score":40,"coins":13,"keys":0,"revived":false,"frames":812}
 //   {"summary":true,"attempts":N,"wins":W,"levels_gained":L,"frames":F}
 //
-// An attempt's line is written once its screens are behind it (the control that starts the next
-// run is in view), so that its coins and keys include the rewards taken after the run. `frames`
-// counts the attempt's frames from the start of its run to that moment.
+// An attempt's line is written once its screens are behind it (the next life of the gameplay scene
+// begins), so that its coins and keys, the player's totals as stored then, include the rewards
+// taken after the run. `frames` counts the attempt's frames from the start of its run to that
+// moment.
+//
+// It never hangs: when the screens offer nothing it can press for kStallFrames, or an attempt (from
+// the end of the last one) goes on for kAttemptFrames, it says why on the log (an error) and stops the run;
+// Failed() tells.
 //
 // It runs first in every frame (before the input system latches what it injected), and allocates
 // nothing in a frame that writes no line.
@@ -18,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "app/bot/RunPilot.h"
@@ -31,6 +37,7 @@ struct AutoplaySettings {
   int attempts = 1;
   int reactionMs = 250;
   std::uint64_t seed = 0;
+  std::span<const ControlSpec> controls = kControls;  // another table in tests
 };
 
 struct AttemptResult {
@@ -59,6 +66,10 @@ class Autoplay : public engine::FrameSystem {
   // The summary line: attempts finished, wins, levels gained since the bot started, frames run.
   std::string Summary() const;
   int AttemptsDone() const { return done_; }
+  bool Failed() const { return failed_; }
+
+  static constexpr long long kStallFrames = 60 * 60;         // a minute of game time
+  static constexpr long long kAttemptFrames = 20 * 60 * 60;  // twenty minutes
   int Wins() const { return wins_; }
 
   // Wall time of each frame, start to start, for the closing log line.
@@ -74,7 +85,10 @@ class Autoplay : public engine::FrameSystem {
   std::string Report() const;
 
  private:
-  void Account(bool offersStart);
+  // Follows the attempt under way; true while its run is on.
+  bool Account();
+  void Finish();
+  void GiveUp(const std::string& why);
   void LogLoss() const;
   void SetHand(bool down);
 
@@ -89,6 +103,9 @@ class Autoplay : public engine::FrameSystem {
   int startLevel_ = 0;
   int done_ = 0;
   int wins_ = 0;
+  bool failed_ = false;
+  long long lastActiveFrame_ = 0;  // the last frame of a run or of a tap
+  long long progressFrame_ = 0;    // the last start of a run or end of an attempt
 
   // The attempt under way.
   engine::Ref<engine::Object> managerSeen_;

@@ -1,18 +1,27 @@
 #include "app/bot/ScreenPilot.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/SettingsKeys.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace spinward::bot {
 namespace {
 
 bool ShowsText(const engine::SceneObject& object, std::string_view text) {
-  if (!object.ActiveInHierarchy()) return false;
+  if (!object.ActiveSelf()) return false;
   if (const engine::Label* label = object.Get<engine::Label>(); label && label->text == text) return true;
   for (const engine::SceneObject* child : object.Children()) {
     if (ShowsText(*child, text)) return true;
@@ -20,44 +29,141 @@ bool ShowsText(const engine::SceneObject& object, std::string_view text) {
   return false;
 }
 
-engine::SceneObject* FindIn(const engine::Scene& scene, const ControlSpec& spec) {
-  for (const auto& object : scene.Objects()) {
-    // The name is the cheap test; a control found by its words needs every button looked at.
-    if (spec.labelText.empty() && object->Name() != spec.objectName) continue;
-    if (!object->ActiveInHierarchy()) continue;
-    const engine::Button* button = object->Get<engine::Button>();
-    if (!button || !button->IsInteractable() || !object->Get<engine::UiRect>()) continue;
-    const bool named = !spec.objectName.empty() && object->Name() == spec.objectName;
-    const bool labelled = !spec.labelText.empty() && ShowsText(*object, spec.labelText);
-    if (named || labelled) return object.get();
+bool Matches(const engine::SceneObject& object, const ControlSpec& spec) {
+  // The name is the cheap test; a control found by its words needs its labels looked at.
+  if (!spec.objectName.empty() && object.Name() != spec.objectName) return false;
+  const engine::Button* button = object.Get<engine::Button>();
+  if (!button || !button->IsInteractable() || !object.Get<engine::UiRect>()) return false;
+  return spec.labelText.empty() || ShowsText(object, spec.labelText);
+}
+
+// Walks the shown part of a canvas's tree (a hidden panel is skipped whole, so during a run only the
+// HUD is looked at), counting matches; stops at the `wanted`-th.
+engine::SceneObject* Walk(engine::SceneObject& object, const ControlSpec& spec, int wanted, int& seen) {
+  if (!object.ActiveSelf()) return nullptr;
+  if (Matches(object, spec) && seen++ == wanted) return &object;
+  for (engine::SceneObject* child : object.Children()) {
+    if (engine::SceneObject* found = Walk(*child, spec, wanted, seen)) return found;
   }
   return nullptr;
+}
+
+// The controls live on canvases at the roots of the scenes.
+template <class Visit>
+void ForEachCanvas(const engine::Runtime& runtime, Visit visit) {
+  for (const engine::Scene* scene : {&runtime.ActiveScene(), &runtime.PersistentScene()}) {
+    for (const auto& object : scene->Objects()) {
+      if (object->Parent() || !object->Get<engine::Canvas>()) continue;
+      if (visit(*object)) return;
+    }
+  }
+}
+
+engine::SceneObject* FindMatch(const engine::Runtime& runtime, const ControlSpec& spec, int wanted,
+                               int& seen) {
+  engine::SceneObject* found = nullptr;
+  ForEachCanvas(runtime, [&](engine::SceneObject& canvas) {
+    found = Walk(canvas, spec, wanted, seen);
+    return found != nullptr;
+  });
+  return found;
+}
+
+engine::UiSystem* Ui(const engine::Runtime& runtime) {
+  return runtime.GetSystem<engine::UiSystem>();
 }
 
 // The UI lays out in drawable pixels; the pointer moves in window units.
 glm::vec2 ToWindow(const engine::Runtime& runtime, glm::vec2 drawable) {
   const engine::InputSystem* input = engine::InputSystem::Current();
-  const engine::UiSystem* ui = runtime.GetSystem<engine::UiSystem>();
+  const engine::UiSystem* ui = Ui(runtime);
   if (!input || !ui) return drawable;
   const glm::vec2 screen(ui->ScreenSize());
   if (screen.x <= 0.0f || screen.y <= 0.0f) return drawable;
   return drawable * input->ViewSize() / screen;
 }
 
+int KeysHeld() {
+  return platform::SettingsStore::Instance().GetInt(keys::kKeyAmount, keys::kDefaultKeyAmount);
+}
+
 }  // namespace
 
-ScreenPilot::ScreenPilot(int reactionFrames, std::uint64_t seed)
-    : reactionFrames_(reactionFrames), random_(seed) {}
+ScreenPilot::ScreenPilot(int reactionFrames, std::uint64_t seed, std::span<const ControlSpec> controls)
+    : reactionFrames_(reactionFrames), random_(seed), controls_(controls), choices_(controls.size()) {}
 
-engine::SceneObject* ScreenPilot::Find(const engine::Runtime& runtime, const ControlSpec& spec) {
-  if (engine::SceneObject* found = FindIn(runtime.ActiveScene(), spec)) return found;
-  return FindIn(runtime.PersistentScene(), spec);
+engine::SceneObject* ScreenPilot::Find(const engine::Runtime& runtime, const ControlSpec& spec, int skip) {
+  int count = 0;
+  if (engine::SceneObject* found = FindMatch(runtime, spec, skip < 0 ? 0 : skip, count)) return found;
+  if (count == 0 || skip <= 0) return nullptr;
+  int again = 0;
+  return FindMatch(runtime, spec, skip % count, again);
+}
+
+bool ScreenPilot::Reachable(const engine::Runtime& runtime, const engine::SceneObject& object) {
+  engine::UiSystem* ui = Ui(runtime);
+  const engine::UiRect* rect = object.Get<engine::UiRect>();
+  if (!ui || !rect) return false;
+  ui->Layout();  // a control shown this frame has no place yet
+  // A press goes to the nearest control at or above what it hits, as the UI dispatches it.
+  for (const engine::SceneObject* at = ui->HitTest(rect->ScreenRect().Center()); at; at = at->Parent()) {
+    if (const engine::Selectable* control = at->Get<engine::Selectable>(); control && control->Enabled()) {
+      return at == &object;
+    }
+  }
+  return false;
+}
+
+void ScreenPilot::NewSceneLife(const engine::Runtime& runtime) {
+  const auto& objects = runtime.ActiveScene().Objects();
+  engine::SceneObject* first = objects.empty() ? nullptr : objects.front().get();
+  if (sceneMark_.Get() == first) return;
+  sceneMark_ = engine::Ref<engine::SceneObject>(first);
+  std::fill(choices_.begin(), choices_.end(), Choice{});
+  videoFrames_ = -1;
+  videoControl_ = {};
+}
+
+bool ScreenPilot::Wants(std::size_t index) {
+  const ControlSpec& spec = controls_[index];
+  Choice& choice = choices_[index];
+  if (spec.pressesPerScene > 0 && choice.presses >= spec.pressesPerScene) return false;
+  if (spec.needsKey && KeysHeld() < 1) return false;
+  if (choice.wanted < 0) {
+    std::uniform_int_distribution<int> percent(0, 99);
+    choice.wanted = spec.chancePercent >= 100 || percent(random_) < spec.chancePercent ? 1 : 0;
+    std::uniform_int_distribution<int> pick(0, 1 << 20);
+    choice.pick = spec.anyOfThem ? pick(random_) : 0;
+  }
+  return choice.wanted == 1;
+}
+
+bool ScreenPilot::WaitingForVideo(const engine::Runtime& runtime) {
+  if (videoFrames_ < 0) return false;
+  engine::SceneObject* control = videoControl_.Get();
+  // The video covers the control, or the screen moved on: the wait is over.
+  if (!control || !control->ActiveInHierarchy() || !Reachable(runtime, *control)) {
+    videoFrames_ = -1;
+    return false;
+  }
+  if (++videoFrames_ <= kVideoWaitFrames) return true;
+  char line[160];
+  std::snprintf(line, sizeof line, "autoplay: '%.*s' brought no video in %.1f s; going on without it",
+                static_cast<int>(controls_[videoIndex_].objectName.size()),
+                controls_[videoIndex_].objectName.data(), kVideoWaitFrames / 60.0);
+  engine::Log::Info(line);
+  videoFrames_ = -1;
+  return false;
 }
 
 std::optional<Offer> ScreenPilot::Look(const engine::Runtime& runtime) {
-  for (const ControlSpec& spec : kControls) {
-    engine::SceneObject* object = Find(runtime, spec);
-    if (!object) continue;
+  NewSceneLife(runtime);
+  if (WaitingForVideo(runtime)) return Offer{};
+  for (std::size_t index = 0; index < controls_.size(); ++index) {
+    const ControlSpec& spec = controls_[index];
+    engine::SceneObject* object = Find(runtime, spec, choices_[index].pick);
+    if (!object || !Wants(index)) continue;
+    if (!Reachable(runtime, *object)) continue;
     if (inView_.Get() != object) {
       inView_ = *object;
       inViewFrames_ = 0;
@@ -78,8 +184,11 @@ std::optional<Offer> ScreenPilot::Look(const engine::Runtime& runtime) {
 }
 
 void ScreenPilot::StartTap(const Offer& offer) {
+  if (!offer.control) return;
   tapAt_ = offer.at;
   tapFrames_ = kTapFrames;
+  tapped_ = static_cast<std::size_t>(offer.control - controls_.data());
+  ++choices_[tapped_].presses;
   ContinueTap();
 }
 
@@ -88,6 +197,11 @@ void ScreenPilot::ContinueTap() {
   if (tapFrames_ == kTapFrames) engine::Input::Inject(engine::InputEvent::PressAt(tapAt_));
   if (tapFrames_ == 1) {
     engine::Input::Inject(engine::InputEvent::ReleaseAt(tapAt_));
+    if (controls_[tapped_].asksVideo && inView_) {
+      videoControl_ = inView_;
+      videoIndex_ = tapped_;
+      videoFrames_ = 0;
+    }
     // The same control may show again (the next menu): it is a new sight then.
     inView_ = {};
   }

@@ -1,8 +1,11 @@
-// The autoplay bot: the rules of its hands on the track, its way through the stand-in screens, and
-// its lines of output, on the real gameplay scene where it matters.
+// The autoplay bot: the rules of its hands on the track, its way through the screens (with and
+// without ad services), its bounds, and its lines of output, on the real gameplay scene where it
+// matters.
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,9 @@
 #include "app/bot/TrackView.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "game/ads/ServicesManager.h"
+#include "game/shop/SkinCatalogue.h"
+#include "platform/settings/SettingsStore.h"
 #include "tests/app/AppRun.h"
 
 namespace {
@@ -118,11 +124,23 @@ TEST(RunPilot, ANewAttemptReachesItOnlyAfterItsReactionTimeAndAtItsOwnSpeed) {
 }
 
 using GameRun = app_test::AppRun;
+using spinward::bot::ControlSpec;
+using spinward::bot::ScreenPilot;
+using GameState = spinward::GameManager::GameState;
+
+// Runs the loading screen and the gameplay scene's first frame: the start menu is up.
+void ToMenu(GameRun& run) {
+  for (int frame = 0; frame < 600; ++frame) {
+    run.Frames(1);
+    if (run.Manager() && run.Manager()->CurrentGameState() == GameState::Menu) return;
+  }
+  FAIL() << "the start menu never came";
+}
 
 TEST(ScreenPilot, FindsTheStartControlAndItsTapStartsTheRun) {
   GameRun run(3);
-  run.Frames(5);
-  spinward::bot::ScreenPilot screens(/*reactionFrames=*/10, 1);
+  ASSERT_NO_FATAL_FAILURE(ToMenu(run));
+  ScreenPilot screens(/*reactionFrames=*/10, 1);
   std::optional<spinward::bot::Offer> offer;
   int frames = 0;
   for (; frames < 60; ++frames) {
@@ -130,55 +148,163 @@ TEST(ScreenPilot, FindsTheStartControlAndItsTapStartsTheRun) {
     if (offer && offer->ready) break;
     run.Frames(1);
   }
-  ASSERT_TRUE(offer && offer->ready) << "the menu's start control was not found";
+  ASSERT_TRUE(offer && offer->ready) << "nothing on the start menu to press";
   EXPECT_GE(frames, 10) << "the tap waits a reaction time";
-  EXPECT_EQ(offer->control->role, spinward::bot::ControlRole::StartsAttempt);
+  EXPECT_EQ(offer->control->objectName, "Start Button");
   screens.StartTap(*offer);
   while (screens.Tapping()) {
     run.Frames(1);
     screens.ContinueTap();
   }
   run.Frames(2);
-  ASSERT_NE(run.Manager(), nullptr);
-  EXPECT_EQ(run.Manager()->CurrentGameState(), spinward::GameManager::GameState::Game);
-  EXPECT_FALSE(screens.Look(run.runtime)) << "the start control is gone during the run";
+  EXPECT_EQ(run.Manager()->CurrentGameState(), GameState::Game);
+  EXPECT_FALSE(screens.Look(run.runtime)) << "nothing to press during the run";
 }
 
-TEST(ScreenPilot, FindsControlsByNameOrLabelTextButNotHiddenOrDisabledOnes) {
+TEST(ScreenPilot, FindsControlsByNameOrLabelTextButNotHiddenDisabledOrCoveredOnes) {
   GameRun run(3);
-  run.Frames(3);
-  using Spec = spinward::bot::ControlSpec;
-  const Spec byName{"Start Button", "", spinward::bot::ControlRole::StartsAttempt};
-  const Spec byLabel{"", "Tap to start", spinward::bot::ControlRole::StartsAttempt};
-  const Spec absent{"", "Open the chest", spinward::bot::ControlRole::Continues};
-  engine::SceneObject* button = spinward::bot::ScreenPilot::Find(run.runtime, byName);
+  ASSERT_NO_FATAL_FAILURE(ToMenu(run));
+  const ControlSpec byName{.objectName = "Rings Button"};
+  const ControlSpec byLabel{.labelText = "RINGS"};
+  const ControlSpec absent{.labelText = "Open the chest"};
+  engine::SceneObject* button = ScreenPilot::Find(run.runtime, byName);
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(spinward::bot::ScreenPilot::Find(run.runtime, byLabel), button);
-  EXPECT_EQ(spinward::bot::ScreenPilot::Find(run.runtime, absent), nullptr);
+  EXPECT_TRUE(ScreenPilot::Reachable(run.runtime, *button));
+  EXPECT_EQ(ScreenPilot::Find(run.runtime, byLabel), button);
+  EXPECT_EQ(ScreenPilot::Find(run.runtime, absent), nullptr);
   button->Get<engine::Button>()->interactable = false;
-  EXPECT_EQ(spinward::bot::ScreenPilot::Find(run.runtime, byName), nullptr) << "a disabled control";
+  EXPECT_EQ(ScreenPilot::Find(run.runtime, byName), nullptr) << "a disabled control";
   button->Get<engine::Button>()->interactable = true;
   button->SetActive(false);
-  EXPECT_EQ(spinward::bot::ScreenPilot::Find(run.runtime, byLabel), nullptr) << "a hidden control";
+  EXPECT_EQ(ScreenPilot::Find(run.runtime, byLabel), nullptr) << "a hidden control";
+  button->SetActive(true);
+
+  // The settings screen over the menu: the start control is there, but a press would not reach it.
+  engine::SceneObject* canvas = run.runtime.Find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  canvas->FindChild("Settings")->SetActive(true);
+  run.Frames(1);
+  engine::SceneObject* start = ScreenPilot::Find(run.runtime, {.objectName = "Start Button"});
+  ASSERT_NE(start, nullptr);
+  EXPECT_FALSE(ScreenPilot::Reachable(run.runtime, *start)) << "covered by the settings screen";
+  ScreenPilot screens(0, 1);
+  for (int frame = 0; frame < 30; ++frame) {
+    const std::optional<spinward::bot::Offer> offer = screens.Look(run.runtime);
+    EXPECT_FALSE(offer) << "pressed " << offer->control->objectName << " under the settings screen";
+    run.Frames(1);
+  }
 }
 
-// The game with the bot playing `attempts` attempts; its lines are kept.
+// Grants every rewarded video the frame after it is asked for, as a player who watches it to the
+// end; `videos` lists the places asked for.
+class WatchedAds : public spinward::ServicesManager {
+  ENGINE_COMPONENT(WatchedAds)
+ public:
+  std::vector<spinward::VIDEO_PLACE> videos;
+  std::vector<spinward::VIDEO_PLACE> due;
+
+  void ShowRewardedVideoAd(spinward::VIDEO_PLACE place) override {
+    videos.push_back(place);
+    due.push_back(place);
+  }
+
+ protected:
+  void OnUpdate() override {
+    std::vector<spinward::VIDEO_PLACE> now;
+    now.swap(due);
+    auto manager = spinward::GameManager::Instance();
+    for (spinward::VIDEO_PLACE place : now) {
+      if (manager) manager->OnVideoReward(place);
+    }
+  }
+};
+
+// The game with the bot playing `attempts` attempts, with its table or one given; its lines are
+// kept.
 struct BotRun {
   GameRun run{5};
   std::vector<std::string> lines;
   spinward::bot::Autoplay bot;
-  explicit BotRun(int attempts)
-      : bot(run.runtime, Settings(attempts), [this](const std::string& line) { lines.push_back(line); }) {
+  explicit BotRun(int attempts, std::span<const ControlSpec> controls = spinward::bot::kControls)
+      : bot(run.runtime, Settings(attempts, controls),
+            [this](const std::string& line) { lines.push_back(line); }) {
     run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
   }
   ~BotRun() { run.runtime.RemoveSystem(bot); }
-  static spinward::bot::AutoplaySettings Settings(int attempts) {
+  static spinward::bot::AutoplaySettings Settings(int attempts, std::span<const ControlSpec> controls) {
     spinward::bot::AutoplaySettings settings;
     settings.attempts = attempts;
     settings.seed = 5;
+    settings.controls = controls;
     return settings;
   }
+  // Boots, adds the stand-in ad services when asked, and stores what the player holds.
+  WatchedAds* Boot(bool ads, int keys, int coins) {
+    ToMenu(run);
+    platform::SettingsStore::Instance().SetInt("key_amount", keys);
+    platform::SettingsStore::Instance().SetInt("coins", coins);
+    if (!ads) return nullptr;
+    engine::SceneObject& object = run.runtime.ActiveScene().Create("Ad Services");
+    object.KeepAcrossLoads();
+    return &object.Add<WatchedAds>();
+  }
+  // Frames until the bot has played its attempts, at most `limit`; `each` sees every frame.
+  template <class Each>
+  bool Play(int limit, Each each) {
+    for (int frame = 0; frame < limit && !run.runtime.QuitRequested(); ++frame) {
+      run.Frames(1);
+      each();
+    }
+    return run.runtime.QuitRequested();
+  }
+  bool Play(int limit) {
+    return Play(limit, [] {});
+  }
 };
+
+// kControls with every "now and then" made always (`always`) or never (the rest).
+std::vector<ControlSpec> Decided(std::initializer_list<std::string_view> always) {
+  std::vector<ControlSpec> table(std::begin(spinward::bot::kControls), std::end(spinward::bot::kControls));
+  for (ControlSpec& control : table) {
+    if (control.chancePercent >= 100) continue;
+    control.chancePercent = 0;
+    for (std::string_view name : always) {
+      if (control.objectName == name) control.chancePercent = 100;
+    }
+  }
+  return table;
+}
+
+// Ends the run under way `after` frames into it, once, as a win or a loss.
+struct EndRun {
+  GameRun& run;
+  bool won;
+  int after = 60;
+  int frames = 0;
+  bool done = false;
+  void operator()() {
+    spinward::GameManager* manager = run.Manager();
+    if (done || !manager || manager->CurrentGameState() != GameState::Game || ++frames < after) return;
+    done = true;
+    if (won) spinward::GameManager::playTimes = 5;  // the sixth game over, a win, brings the prop box
+    manager->GameOver(won);
+  }
+};
+
+int UnlockedSkins() {
+  int count = 0;
+  for (std::string_view folder : {spinward::catalogue::kPipesFolder, spinward::catalogue::kRingsFolder}) {
+    for (const spinward::ShopItemData& entry : spinward::catalogue::LoadFolder(folder)) {
+      count += entry.IsUnlocked() ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+int Field(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find("\"" + name + "\":");
+  return at == std::string::npos ? -1 : std::stoi(line.substr(at + name.size() + 3));
+}
 
 TEST(Autoplay, PlaysItsAttemptsThroughThePointerAndWritesALineForEach) {
   BotRun game(2);
@@ -186,31 +312,81 @@ TEST(Autoplay, PlaysItsAttemptsThroughThePointerAndWritesALineForEach) {
   const std::vector<std::string>& lines = game.lines;
   engine::InputSystem& input = *engine::InputSystem::Current();
   input.StartRecording();
-  int frames = 0;
-  while (!run.runtime.QuitRequested() && frames < 6000) {
-    run.Frames(1);
-    ++frames;
-  }
-  ASSERT_TRUE(run.runtime.QuitRequested()) << "two attempts were not over in 6000 frames";
+  ASSERT_TRUE(game.Play(12000)) << "two attempts were not over in 12000 frames";
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("{\"attempt\":1,\"level\":1,", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("{\"attempt\":2,", 0), 0u) << lines[1];
   EXPECT_NE(game.bot.Summary().find("\"attempts\":2,"), std::string::npos) << game.bot.Summary();
+  EXPECT_FALSE(game.bot.Failed());
 
   // The presses reached the cutter: lines were cut and scored.
-  const std::size_t score = lines[0].find("\"score\":");
-  ASSERT_NE(score, std::string::npos);
-  EXPECT_GT(std::stoi(lines[0].substr(score + 8)), 0) << lines[0];
+  EXPECT_GT(Field(lines[0], "score"), 0) << lines[0];
+  // What the lines say the player holds is what is stored.
+  EXPECT_EQ(Field(lines[1], "coins"), platform::SettingsStore::Instance().GetInt("coins", 0)) << lines[1];
+  EXPECT_EQ(Field(lines[1], "keys"), platform::SettingsStore::Instance().GetInt("key_amount", 0)) << lines[1];
   int presses = 0;
   for (const engine::ScriptedEvent& e : input.Recorded().events) {
     if (e.event.kind == engine::InputEventKind::PointerPress) ++presses;
   }
-  EXPECT_GE(presses, 6) << "two taps on the start control and cuts in between";
+  EXPECT_GE(presses, 6) << "taps on the screens and cuts in between";
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
 }
 
-TEST(Autoplay, ARunThatResumesAfterItsGameOverCountsAsRevived) {
+TEST(Autoplay, WithoutAdServicesItTakesThePlainPathThroughEveryScreen) {
+  // A win with the prop box due, three keys and coins for any skin; every video is tried.
+  const std::vector<ControlSpec> table = Decided({"Video Keys", "Unlock Item"});
+  BotRun game(1, table);
+  ASSERT_NO_FATAL_FAILURE(game.Boot(/*ads=*/false, /*keys=*/3, /*coins=*/100000));
+  const int unlocked = UnlockedSkins();
+  ASSERT_TRUE(game.Play(6000, EndRun{game.run, /*won=*/true})) << "the screens held the bot";
+  ASSERT_EQ(game.lines.size(), 1u);
+  const engine::LogCapture& log = game.run.log;
+  for (const char* video : {"'Open'", "'Video Keys'", "'Double Button'"}) {
+    EXPECT_TRUE(log.Contains(std::string("autoplay: ") + video + " brought no video")) << video;
+  }
+  EXPECT_EQ(platform::SettingsStore::Instance().GetInt("key_amount", -1), 0) << "a chest for each key";
+  EXPECT_EQ(UnlockedSkins(), unlocked + 1) << "the skin on offer was bought";
+  EXPECT_EQ(Field(game.lines[0], "keys"), 0) << game.lines[0];
+  EXPECT_EQ(Field(game.lines[0], "coins"), platform::SettingsStore::Instance().GetInt("coins", 0));
+  EXPECT_FALSE(game.bot.Failed());
+  EXPECT_EQ(game.run.Errors(), std::vector<std::string>{});
+}
+
+TEST(Autoplay, WatchesTheVideosThatWorkToReviveOpenTheBoxAndDoubleTheReward) {
+  const std::vector<ControlSpec> table = Decided({"Revive Button"});
+  BotRun game(1, table);
+  WatchedAds* ads = game.Boot(/*ads=*/true, /*keys=*/0, /*coins=*/0);
+  ASSERT_NE(ads, nullptr);
+  EndRun loss{game.run, /*won=*/false};
+  EndRun win{game.run, /*won=*/true, /*after=*/30};
+  ASSERT_TRUE(game.Play(6000, [&] {
+    loss();
+    if (loss.done && game.lines.empty()) win();
+  })) << "the screens held the bot";
+  ASSERT_EQ(game.lines.size(), 1u);
+  using spinward::VIDEO_PLACE;
+  EXPECT_EQ(ads->videos,
+            (std::vector<VIDEO_PLACE>{VIDEO_PLACE::REVIVE, VIDEO_PLACE::BOX, VIDEO_PLACE::DOUBLE}));
+  EXPECT_NE(game.lines[0].find("\"revived\":true"), std::string::npos) << game.lines[0];
+  EXPECT_NE(game.lines[0].find("\"won\":true"), std::string::npos) << game.lines[0];
+  EXPECT_EQ(game.run.Errors(), std::vector<std::string>{});
+}
+
+TEST(Autoplay, StopsWithItsReasonWhenTheScreensOfferNothingToPress) {
   BotRun game(1);
+  ASSERT_NO_FATAL_FAILURE(game.Boot(/*ads=*/false, 0, 0));
+  // A screen that none of the bot's controls is on covers the menu.
+  game.run.runtime.Find("Canvas")->FindChild("Settings")->SetActive(true);
+  ASSERT_TRUE(game.Play(static_cast<int>(spinward::bot::Autoplay::kStallFrames) + 120))
+      << "the bot waited on past its bound";
+  EXPECT_TRUE(game.bot.Failed());
+  EXPECT_TRUE(
+      game.run.log.Contains("autoplay: nothing to press on the screens for 60 s", engine::LogLevel::Error));
+  EXPECT_TRUE(game.lines.empty());
+}
+
+TEST(Autoplay, ARunThatResumesAfterItsGameOverCountsAsRevived) {
+  BotRun game(1, Decided({}));
   GameRun& run = game.run;
   // A second into the run it is lost, and the next frame undone, as a rewarded video for a revive
   // would undo it.
@@ -220,9 +396,9 @@ TEST(Autoplay, ARunThatResumesAfterItsGameOverCountsAsRevived) {
     run.Frames(1);
     spinward::GameManager* manager = run.Manager();
     if (revived || !manager) continue;
-    if (manager->CurrentGameState() == spinward::GameManager::GameState::Game && ++runFrames == 60) {
+    if (manager->CurrentGameState() == GameState::Game && ++runFrames == 60) {
       manager->GameOver(false);
-    } else if (manager->CurrentGameState() == spinward::GameManager::GameState::GameOver) {
+    } else if (manager->CurrentGameState() == GameState::GameOver) {
       manager->Revive();
       revived = true;
     }

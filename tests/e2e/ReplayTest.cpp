@@ -62,8 +62,10 @@ std::string Read(const std::filesystem::path& path) {
 TEST(Replay, ARecordedBotRunReplaysToTheSameHashHeadlessAndOffscreen) {
   TempDir dir;
   const std::string recording = (dir / "run.txt").string();
-  Outcome bot = Spinward(
-      "--autoplay 3 --seed 5 --hash --record " + recording + " --data-dir " + (dir / "bot").string(), dir);
+  // Three attempts take a few thousand frames; the bound keeps a bot that is stuck from hanging the test.
+  Outcome bot = Spinward("--autoplay 3 --frames 40000 --seed 5 --hash --record " + recording +
+                             " --data-dir " + (dir / "bot").string(),
+                         dir);
   ASSERT_EQ(bot.exitCode, 0) << bot.errors;
   ASSERT_EQ(bot.lines.size(), 5u) << "three attempts, the summary and the hash";
   EXPECT_NE(bot.lines[3].find("\"summary\":true,\"attempts\":3"), std::string::npos) << bot.lines[3];

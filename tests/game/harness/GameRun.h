@@ -19,6 +19,8 @@
 #include "game/core/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/Scenes.h"
+#include "game/screens/RewardItem.h"
+#include "game/screens/UIGameOver.h"
 #include "game/shop/ShopItem.h"
 #include "game/track/Pipe.h"
 #include "game/track/PipeGenerator.h"
@@ -45,6 +47,8 @@ inline void BeginProgramRun(std::uint64_t seed) {
   engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
   spinward::GameManager::ResetStaticsForTests();
   spinward::ShopItem::ResetStaticsForTests();
+  spinward::UIGameOver::ResetStaticsForTests();
+  spinward::RewardItem::ResetStaticsForTests();
   spinward::Pipe::ReSetId();
   spinward::PipeGenerator::configurationChecked = false;
   engine::Random::Seed(seed);
