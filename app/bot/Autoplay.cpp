@@ -121,6 +121,7 @@ bool Autoplay::Account() {
     current_.attempt = done_ + 1;
     current_.level = manager->Level();
     runStartFrame_ = progressFrame_ = frames_;
+    screens_.NewAttempt();
   }
   if (running_ && ended_ && state == GameManager::GameState::Game) {
     // Back in the run after its game over: a revive.

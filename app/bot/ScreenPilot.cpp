@@ -1,6 +1,5 @@
 #include "app/bot/ScreenPilot.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -119,9 +118,17 @@ void ScreenPilot::NewSceneLife(const engine::Runtime& runtime) {
   engine::SceneObject* first = objects.empty() ? nullptr : objects.front().get();
   if (sceneMark_.Get() == first) return;
   sceneMark_ = engine::Ref<engine::SceneObject>(first);
-  std::fill(choices_.begin(), choices_.end(), Choice{});
+  for (std::size_t index = 0; index < controls_.size(); ++index) {
+    if (!controls_[index].perAttempt) choices_[index] = {};
+  }
   videoFrames_ = -1;
   videoControl_ = {};
+}
+
+void ScreenPilot::NewAttempt() {
+  for (std::size_t index = 0; index < controls_.size(); ++index) {
+    if (controls_[index].perAttempt) choices_[index] = {};
+  }
 }
 
 bool ScreenPilot::Wants(std::size_t index) {

@@ -38,10 +38,12 @@ struct ControlSpec {
   std::string_view objectName{};  // empty: match by label only
   std::string_view labelText{};   // empty: match by name only
   int chancePercent = 100;        // drawn once a scene life, when it first comes into view
-  int pressesPerScene = 0;        // at most this many presses a scene life; 0: no limit
+  int pressesPerScene = 0;        // at most this many presses a scene life (or attempt); 0: any
   bool needsKey = false;          // pressed only while a key is held (a chest)
   bool asksVideo = false;         // asks for a rewarded video (see above)
   bool anyOfThem = false;         // several share the name (the shop's cells): the bot picks one
+  bool perAttempt = false;        // its draw and presses hold from the start of one run to the next,
+                                  // over scene lives (the shop's way back starts the scene again)
 };
 
 inline constexpr ControlSpec kControls[] = {
@@ -68,8 +70,8 @@ inline constexpr ControlSpec kControls[] = {
     {.objectName = "Back"},
     // The menu: now and then the coins video or the shop, then the run.
     {.objectName = "Coins Video Button", .chancePercent = 10, .pressesPerScene = 1, .asksVideo = true},
-    {.objectName = "Rings Button", .chancePercent = 4, .pressesPerScene = 1},
-    {.objectName = "Pipes Button", .chancePercent = 4, .pressesPerScene = 1},
+    {.objectName = "Rings Button", .chancePercent = 4, .pressesPerScene = 1, .perAttempt = true},
+    {.objectName = "Pipes Button", .chancePercent = 4, .pressesPerScene = 1, .perAttempt = true},
     {.objectName = "Start Button"},
 };
 
@@ -89,6 +91,9 @@ class ScreenPilot {
   // What the screens offer now: the first of the controls in view that the bot means to press,
   // an offer without a control while it waits for a video it asked for, or nothing (the run).
   std::optional<Offer> Look(const engine::Runtime& runtime);
+
+  // A run began: the choices made once an attempt are made again from now on.
+  void NewAttempt();
 
   // Drives one tap: call each frame while Tapping(); injects the press and, a few frames later, the
   // release at the same place.

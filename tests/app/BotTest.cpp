@@ -372,6 +372,23 @@ TEST(Autoplay, WatchesTheVideosThatWorkToReviveOpenTheBoxAndDoubleTheReward) {
   EXPECT_EQ(game.run.Errors(), std::vector<std::string>{});
 }
 
+TEST(Autoplay, GoesThroughTheShopOnceAnAttemptThoughItsWayBackStartsTheSceneAgain) {
+  const std::vector<ControlSpec> table = Decided({"Rings Button"});
+  BotRun game(2, table);
+  ASSERT_NO_FATAL_FAILURE(game.Boot(/*ads=*/false, /*keys=*/0, /*coins=*/100000));
+  int shopVisits = 0;
+  bool inShop = false;
+  ASSERT_TRUE(game.Play(12000, [&] {
+    const bool shown = game.run.runtime.Find("Shop") != nullptr;
+    if (shown && !inShop) ++shopVisits;
+    inShop = shown;
+  })) << "the bot did not find its way out of the shop";
+  EXPECT_EQ(game.lines.size(), 2u);
+  EXPECT_EQ(shopVisits, 2) << "once before each run";
+  EXPECT_FALSE(game.bot.Failed());
+  EXPECT_EQ(game.run.Errors(), std::vector<std::string>{});
+}
+
 TEST(Autoplay, StopsWithItsReasonWhenTheScreensOfferNothingToPress) {
   BotRun game(1);
   ASSERT_NO_FATAL_FAILURE(game.Boot(/*ads=*/false, 0, 0));
