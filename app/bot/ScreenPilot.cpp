@@ -47,25 +47,22 @@ engine::SceneObject* Walk(engine::SceneObject& object, const ControlSpec& spec, 
   return nullptr;
 }
 
-// The controls live on canvases at the roots of the scenes.
-template <class Visit>
-void ForEachCanvas(const engine::Runtime& runtime, Visit visit) {
-  for (const engine::Scene* scene : {&runtime.ActiveScene(), &runtime.PersistentScene()}) {
-    for (const auto& object : scene->Objects()) {
-      if (object->Parent() || !object->Get<engine::Canvas>()) continue;
-      if (visit(*object)) return;
-    }
+engine::SceneObject* FindMatch(std::span<engine::SceneObject* const> canvases, const ControlSpec& spec,
+                               int wanted, int& seen) {
+  for (engine::SceneObject* canvas : canvases) {
+    if (engine::SceneObject* found = Walk(*canvas, spec, wanted, seen)) return found;
   }
+  return nullptr;
 }
 
-engine::SceneObject* FindMatch(const engine::Runtime& runtime, const ControlSpec& spec, int wanted,
-                               int& seen) {
-  engine::SceneObject* found = nullptr;
-  ForEachCanvas(runtime, [&](engine::SceneObject& canvas) {
-    found = Walk(canvas, spec, wanted, seen);
-    return found != nullptr;
-  });
-  return found;
+// The `skip`-th match (modulo their number).
+engine::SceneObject* FindIn(std::span<engine::SceneObject* const> canvases, const ControlSpec& spec,
+                            int skip) {
+  int count = 0;
+  if (engine::SceneObject* found = FindMatch(canvases, spec, skip < 0 ? 0 : skip, count)) return found;
+  if (count == 0 || skip <= 0) return nullptr;
+  int again = 0;
+  return FindMatch(canvases, spec, skip % count, again);
 }
 
 engine::UiSystem* Ui(const engine::Runtime& runtime) {
@@ -91,12 +88,23 @@ int KeysHeld() {
 ScreenPilot::ScreenPilot(int reactionFrames, std::uint64_t seed, std::span<const ControlSpec> controls)
     : reactionFrames_(reactionFrames), random_(seed), controls_(controls), choices_(controls.size()) {}
 
+std::size_t ScreenPilot::Canvases::Gather() {
+  count = 0;
+  // The controls live on the canvases that are shown, each drawn on its own (not inside another).
+  for (engine::Canvas* canvas : engine::LiveCanvases().Items()) {
+    const engine::SceneObject& owner = canvas->Owner();
+    if (count == roots.size()) break;
+    if (owner.Parent() && owner.Parent()->GetInParent<engine::Canvas>()) continue;
+    roots[count++] = &canvas->Owner();
+  }
+  return count;
+}
+
 engine::SceneObject* ScreenPilot::Find(const engine::Runtime& runtime, const ControlSpec& spec, int skip) {
-  int count = 0;
-  if (engine::SceneObject* found = FindMatch(runtime, spec, skip < 0 ? 0 : skip, count)) return found;
-  if (count == 0 || skip <= 0) return nullptr;
-  int again = 0;
-  return FindMatch(runtime, spec, skip % count, again);
+  Canvases canvases;
+  (void)runtime;  // the shown canvases are the engine's
+  canvases.Gather();
+  return FindIn(canvases.Span(), spec, skip);
 }
 
 bool ScreenPilot::Reachable(const engine::Runtime& runtime, const engine::SceneObject& object) {
@@ -166,9 +174,10 @@ bool ScreenPilot::WaitingForVideo(const engine::Runtime& runtime) {
 std::optional<Offer> ScreenPilot::Look(const engine::Runtime& runtime) {
   NewSceneLife(runtime);
   if (WaitingForVideo(runtime)) return Offer{};
+  canvases_.Gather();
   for (std::size_t index = 0; index < controls_.size(); ++index) {
     const ControlSpec& spec = controls_[index];
-    engine::SceneObject* object = Find(runtime, spec, choices_[index].pick);
+    engine::SceneObject* object = FindIn(canvases_.Span(), spec, choices_[index].pick);
     if (!object || !Wants(index)) continue;
     if (!Reachable(runtime, *object)) continue;
     if (inView_.Get() != object) {

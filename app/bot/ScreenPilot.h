@@ -16,6 +16,7 @@
 // comes (no ad services, no video to show) it says so on the log and takes the plain path: the next
 // control of the table, which for every video is the way on without it ("No thanks", the start).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -116,6 +117,14 @@ class ScreenPilot {
     int wanted = -1;  // -1 not drawn yet, 0 passed over, 1 pressed when in view
     int pick = 0;     // which of several of that name
   };
+  // The canvases at the roots of the scenes, looked up once a frame.
+  struct Canvases {
+    std::array<engine::SceneObject*, 8> roots{};
+    std::size_t count = 0;
+    std::size_t Gather();
+    std::span<engine::SceneObject* const> Span() const { return {roots.data(), count}; }
+  };
+
   void NewSceneLife(const engine::Runtime& runtime);
   bool Wants(std::size_t index);
   // The video wait: true while it lasts.
@@ -126,6 +135,7 @@ class ScreenPilot {
   engine::Ref<engine::SceneObject> sceneMark_;  // the first object of the scene life the choices are for
   std::span<const ControlSpec> controls_;
   std::vector<Choice> choices_;  // one per control
+  Canvases canvases_;
   engine::Ref<engine::SceneObject> inView_;
   int inViewFrames_ = 0;
   int waitFrames_ = 0;
