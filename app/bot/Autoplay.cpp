@@ -100,8 +100,7 @@ bool Autoplay::Account() {
   engine::SceneObject* object = runtime_.Find(kGameManagerObjectName);
   GameManager* manager = object ? object->Get<GameManager>() : nullptr;
   if (!manager) {
-    // Loading: that takes as long as it takes (the loader works on wall time, beside the frames),
-    // and counts against neither bound.
+    // Loading: the boot scene's, not the screens'; it counts against neither bound.
     lastActiveFrame_ = progressFrame_ = frames_;
     return false;
   }

@@ -37,7 +37,7 @@ struct AutoplaySettings {
   int attempts = 1;
   int reactionMs = 250;
   std::uint64_t seed = 0;
-  std::span<const ControlSpec> controls = kControls;  // another table in tests
+  std::span<const ControlSpec> controls = kControls;  // another table in tests; copied by the bot
 };
 
 struct AttemptResult {

@@ -86,7 +86,10 @@ int KeysHeld() {
 }  // namespace
 
 ScreenPilot::ScreenPilot(int reactionFrames, std::uint64_t seed, std::span<const ControlSpec> controls)
-    : reactionFrames_(reactionFrames), random_(seed), controls_(controls), choices_(controls.size()) {}
+    : reactionFrames_(reactionFrames),
+      random_(seed),
+      controls_(controls.begin(), controls.end()),
+      choices_(controls.size()) {}
 
 std::size_t ScreenPilot::Canvases::Gather() {
   count = 0;

@@ -86,7 +86,7 @@ class ScreenPilot {
  public:
   static constexpr int kVideoWaitFrames = 150;  // 2.5 s
 
-  // `controls` is kControls but in tests.
+  // `controls` is kControls but in tests; it is copied.
   ScreenPilot(int reactionFrames, std::uint64_t seed, std::span<const ControlSpec> controls = kControls);
 
   // What the screens offer now: the first of the controls in view that the bot means to press,
@@ -133,8 +133,8 @@ class ScreenPilot {
   int reactionFrames_;
   std::mt19937_64 random_;
   engine::Ref<engine::SceneObject> sceneMark_;  // the first object of the scene life the choices are for
-  std::span<const ControlSpec> controls_;
-  std::vector<Choice> choices_;  // one per control
+  std::vector<ControlSpec> controls_;           // a copy: the table given may be a temporary
+  std::vector<Choice> choices_;                 // one per control
   Canvases canvases_;
   engine::Ref<engine::SceneObject> inView_;
   int inViewFrames_ = 0;
