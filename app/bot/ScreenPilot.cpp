@@ -110,18 +110,25 @@ engine::SceneObject* ScreenPilot::Find(const engine::Runtime& runtime, const Con
   return FindIn(canvases.Span(), spec, skip);
 }
 
-bool ScreenPilot::Reachable(const engine::Runtime& runtime, const engine::SceneObject& object) {
+std::optional<glm::vec2> ScreenPilot::PressPoint(const engine::Runtime& runtime,
+                                                 const engine::SceneObject& object) {
   engine::UiSystem* ui = Ui(runtime);
   const engine::UiRect* rect = object.Get<engine::UiRect>();
-  if (!ui || !rect) return false;
+  if (!ui || !rect) return std::nullopt;
   ui->Layout();  // a control shown this frame has no place yet
+  const glm::vec2 at = rect->ScreenRect().Center();
   // A press goes to the nearest control at or above what it hits, as the UI dispatches it.
-  for (const engine::SceneObject* at = ui->HitTest(rect->ScreenRect().Center()); at; at = at->Parent()) {
-    if (const engine::Selectable* control = at->Get<engine::Selectable>(); control && control->Enabled()) {
-      return at == &object;
+  for (const engine::SceneObject* hit = ui->HitTest(at); hit; hit = hit->Parent()) {
+    if (const engine::Selectable* control = hit->Get<engine::Selectable>(); control && control->Enabled()) {
+      if (hit != &object) return std::nullopt;
+      return at;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+bool ScreenPilot::Reachable(const engine::Runtime& runtime, const engine::SceneObject& object) {
+  return PressPoint(runtime, object).has_value();
 }
 
 void ScreenPilot::NewSceneLife(const engine::Runtime& runtime) {
@@ -182,7 +189,8 @@ std::optional<Offer> ScreenPilot::Look(const engine::Runtime& runtime) {
     const ControlSpec& spec = controls_[index];
     engine::SceneObject* object = FindIn(canvases_.Span(), spec, choices_[index].pick);
     if (!object || !Wants(index)) continue;
-    if (!Reachable(runtime, *object)) continue;
+    const std::optional<glm::vec2> at = PressPoint(runtime, *object);
+    if (!at) continue;
     if (inView_.Get() != object) {
       inView_ = *object;
       inViewFrames_ = 0;
@@ -193,7 +201,7 @@ std::optional<Offer> ScreenPilot::Look(const engine::Runtime& runtime) {
     ++inViewFrames_;
     Offer offer;
     offer.control = &spec;
-    offer.at = ToWindow(runtime, object->Get<engine::UiRect>()->ScreenRect().Center());
+    offer.at = ToWindow(runtime, *at);
     offer.ready = inViewFrames_ > waitFrames_;
     return offer;
   }

@@ -105,7 +105,10 @@ class ScreenPilot {
   // The `skip`-th (modulo their number) visible, interactable button matching `spec`, or null
   // (exposed for tests).
   static engine::SceneObject* Find(const engine::Runtime& runtime, const ControlSpec& spec, int skip = 0);
-  // Whether a press on the middle of `object` reaches its button (nothing lies over it).
+  // Where a press reaches `object`'s button (its middle, in the UI's pixels), or nothing when
+  // something lies over it; Reachable tells whether there is such a place.
+  static std::optional<glm::vec2> PressPoint(const engine::Runtime& runtime,
+                                             const engine::SceneObject& object);
   static bool Reachable(const engine::Runtime& runtime, const engine::SceneObject& object);
 
  private:
