@@ -238,15 +238,21 @@ struct BotRun {
     settings.controls = controls;
     return settings;
   }
-  // Boots, adds the stand-in ad services when asked, and stores what the player holds.
+  // Stores what the player holds, adds the stand-in ad services when asked, and boots to the menu.
   WatchedAds* Boot(bool ads, int keys, int coins) {
-    ToMenu(run);
+    WatchedAds* services = nullptr;
+    if (ads) {
+      // In place before the game manager's first frame, which makes the services only when there are
+      // none.
+      engine::SceneObject& object = run.runtime.ActiveScene().Create("Ad Services");
+      object.KeepAcrossLoads();
+      services = &object.Add<WatchedAds>();
+    }
+    // Stored before the game manager reads them.
     platform::SettingsStore::Instance().SetInt("key_amount", keys);
     platform::SettingsStore::Instance().SetInt("coins", coins);
-    if (!ads) return nullptr;
-    engine::SceneObject& object = run.runtime.ActiveScene().Create("Ad Services");
-    object.KeepAcrossLoads();
-    return &object.Add<WatchedAds>();
+    ToMenu(run);
+    return services;
   }
   // Frames until the bot has played its attempts, at most `limit`; `each` sees every frame.
   template <class Each>
