@@ -1,6 +1,7 @@
 #include "game/scenes/DataCheck.h"
 
 #include "game/core/LevelTable.h"
+#include "platform/ads/AdSettings.h"
 #include "game/scenes/Templates.h"
 #include "game/track/TrackData.h"
 
@@ -14,6 +15,7 @@ std::vector<std::string> CheckGameData() {
   if (!levels.error.empty()) problems.push_back(levels.error);
   for (std::string& problem : levels.ruleProblems) problems.push_back(std::move(problem));
   for (std::string& problem : CheckTrackFiles()) problems.push_back(std::move(problem));
+  if (auto ads = platform::LoadAdSettings(); !ads) problems.push_back(ads.Error());
   return problems;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiRect.h"
+#include "game/ads/AdServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelTable.h"
 #include "game/core/SoundManager.h"
@@ -201,6 +202,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
 
   auto& manager = scene.Create(std::string(kGameManagerObjectName)).Add<GameManager>();
   manager.levels = LoadLevelTable();
+  manager.servicesPrefab = ServicesTemplate();
 
   SceneObject& generatorObject = scene.Create("Pipe Generator");
   auto& generator = generatorObject.Add<PipeGenerator>();
