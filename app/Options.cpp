@@ -31,7 +31,9 @@ std::string UsageText() {
          "  --assets DIR       load the game's data files from DIR\n"
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
          "  --dev              developer mode (developer shortcuts, extra logs)\n"
-         "  --check-data       check every data file, report what is wrong, and exit\n";
+         "  --check-data       check every data file, report what is wrong, and exit\n"
+         "  --no-ads           no adverts: nothing is loaded or shown, rewarded videos are\n"
+         "                     never ready (also \"enabled\": false in Ads/ads.json)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -106,6 +108,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     } else if (arg == "--check-data") {
       if (!noValue()) return result;
       o.checkData = true;
+    } else if (arg == "--no-ads") {
+      if (!noValue()) return result;
+      o.noAds = true;
     } else {
       result.error = "unknown option '" + arguments[i] + "'";
       return result;

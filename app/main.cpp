@@ -15,8 +15,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
+#include "game/ads/AdServices.h"
 #include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace {
@@ -63,6 +65,23 @@ int CheckData(const std::filesystem::path& assets) {
   return 0;
 }
 
+// Installs the simulated advertising network unless adverts are off (--no-ads, or in the build's
+// settings, or the settings are broken, which is logged). Its fill draws are its own: the game's
+// random generator and so a seeded run stay as they are.
+void StartAdverts(const spinward::Options& options, std::uint64_t seed) {
+  if (options.noAds) return;
+  const platform::AdSettings* settings = spinward::BuildAdSettings();
+  if (!settings || !settings->enabled) return;
+  platform::SimulationSettings simulation = settings->simulation;
+  simulation.seed = seed;
+  platform::AdNetwork::SetInstance(std::make_shared<platform::SimulatedAdNetwork>(simulation));
+}
+
+int Run(engine::Runtime& runtime, const spinward::Options& options) {
+  if (options.driver == spinward::DriverKind::Headless) return spinward::RunHeadless(runtime, options);
+  return spinward::RunWithGl(runtime, options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,13 +112,19 @@ int main(int argc, char** argv) {
   if (options.checkData) return CheckData(assets);
   OpenSettings(options);
 
-  engine::Random::Seed(
+  const std::uint64_t seed =
       options.seed ? *options.seed
-                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-  engine::Runtime runtime;
-  spinward::RegisterScenes(runtime);
-  runtime.StartScene(spinward::kBootSceneIndex);
-
-  if (options.driver == spinward::DriverKind::Headless) return spinward::RunHeadless(runtime, options);
-  return spinward::RunWithGl(runtime, options);
+                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::Random::Seed(seed);
+  StartAdverts(options, seed);
+  int code = 0;
+  {
+    engine::Runtime runtime;
+    spinward::RegisterScenes(runtime);
+    runtime.StartScene(spinward::kBootSceneIndex);
+    code = Run(runtime, options);
+  }
+  // The network's thread stops before the program's statics go.
+  platform::AdNetwork::SetInstance(nullptr);
+  return code;
 }

@@ -27,6 +27,8 @@ TEST(Options, Accepted) {
       {{"--offscreen", "--screenshot", "a.png"}, [](auto& o) { return o.driver == spinward::DriverKind::Offscreen && o.screenshot == "a.png"; }},
       {{"--dev", "--check-data", "--assets=dir"}, [](auto& o) { return o.dev && o.checkData && o.assetsDir == "dir"; }},
       {{"--help"}, [](auto& o) { return o.help; }},
+      {{"--no-ads"}, [](auto& o) { return o.noAds; }},
+      {{}, [](auto& o) { return !o.noAds; }},
       {{"--version"}, [](auto& o) { return o.version; }},
   };
   for (const Case& c : cases) {
@@ -53,6 +55,7 @@ TEST(Options, RefusedWithAReason) {
       {{"--data-dir"}, "--data-dir needs a directory"},
       {{"--data-dir="}, "--data-dir needs a non-empty value"},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--no-ads=1"}, "--no-ads takes no value"},
       {{"--headless", "--offscreen"}, "cannot be used together"},
   };
   for (const Case& c : cases) {
