@@ -24,6 +24,8 @@ const vec4 kInk(0.13f, 0.12f, 0.2f, 1.0f);
 const vec4 kMuted(0.13f, 0.12f, 0.2f, 0.65f);
 const vec4 kBannerBack(0.12f, 0.11f, 0.2f, 0.96f);
 const vec4 kAccent(0.98f, 0.72f, 0.15f, 1.0f);
+const vec4 kPressed(0.3f, 0.28f, 0.42f, 1.0f);
+const vec4 kEarned(0.72f, 0.45f, 0.05f, 1.0f);
 const vec4 kWhite(1.0f);
 
 std::string Countdown(double remaining) {
@@ -131,6 +133,8 @@ void AdOverlay::DrawText(engine::RenderContext& context, const std::string& text
 }
 
 void AdOverlay::Draw(engine::RenderContext& context) {
+  // What changed since the frame began (an advert shown by this frame's game code) shows now.
+  Refresh();
   if (!shown_.banner && !Captures()) return;
   const glm::ivec2 screen = context.ViewportSize();
   const Layout layout = LayoutFor(screen);
@@ -153,18 +157,22 @@ void AdOverlay::Draw(engine::RenderContext& context) {
   const bool video = shown_.fullScreen == AdScreen::FullScreen::Video;
   DrawRect(context, Rect{vec2(0.0f), vec2(screen)}, kShade);
   const Rect& panel = layout.panel;
-  const engine::SpritePtr card = engine::sprites::RoundedRect(64, 64, 18.0f);
-  DrawRect(context, panel, kCard, card->GetTexture());
+  // Shapes drawn at their size on screen, so the corners stay round (a few sizes per run).
+  auto rounded = [](const Rect& rect, float radius) {
+    return engine::sprites::RoundedRect(static_cast<int>(rect.size.x), static_cast<int>(rect.size.y), radius)
+        ->GetTexture();
+  };
+  DrawRect(context, panel, kCard, rounded(panel, 28.0f * unit));
   auto row = [&panel](float from, float height) {
     return Rect{panel.position + vec2(panel.size.x * 0.06f, panel.size.y * from),
                 vec2(panel.size.x * 0.88f, panel.size.y * height)};
   };
-  DrawText(context, "SIMULATED ADVERT", px(22.0f), row(0.05f, 0.06f), kMuted);
+  DrawText(context, "SIMULATED ADVERT · 模拟广告", px(22.0f), row(0.05f, 0.06f), kMuted);
   DrawText(context, video ? "Rewarded video" : "Interstitial", px(44.0f), row(0.12f, 0.1f), kInk);
   if (video) {
     const std::string middle = shown_.videoFinished ? "Reward earned" : Countdown(shown_.videoRemaining);
     DrawText(context, middle, px(shown_.videoFinished ? 46.0f : 120.0f), row(0.3f, 0.2f),
-             shown_.videoFinished ? kAccent * vec4(0.8f, 0.6f, 0.1f, 1.0f) : kInk);
+             shown_.videoFinished ? kEarned : kInk);
     // The countdown bar empties as the video plays.
     const Rect bar = row(0.55f, 0.025f);
     DrawRect(context, bar, vec4(kInk.r, kInk.g, kInk.b, 0.15f));
@@ -179,9 +187,8 @@ void AdOverlay::Draw(engine::RenderContext& context) {
     DrawText(context, "A full-screen advert would show here. Nothing is bought or tracked.", px(24.0f),
              row(0.32f, 0.25f), kMuted);
   }
-  const engine::SpritePtr pill = engine::sprites::RoundedRect(64, 32, 16.0f);
-  DrawRect(context, layout.close, pressedClose_ ? kInk * vec4(0.7f, 0.7f, 0.7f, 1.0f) : kInk,
-           pill->GetTexture());
+  DrawRect(context, layout.close, pressedClose_ ? kPressed : kInk,
+           rounded(layout.close, layout.close.size.y * 0.5f));
   const char* close = video && !shown_.videoFinished ? "Close (no reward)" : "Close";
   DrawText(context, close, px(26.0f), layout.close, kWhite);
 }
