@@ -140,6 +140,7 @@ struct AdsOptions {
   bool testMode = false;
   bool developerMode = false;
   bool withNetwork = true;
+  std::shared_ptr<platform::AdNetwork> otherNetwork = nullptr;  // installed instead of the fake one
 };
 
 struct AdsWorld {
@@ -155,7 +156,9 @@ struct AdsWorld {
   explicit AdsWorld(AdsOptions options = {}) {
     GameManager::ResetStaticsForTests();
     platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
-    platform::AdNetwork::SetInstance(options.withNetwork ? network : nullptr);
+    platform::AdNetwork::SetInstance(options.otherNetwork  ? options.otherNetwork
+                                     : options.withNetwork ? network
+                                                           : nullptr);
     engine::Application::SetDeveloperMode(options.developerMode);
     auto& services = servicesPrefab->Root().Add<ServicesManager>();
     services.enableTestMode = options.testMode;
