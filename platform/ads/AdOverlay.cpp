@@ -37,8 +37,9 @@ std::string Countdown(double remaining) {
 AdOverlay::Layout AdOverlay::LayoutFor(glm::ivec2 screen) {
   const vec2 size(std::max(screen.x, 1), std::max(screen.y, 1));
   Layout layout;
-  // The standard banner is 320 by 50 units; the strip spans the width at that proportion.
-  const float bannerHeight = std::clamp(size.x * 50.0f / 320.0f, 40.0f, size.y * 0.12f);
+  // The standard banner is 320 by 50 units: the strip spans the width at that proportion, at least
+  // a finger high and at most about an eighth of the height (a landscape window).
+  const float bannerHeight = std::min(std::max(size.x * 50.0f / 320.0f, 40.0f), size.y * 0.12f);
   layout.banner = Rect{vec2(0.0f, size.y - bannerHeight), vec2(size.x, bannerHeight)};
   const vec2 margin = size * vec2(0.07f, 0.1f);
   layout.panel = Rect{margin, size - 2.0f * margin};

@@ -145,6 +145,8 @@ TEST(Overlay, TheCloseControlSitsInsideTheCardOnEveryScreenShape) {
     EXPECT_GE(layout.close.size.y, 44.0f) << "big enough for a finger";
     EXPECT_FLOAT_EQ(layout.banner.Max().y, static_cast<float>(screen.y)) << "the strip sits at the bottom";
     EXPECT_FLOAT_EQ(layout.banner.size.x, static_cast<float>(screen.x));
+    EXPECT_GT(layout.banner.size.y, 0.0f);
+    EXPECT_LE(layout.banner.size.y, static_cast<float>(screen.y) * 0.12f) << "it leaves the game in view";
   }
 }
 
