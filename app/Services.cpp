@@ -63,10 +63,10 @@ void Services::AttachRenderer(engine::RenderSystem& render) {
   ui_ = std::make_unique<engine::UiSystem>(&render);
   // The UI sees the input system's pointer (window units, scaled to drawable pixels) and claims the
   // presses that land on its controls, so the game never acts on a tap meant for a button. Under a
-  // full-screen advert it sees no pointer at all.
+  // advert (full-screen, or a press on the banner) it sees no pointer at all.
   ui_->SetPointerSource([this, pointer] {
     engine::PointerFrame frame = pointer();
-    if (ads_ && ads_->Captures()) frame = engine::PointerFrame{frame.position};
+    if (ads_ && ads_->TakesPointer()) frame = engine::PointerFrame{frame.position};
     return frame;
   });
   ui_->SetClaimHandler([] { engine::Input::ClaimPointer(); });

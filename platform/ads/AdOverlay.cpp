@@ -64,6 +64,9 @@ glm::ivec2 AdOverlay::ScreenSize() const {
 }
 
 void AdOverlay::HandlePointer(vec2 position, bool down, bool up) {
+  // A press that starts on the banner belongs to the advert, as a real banner's would: it does
+  // nothing here, and neither the game nor its interface sees it.
+  if (down) onBanner_ = !Captures() && shown_.banner && LayoutFor(ScreenSize()).banner.Contains(position);
   if (!Captures()) {
     pressedClose_ = false;
     return;
@@ -94,7 +97,7 @@ void AdOverlay::BeginFrame() {
     HandlePointer(pointer.position, pointer.down, pointer.up);
   }
   // The game reads no press that starts or goes on under a full-screen advert.
-  if (Captures()) engine::Input::ClaimPointer();
+  if (TakesPointer()) engine::Input::ClaimPointer();
 }
 
 const engine::Material& AdOverlay::MaterialFor(const engine::TexturePtr& texture) {

@@ -5,8 +5,8 @@
 // until the countdown has ended. Every overlay says plainly that it is a simulated advert.
 //
 // While an interstitial or a video is on screen the game below is held: game time is paused (see
-// engine::Time::HoldPause), the pointer is claimed from the game, and Captures() tells the driver to
-// keep the pointer from the game's own interface.
+// engine::Time::HoldPause), the pointer is claimed from the game, and TakesPointer() tells the driver
+// to keep the pointer from the game's own interface. A press on the banner is the banner's too.
 //
 // Add it to the runtime at kSystemOrder (after input, before the UI system), so that a press on
 // its close control is taken before anything else sees it.
@@ -50,6 +50,8 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
 
   // A full-screen advert covers the game.
   bool Captures() const { return shown_.fullScreen != AdScreen::FullScreen::None; }
+  // The current press is the overlay's: nothing below may act on it.
+  bool TakesPointer() const { return Captures() || onBanner_; }
   const AdScreen& Shown() const { return shown_; }
   // The close control on the current screen (pixels, y down).
   engine::Rect CloseControl() const { return LayoutFor(ScreenSize()).close; }
@@ -72,6 +74,7 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   std::function<engine::PointerFrame()> source_;
   AdScreen shown_;
   bool pressedClose_ = false;
+  bool onBanner_ = false;  // the current press started on the banner
   bool holdingPause_ = false;
   std::map<std::string, engine::TexturePtr> texts_;  // by size and text: a handful of captions
   std::map<const engine::Texture*, engine::MaterialPtr> materials_;

@@ -122,17 +122,34 @@ TEST(Overlay, TheVideoCountsDownAndItsCloseAtTheEndKeepsTheReward) {
   EXPECT_FALSE(o.overlay.Captures());
 }
 
-TEST(Overlay, ABannerHoldsNeitherTimeNorPointer) {
+TEST(Overlay, ABannerHoldsNoTimeAndTakesOnlyThePressesOnIt) {
   Overlaid o;
+  o.overlay.SetPointerSource([] {
+    engine::PointerState raw = engine::Input::RawPointer();
+    return engine::PointerFrame{raw.position, raw.down, raw.up, raw.held};
+  });
   o.ShowBanner();
   o.Frame();
   EXPECT_TRUE(o.overlay.Shown().banner);
   EXPECT_FALSE(o.overlay.Captures());
   const double before = o.GameTime();
-  engine::Input::Inject(engine::InputEvent::Press());
-  o.Frame();
+  const engine::Rect strip = platform::AdOverlay::LayoutFor(o.overlay.ScreenSize()).banner;
+  struct Case {
+    const char* name;
+    engine::vec2 at;
+    bool game;  // the game sees the press
+  };
+  for (const Case& c : {Case{"above the strip", engine::vec2(270.0f, 400.0f), true},
+                        Case{"on the strip", strip.Center(), false}}) {
+    SCOPED_TRACE(c.name);
+    engine::Input::Inject(engine::InputEvent::PressAt(c.at));
+    o.Frame();
+    EXPECT_EQ(engine::Input::PointerDown(), c.game);
+    EXPECT_EQ(o.overlay.TakesPointer(), !c.game);
+    engine::Input::Inject(engine::InputEvent::ReleaseAt(c.at));
+    o.Frame(2);
+  }
   EXPECT_GT(o.GameTime(), before);
-  EXPECT_TRUE(engine::Input::PointerDown());
 }
 
 TEST(Overlay, TheCloseControlSitsInsideTheCardOnEveryScreenShape) {
