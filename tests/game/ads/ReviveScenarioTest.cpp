@@ -7,6 +7,8 @@
 
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
 #include "game/ads/ServicesManager.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -50,6 +52,21 @@ struct AdvertisedRun {
     for (int i = 0; i < frames && !done(); ++i) run.Frames(1);
     return done();
   }
+  // The revive offer: a control on the interface bound to the game manager's WatchAds, as the
+  // game-over screen's revive control is.
+  engine::Rect OfferRevive() {
+    engine::SceneObject& offer = run.runtime.Find("Canvas")->AddChild("Revive Offer");
+    offer.Add<engine::UiRect>().SetPlacement(engine::vec2(0.0f, -300.0f), engine::vec2(600.0f, 160.0f));
+    offer.Add<engine::Image>().raycastTarget = true;
+    offer.Add<engine::Button>().onClick.Subscribe([this] { run.Manager()->CallMethod("WatchAds"); });
+    run.ui.Layout();
+    return offer.Get<engine::UiRect>()->ScreenRect();
+  }
+  // A tap on the game's interface (the harness feeds its pointer by hand).
+  void TapInterface(engine::vec2 at) {
+    run.ui.HandlePointer(at, true, false, true);
+    run.ui.HandlePointer(at, false, true, false);
+  }
   void Tap(engine::vec2 at) {
     engine::Input::Inject(engine::InputEvent::PressAt(at));
     run.Frames(1);
@@ -77,7 +94,7 @@ TEST(ReviveScenario, ALostRunIsRevivedByAVideoWatchedToTheEndOnItsOverlay) {
   ASSERT_TRUE(player->IsBroken());
 
   // The revive offer is taken.
-  gm->WatchAds();
+  a.TapInterface(a.OfferRevive().Center());
   a.run.Frames(1);
   ASSERT_TRUE(a.overlay.Captures()) << "the video covers the game";
   const double heldAt = a.run.runtime.GetTime().time;
