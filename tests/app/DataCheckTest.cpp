@@ -47,6 +47,7 @@ TEST(DataCheck, ABrokenFileIsNamedWithItsField) {
       {"levels.json", "{ not json", "levels.json"},
       {"Skins/Pipes/pipe_1.json", R"({"price": "free", "icon": "pipe_1", "pipePrefabs": ["prop_cube"]})",
        "price"},
+      {"Ads/ads.json", R"({"enabled": true})", "Ads/ads.json: field 'enableTestMode': missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + std::string(": ") + c.contents);
