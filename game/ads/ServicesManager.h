@@ -67,7 +67,7 @@ class ServicesManager : public engine::Component {
   // Virtual so that the game's own tests can stand in for the services.
   virtual void ShowInterstitial();
   virtual void ShowRewardedVideoAd(VIDEO_PLACE place);
-  void SetBannerActive(bool active);
+  virtual void SetBannerActive(bool active);
   void InitializeAds();
   void InitializeBanner();
   void ShowBanner();
