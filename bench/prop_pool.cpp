@@ -7,7 +7,14 @@
 //   prop_pool_allocations_per_cycle   heap allocations of a steady-state pooled cycle (the props'
 //                                     bodies and colliders leaving and re-entering the physics world)
 //   prop_pool_bookkeeping_allocations_per_cycle   the same for props without body or collider: the
-//                                     pool's own lending and returning
+//                                     pool's own lending and returning, each prop moved under another
+//                                     object while lent (ReturnProp puts it back under the pool)
+// A cycle lends and returns between two physics steps, so the bodies never reach Bullet's world (a
+// body is built there before the next step). In the game a lent prop stays for many steps; the
+// stepped figures take one physics step while the props are out, in both ways, so that the props'
+// bodies really enter Bullet's world and leave it again:
+//   prop_pool_stepped_cycle_us, prop_instantiate_stepped_cycle_us, prop_pool_stepped_speedup_vs_instantiate,
+//   prop_pool_stepped_allocations_per_cycle
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +44,7 @@ struct World {
   engine::Runtime runtime;
   std::shared_ptr<engine::Template> prop = std::make_shared<engine::Template>("Prop");
   spinward::PropPool* pool = nullptr;
+  engine::SceneObject* holder = nullptr;  // where the bookkeeping cycle moves lent props
   std::vector<engine::SceneObject*> lent;
 
   explicit World(bool physicalProps) {
@@ -48,32 +56,38 @@ struct World {
     runtime.StartScene([&](engine::Scene& scene) {
       scene.Create("Generator").Add<spinward::PipeGenerator>();
       pool = &scene.Create("Pool").Add<spinward::PropPool>();
+      holder = &scene.Create("Holder");
     });
     spinward::PipeGenerator::Instance()->selectedProps = {prop};
     lent.reserve(kPropsPerCycle);
   }
 
-  void PooledCycle() {
+  void PooledCycle(bool stepped = false, bool reparent = false) {
     lent.clear();
     for (int i = 0; i < kPropsPerCycle; ++i) {
       engine::SceneObject* p = pool->GetProp();
       p->transform.SetPosition(engine::vec3(0, static_cast<float>(i), 1));
       p->SetActive(true);
+      if (reparent) p->SetParent(holder);
       lent.push_back(p);
     }
+    if (stepped) runtime.Step(kFixedStep);
     for (engine::SceneObject* p : lent) pool->ReturnProp(*p);
   }
 
-  void InstantiateCycle() {
+  void InstantiateCycle(bool stepped = false) {
     lent.clear();
     for (int i = 0; i < kPropsPerCycle; ++i) {
       engine::SceneObject& p = engine::Instantiate(*prop, &pool->Owner());
       p.transform.SetPosition(engine::vec3(0, static_cast<float>(i), 1));
       lent.push_back(&p);
     }
+    if (stepped) runtime.Step(kFixedStep);
     for (engine::SceneObject* p : lent) engine::Destroy(*p);
     runtime.Step(0.0f);  // destruction completes at the end of a frame
   }
+
+  static constexpr float kFixedStep = 0.02f;
 };
 
 World* world = nullptr;
@@ -93,6 +107,42 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+struct Comparison {
+  std::vector<double> pooledUs, madeUs, ratios;
+  unsigned long long pooledAllocations = 0;
+  int pooledCycles = 0;
+};
+
+// Rounds of pooled cycles against instantiating ones, alternating which goes first.
+Comparison Compare(bool stepped) {
+  using Clock = std::chrono::steady_clock;
+  Comparison result;
+  constexpr int kRounds = 31, kCyclesPerRound = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    double pooledSeconds = 0, madeSeconds = 0;
+    for (int which = 0; which < 2; ++which) {
+      const bool pooledNow = (which == 0) == (round % 2 == 0);
+      const unsigned long long before = allocations;
+      const auto start = Clock::now();
+      for (int i = 0; i < kCyclesPerRound; ++i) {
+        pooledNow ? world->PooledCycle(stepped) : world->InstantiateCycle(stepped);
+      }
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / kCyclesPerRound;
+      if (pooledNow) {
+        pooledSeconds = seconds;
+        result.pooledAllocations += allocations - before;
+        result.pooledCycles += kCyclesPerRound;
+      } else {
+        madeSeconds = seconds;
+      }
+    }
+    result.pooledUs.push_back(pooledSeconds * 1e6);
+    result.madeUs.push_back(madeSeconds * 1e6);
+    result.ratios.push_back(madeSeconds / pooledSeconds);
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,9 +150,9 @@ int main(int argc, char** argv) {
   unsigned long long bookkeeping = 0;
   {
     World bare(false);
-    bare.PooledCycle();  // the pool reaches its size once
+    bare.PooledCycle(false, true);  // the pool and the holder's list of children reach their size once
     const unsigned long long before = allocations;
-    for (int i = 0; i < 100; ++i) bare.PooledCycle();
+    for (int i = 0; i < 100; ++i) bare.PooledCycle(false, true);
     bookkeeping = allocations - before;
   }
   world = new World(true);
@@ -111,35 +161,19 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  using Clock = std::chrono::steady_clock;
-  std::vector<double> pooled, made, ratios;
-  unsigned long long pooledAllocations = 0;
-  constexpr int kRounds = 31, kCyclesPerRound = 20;
-  for (int round = 0; round < kRounds; ++round) {
-    double pooledSeconds = 0, madeSeconds = 0;
-    for (int which = 0; which < 2; ++which) {
-      const bool pooledNow = (which == 0) == (round % 2 == 0);  // alternate which goes first
-      const unsigned long long before = allocations;
-      const auto start = Clock::now();
-      for (int i = 0; i < kCyclesPerRound; ++i) pooledNow ? world->PooledCycle() : world->InstantiateCycle();
-      const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / kCyclesPerRound;
-      if (pooledNow) {
-        pooledSeconds = seconds;
-        pooledAllocations += allocations - before;
-      } else {
-        madeSeconds = seconds;
-      }
-    }
-    pooled.push_back(pooledSeconds * 1e6);
-    made.push_back(madeSeconds * 1e6);
-    ratios.push_back(madeSeconds / pooledSeconds);
-  }
-  std::printf("prop_pool_cycle_us: %.2f\n", Median(pooled));
-  std::printf("prop_instantiate_cycle_us: %.2f\n", Median(made));
-  std::printf("prop_pool_speedup_vs_instantiate: %.2f\n", Median(ratios));
+  const Comparison plain = Compare(false);
+  const Comparison stepped = Compare(true);
+  std::printf("prop_pool_cycle_us: %.2f\n", Median(plain.pooledUs));
+  std::printf("prop_instantiate_cycle_us: %.2f\n", Median(plain.madeUs));
+  std::printf("prop_pool_speedup_vs_instantiate: %.2f\n", Median(plain.ratios));
   std::printf("prop_pool_allocations_per_cycle: %.2f\n",
-              static_cast<double>(pooledAllocations) / (kRounds * kCyclesPerRound));
+              static_cast<double>(plain.pooledAllocations) / plain.pooledCycles);
   std::printf("prop_pool_bookkeeping_allocations_per_cycle: %.2f\n", static_cast<double>(bookkeeping) / 100);
+  std::printf("prop_pool_stepped_cycle_us: %.2f\n", Median(stepped.pooledUs));
+  std::printf("prop_instantiate_stepped_cycle_us: %.2f\n", Median(stepped.madeUs));
+  std::printf("prop_pool_stepped_speedup_vs_instantiate: %.2f\n", Median(stepped.ratios));
+  std::printf("prop_pool_stepped_allocations_per_cycle: %.2f\n",
+              static_cast<double>(stepped.pooledAllocations) / stepped.pooledCycles);
   delete world;
   return 0;
 }

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return owner_->transform; }
+Transform& Component::GetTransform() const {
+  return owner_->transform;
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -35,17 +37,29 @@ void Component::InvokeRepeating(std::string_view method, float delaySeconds, flo
 bool Component::IsInvoking(std::string_view method) const {
   return Runtime::Current().IsScheduled(*this, method);
 }
-bool Component::IsInvoking() const { return Runtime::Current().IsScheduled(*this, {}); }
-void Component::CancelInvoke(std::string_view method) { Runtime::Current().CancelScheduled(*this, method); }
-void Component::CancelInvoke() { Runtime::Current().CancelScheduled(*this, {}); }
+bool Component::IsInvoking() const {
+  return Runtime::Current().IsScheduled(*this, {});
+}
+void Component::CancelInvoke(std::string_view method) {
+  Runtime::Current().CancelScheduled(*this, method);
+}
+void Component::CancelInvoke() {
+  Runtime::Current().CancelScheduled(*this, {});
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   return Runtime::Current().Start(*this, std::move(routine));
 }
-void Component::StopRoutine(const RoutineHandle& routine) { Runtime::Current().Stop(routine); }
-void Component::StopAllRoutines() { Runtime::Current().StopRoutinesOf(*this); }
+void Component::StopRoutine(const RoutineHandle& routine) {
+  Runtime::Current().Stop(routine);
+}
+void Component::StopAllRoutines() {
+  Runtime::Current().StopRoutinesOf(*this);
+}
 
-Method Component::FindMethod(std::string_view /*name*/) const { return nullptr; }
+Method Component::FindMethod(std::string_view /*name*/) const {
+  return nullptr;
+}
 
 bool Component::CallMethod(std::string_view name) {
   Method method = FindMethod(name);
@@ -89,25 +103,46 @@ void Lifecycle::Deactivate(Component& c) {
   Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
-std::vector<Ref<Component>> Lifecycle::SnapshotComponents(SceneObject& root) {
-  std::vector<SceneObject*> tree;
-  root.CollectTree(tree);
-  std::vector<Ref<Component>> components;
-  for (SceneObject* object : tree) {
-    for (const auto& component : object->components_) components.emplace_back(component.get());
-  }
-  return components;
+namespace {
+
+struct SnapshotLists {
+  // unique_ptr: a nested snapshot may grow the outer vector while an outer list is in use.
+  std::vector<std::unique_ptr<std::vector<Ref<Component>>>> lists;
+  std::size_t depth = 0;
+};
+SnapshotLists& Lists() {
+  static SnapshotLists lists;
+  return lists;
+}
+
+void CollectComponents(const SceneObject& object, std::vector<Ref<Component>>& out) {
+  for (const auto& component : object.Components()) out.emplace_back(component.get());
+  for (const SceneObject* child : object.Children()) CollectComponents(*child, out);
+}
+
+}  // namespace
+
+ComponentSnapshot::ComponentSnapshot(SceneObject& root) {
+  SnapshotLists& pool = Lists();
+  if (pool.depth == pool.lists.size()) pool.lists.push_back(std::make_unique<std::vector<Ref<Component>>>());
+  list_ = pool.lists[pool.depth++].get();
+  CollectComponents(root, *list_);
+}
+
+ComponentSnapshot::~ComponentSnapshot() {
+  list_->clear();  // keeps the capacity
+  --Lists().depth;
 }
 
 void Lifecycle::ActivateTree(SceneObject& root) {
-  for (const Ref<Component>& component : SnapshotComponents(root)) {
+  for (const Ref<Component>& component : ComponentSnapshot(root)) {
     if (component && component->owner_->ActiveInHierarchy()) Activate(*component);
   }
 }
 
 void Lifecycle::DeactivateTree(SceneObject& root) {
   Runtime& runtime = Runtime::Current();
-  for (const Ref<Component>& component : SnapshotComponents(root)) {
+  for (const Ref<Component>& component : ComponentSnapshot(root)) {
     if (!component) continue;
     runtime.StopRoutinesOf(*component);
     if (!component->owner_->ActiveInHierarchy()) Deactivate(*component);

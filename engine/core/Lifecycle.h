@@ -22,10 +22,18 @@ struct Lifecycle {
     c.started_ = true;
     Guard(c, "OnStart", [&] { c.OnStart(); });
   }
-  static void CallFixed(Component& c) { Guard(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); }
-  static void CallUpdate(Component& c) { Guard(c, "OnUpdate", [&] { c.OnUpdate(); }); }
-  static void CallLate(Component& c) { Guard(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); }
-  static void CallDestroy(Component& c) { Guard(c, "OnDestroy", [&] { c.OnDestroy(); }); }
+  static void CallFixed(Component& c) {
+    Guard(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); });
+  }
+  static void CallUpdate(Component& c) {
+    Guard(c, "OnUpdate", [&] { c.OnUpdate(); });
+  }
+  static void CallLate(Component& c) {
+    Guard(c, "OnLateUpdate", [&] { c.OnLateUpdate(); });
+  }
+  static void CallDestroy(Component& c) {
+    Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+  }
   static void CallTrigger(Component& c, Collider& other) {
     Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
   }
@@ -41,9 +49,25 @@ struct Lifecycle {
     }
   }
   static void ReportFailure(Component& c, const char* hook, const char* what);
+};
 
-  // Refs to every component of the tree (the tree may change while hooks run).
-  static std::vector<Ref<Component>> SnapshotComponents(SceneObject& root);
+// Refs to every component of a tree, parents before children, taken before hooks run on them (the
+// hooks may change the tree). The list is lent for the snapshot's life and cleared when it goes;
+// lists are kept with their capacity, one per nesting depth (a hook activating another object
+// takes the next), so once they have grown to the largest tree a snapshot allocates nothing.
+class ComponentSnapshot {
+ public:
+  explicit ComponentSnapshot(SceneObject& root);
+  ~ComponentSnapshot();
+  ComponentSnapshot(const ComponentSnapshot&) = delete;
+  ComponentSnapshot& operator=(const ComponentSnapshot&) = delete;
+
+  std::vector<Ref<Component>>& List() { return *list_; }
+  auto begin() const { return list_->cbegin(); }
+  auto end() const { return list_->cend(); }
+
+ private:
+  std::vector<Ref<Component>>* list_;
 };
 
 }  // namespace engine

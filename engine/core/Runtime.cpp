@@ -51,8 +51,12 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace detail {
-double RoutineClockNow() { return Runtime::Current().GetTime().time; }
-long long RoutineFrameNow() { return Runtime::Current().GetTime().frameCount; }
+double RoutineClockNow() {
+  return Runtime::Current().GetTime().time;
+}
+long long RoutineFrameNow() {
+  return Runtime::Current().GetTime().frameCount;
+}
 }  // namespace detail
 
 Runtime::Runtime()
@@ -91,7 +95,9 @@ Runtime& Runtime::Current() {
   return *current;
 }
 
-bool Runtime::Exists() { return current != nullptr; }
+bool Runtime::Exists() {
+  return current != nullptr;
+}
 
 void Runtime::Run(int frames, float frameSeconds) {
   for (int i = 0; i < frames; ++i) Step(frameSeconds);
@@ -173,8 +179,8 @@ void Runtime::Schedule(Component& target, std::string_view method, float delay, 
                "'; name it in FindMethod");
     return;
   }
-  scheduled_.push_back({Ref<Component>(target), std::string(method),
-                        time_.time + std::max(0.0f, delay), repeat, nextSequence_++});
+  scheduled_.push_back({Ref<Component>(target), std::string(method), time_.time + std::max(0.0f, delay),
+                        repeat, nextSequence_++});
 }
 
 bool Runtime::IsScheduled(const Component& target, std::string_view method) const {
@@ -309,7 +315,8 @@ void Runtime::MarkForDestroy(Component& component) {
 void Runtime::DestroyTree(SceneObject& root) {
   // Hooks may add children to a dying object: repeat until the tree holds nothing unhandled.
   for (int round = 0; round < 8; ++round) {
-    std::vector<Ref<Component>> components = Lifecycle::SnapshotComponents(root);
+    ComponentSnapshot snapshot(root);
+    std::vector<Ref<Component>>& components = snapshot.List();
     std::erase_if(components, [](const Ref<Component>& c) { return !c || c->destroyed_; });
     if (components.empty()) break;
     std::vector<SceneObject*> tree;
@@ -434,8 +441,8 @@ std::shared_ptr<AsyncSceneLoad> Runtime::LoadSceneAsync(std::string_view name) {
     return load;  // never progresses
   }
   if (asyncLoad_) {
-    Log::Warning("LoadSceneAsync: '" + asyncLoad_->sceneName_ + "' is still loading; '" +
-                 std::string(name) + "' replaces it");
+    Log::Warning("LoadSceneAsync: '" + asyncLoad_->sceneName_ + "' is still loading; '" + std::string(name) +
+                 "' replaces it");
   }
   asyncLoad_ = load;
   asyncEntry_ = entry;
@@ -480,7 +487,7 @@ void Runtime::Activate(std::unique_ptr<Scene> scene) {
   for (const auto& object : active_->objects_) objects.emplace_back(*object);
   for (const Ref<SceneObject>& object : objects) {
     if (!object || !object->ActiveInHierarchy()) continue;
-    for (const Ref<Component>& component : Lifecycle::SnapshotComponents(*object)) {
+    for (const Ref<Component>& component : ComponentSnapshot(*object)) {
       if (component && &component->Owner() == object.Get() && object->ActiveInHierarchy()) {
         Lifecycle::Activate(*component);
       }
@@ -531,8 +538,14 @@ void Runtime::RemoveSystem(FrameSystem& system) {
 void Destroy(SceneObject& object, float delaySeconds) {
   Runtime::Current().MarkForDestroy(object, delaySeconds);
 }
-void Destroy(Component& component) { Runtime::Current().MarkForDestroy(component); }
-SceneObject* FindObject(std::string_view name) { return Runtime::Current().Find(name); }
-void LoadScene(int buildIndex) { Runtime::Current().LoadScene(buildIndex); }
+void Destroy(Component& component) {
+  Runtime::Current().MarkForDestroy(component);
+}
+SceneObject* FindObject(std::string_view name) {
+  return Runtime::Current().Find(name);
+}
+void LoadScene(int buildIndex) {
+  Runtime::Current().LoadScene(buildIndex);
+}
 
 }  // namespace engine

@@ -57,8 +57,8 @@ std::size_t SceneObject::SiblingIndex() const {
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   if (parent == parent_) return;
   if (parent && (parent == this || parent->IsDescendantOf(*this))) {
-    Log::Error("SetParent: '" + name_ + "' cannot become a child of its own descendant '" +
-               parent->name_ + "'");
+    Log::Error("SetParent: '" + name_ + "' cannot become a child of its own descendant '" + parent->name_ +
+               "'");
     return;
   }
   if (parent && parent->scene_ != scene_) {
@@ -91,14 +91,21 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   }
 }
 
-SceneObject& SceneObject::AddChild(std::string name) { return scene_->Create(std::move(name), this); }
+SceneObject& SceneObject::AddChild(std::string name) {
+  return scene_->Create(std::move(name), this);
+}
 
 void SceneObject::KeepAcrossLoads() {
   if (parent_) {
     Log::Warning("KeepAcrossLoads: '" + name_ + "' is not a root object; only roots survive scene loads");
     return;
   }
-  if (!scene_->IsLive() || !Runtime::Exists()) return;
+  if (!scene_->IsLive() || !Runtime::Exists()) {
+    Log::Warning("KeepAcrossLoads: '" + name_ +
+                 "' is not in a live scene (a template, or a scene still being built); call it once the "
+                 "object is live, for example in OnCreate");
+    return;
+  }
   Scene& persistent = Runtime::Current().PersistentScene();
   if (scene_ == &persistent) return;
   std::vector<SceneObject*> tree;
@@ -120,7 +127,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
 
 bool SceneObject::SendMessage(std::string_view method) {
   bool handled = false;
-  for (const Ref<Component>& component : Lifecycle::SnapshotComponents(*this)) {
+  for (const Ref<Component>& component : ComponentSnapshot(*this)) {
     if (!component || &component->Owner() != this) continue;
     if (Method found = component->FindMethod(method)) {
       (component.Get()->*found)();
@@ -128,8 +135,8 @@ bool SceneObject::SendMessage(std::string_view method) {
     }
   }
   if (!handled) {
-    Log::Error("SendMessage: no component of '" + name_ + "' has a method named '" +
-               std::string(method) + "'");
+    Log::Error("SendMessage: no component of '" + name_ + "' has a method named '" + std::string(method) +
+               "'");
   }
   return handled;
 }

@@ -1,7 +1,7 @@
 #include "engine/core/Transform.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/SceneObject.h"
 
@@ -19,7 +19,9 @@ glm::mat4 Transform::LocalToWorld() const {
   return parent ? parent->LocalToWorld() * local : local;
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Transform::WorldToLocal() const {
+  return glm::inverse(LocalToWorld());
+}
 
 vec3 Transform::Position() const {
   const Transform* parent = Parent();
@@ -46,12 +48,18 @@ vec3 Transform::LossyScale() const {
   return parent ? parent->LossyScale() * localScale_ : localScale_;
 }
 
+// Both walk the chain of parents one placement at a time (scale, rotate, move and back), which is
+// the matrix product without building a matrix per level or inverting one.
 vec3 Transform::TransformPoint(const vec3& local) const {
-  return vec3(LocalToWorld() * vec4(local, 1.0f));
+  const vec3 inParent = localPosition_ + localRotation_ * (localScale_ * local);
+  const Transform* parent = Parent();
+  return parent ? parent->TransformPoint(inParent) : inParent;
 }
 
 vec3 Transform::InverseTransformPoint(const vec3& world) const {
-  return vec3(WorldToLocal() * vec4(world, 1.0f));
+  const Transform* parent = Parent();
+  const vec3 inParent = parent ? parent->InverseTransformPoint(world) : world;
+  return (glm::inverse(localRotation_) * (inParent - localPosition_)) / localScale_;
 }
 
 void Transform::SetLocalPosition(const vec3& position) {

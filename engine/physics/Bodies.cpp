@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -25,7 +26,51 @@ bool BeingDestroyed(const SceneObject& object) {
   return false;
 }
 
+// Calls `visit` for every collider at or below `object`, skipping inactive children (as
+// GetAllInChildren does), without collecting them in a list.
+template <class F>
+void ForEachColliderBelow(const SceneObject& object, F&& visit) {
+  for (const auto& component : object.Components()) {
+    if (auto* collider = dynamic_cast<Collider*>(component.get())) visit(*collider);
+  }
+  for (const SceneObject* child : object.Children()) {
+    if (child->ActiveSelf()) ForEachColliderBelow(*child, visit);
+  }
+}
+
 }  // namespace
+
+namespace physics_detail {
+
+void BodyEntry::Recycle(Rigidbody& owner) {
+  body = &owner;
+  freshBody = true;
+  solids.clear();
+  triggers.clear();
+  kinematic = false;
+  inWorld = false;
+  childPlacements = false;
+  comOffset = vec3(0.0f);
+  scale = vec3(1.0f);
+  stamp = 0;
+}
+
+void BodyEntry::MakeFreshBody(std::int32_t index, btCollisionShape& emptyShape) {
+  freshBody = false;
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
+  if (rigid) {
+    // Out of the world since its last owner left: a new body in the same storage starts from
+    // Bullet's defaults, exactly as a newly allocated one would.
+    rigid->~btRigidBody();
+    new (rigid.get()) btRigidBody(info);
+  } else {
+    rigid = std::make_unique<btRigidBody>(info);
+  }
+  rigid->setUserIndex(index);
+  rigid->setUserIndex2(kBodyObject);
+}
+
+}  // namespace physics_detail
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
   std::int32_t index;
@@ -37,20 +82,15 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
     bodies.emplace_back();
   }
   BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
-  entry = BodyEntry{};
-  entry.body = &body;
-  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
-  entry.rigid = std::make_unique<btRigidBody>(info);
-  entry.rigid->setUserIndex(index);
-  entry.rigid->setUserIndex2(kBodyObject);
+  entry.Recycle(body);
   body.link_.Set(&owner, index);
   ++liveBodies;
 
   // Colliders already in the world below this body now belong to it (or to a nearer body).
-  for (Collider* collider : body.Owner().GetAllInChildren<Collider>()) {
-    if (collider->link_.world == &owner) Attach(collider->link_.index, false);
-  }
-  RebuildBody(index);
+  ForEachColliderBelow(body.Owner(), [&](Collider& collider) {
+    if (collider.link_.world == &owner) Attach(collider.link_.index, false);
+  });
+  Refresh(index);
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
@@ -59,14 +99,15 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
   SaveVelocities(entry);
   if (entry.inWorld) world.removeRigidBody(entry.rigid.get());
   entry.inWorld = false;
+  entry.stale = false;
   body.link_.Reset();
   entry.body = nullptr;
 
-  std::vector<std::int32_t> members = entry.solids;
-  members.insert(members.end(), entry.triggers.begin(), entry.triggers.end());
+  leaving.assign(entry.solids.begin(), entry.solids.end());
+  leaving.insert(leaving.end(), entry.triggers.begin(), entry.triggers.end());
   entry.solids.clear();
   entry.triggers.clear();
-  for (std::int32_t member : members) {
+  for (std::int32_t member : leaving) {
     ColliderEntry& collider = colliders[static_cast<std::size_t>(member)];
     collider.body = -1;
     if (collider.objectInWorld) world.removeCollisionObject(collider.object.get());
@@ -80,10 +121,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
       ForgetPairsOf(collider.order);
     }
   }
-  BodyEntry& freed = bodies[static_cast<std::size_t>(index)];  // Attach may have grown the list
-  freed.rigid.reset();
-  freed.compound.reset();
-  freeBodies.push_back(index);
+  leaving.clear();
+  freeBodies.push_back(index);  // its Bullet body stays for the next one to join
   --liveBodies;
 }
 
@@ -114,9 +153,11 @@ void PhysicsWorld::Impl::SaveVelocities(BodyEntry& entry) {
 void PhysicsWorld::Impl::RebuildBody(std::int32_t index) {
   BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
   Rigidbody& body = *entry.body;
+  entry.stale = false;
   SaveVelocities(entry);
   if (entry.inWorld) world.removeRigidBody(entry.rigid.get());
   entry.inWorld = false;
+  if (entry.freshBody) entry.MakeFreshBody(index, emptyShape);
 
   SceneObject& object = body.Owner();
   entry.scale = object.transform.LossyScale();
@@ -131,7 +172,7 @@ void PhysicsWorld::Impl::RebuildBody(std::int32_t index) {
     SceneObject& holder = collider.collider->Owner();
     if (&holder != &object) entry.childPlacements = true;
     const vec3 scale = holder.transform.LossyScale();
-    if (!collider.shape || scale != collider.scale) BuildShape(collider);
+    if (!collider.shapeCurrent || scale != collider.scale) BuildShape(collider);
     collider.local = toObject * WorldPlacement(holder) *
                      btTransform(btQuaternion::getIdentity(), ToBt(collider.collider->Center() * scale));
     collider.stamp = PlacementStamp(holder, &object);
@@ -143,12 +184,18 @@ void PhysicsWorld::Impl::RebuildBody(std::int32_t index) {
   // the solids placed relative to the centre of mass.
   const btTransform fromCentre(btQuaternion::getIdentity(), -ToBt(entry.comOffset));
   btCollisionShape* shape = &emptyShape;
-  entry.compound.reset();
   if (entry.solids.size() == 1 &&
       NearlyIdentity(fromCentre * colliders[static_cast<std::size_t>(entry.solids[0])].local)) {
     shape = colliders[static_cast<std::size_t>(entry.solids[0])].shape.get();
   } else if (!entry.solids.empty()) {
-    entry.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(entry.solids.size()));
+    if (entry.compound) {
+      // Emptied and refilled: the children's list keeps its capacity.
+      while (entry.compound->getNumChildShapes() > 0)
+        entry.compound->removeChildShapeByIndex(entry.compound->getNumChildShapes() - 1);
+      entry.compound->recalculateLocalAabb();
+    } else {
+      entry.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(entry.solids.size()));
+    }
     for (std::int32_t member : entry.solids) {
       ColliderEntry& collider = colliders[static_cast<std::size_t>(member)];
       entry.compound->addChildShape(fromCentre * collider.local, collider.shape.get());
@@ -195,13 +242,7 @@ void PhysicsWorld::Impl::ApplyMotionType(std::int32_t index) {
     rigid.setAngularVelocity(btVector3(0, 0, 0));
     rigid.forceActivationState(DISABLE_DEACTIVATION);
   } else {
-    float mass = entry.body->mass_;
-    if (!(mass > 0.0f) || !std::isfinite(mass)) {
-      Log::Error("Rigidbody on '" + entry.body->Owner().Name() + "': mass " + std::to_string(mass) +
-                 " is not positive; using 1");
-      mass = 1.0f;
-      entry.body->mass_ = 1.0f;
-    }
+    const float mass = entry.body->mass_;  // positive: SetMass sees to it
     btVector3 inertia(0, 0, 0);
     rigid.getCollisionShape()->calculateLocalInertia(mass, inertia);
     // A body with no solid collider still turns: give it the inertia of a small ball.
@@ -216,6 +257,7 @@ void PhysicsWorld::Impl::ApplyMotionType(std::int32_t index) {
 
 void PhysicsWorld::Impl::ApplyGravity(std::int32_t index) {
   BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
+  if (entry.stale) return;  // its rebuild applies it
   btRigidBody& rigid = *entry.rigid;
   if (entry.body->useGravity_) {
     rigid.setFlags(rigid.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -230,12 +272,14 @@ void PhysicsWorld::Impl::ApplyGravity(std::int32_t index) {
 void PhysicsWorld::Impl::SetMotion(std::int32_t index) {
   // Switching between kinematic and dynamic: out of the world, new mass and flags, back in with
   // the other broadphase group, awake.
+  Settle(index);
   BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
   Rigidbody& body = *entry.body;
   if (entry.kinematic == body.isKinematic_) return;
   SaveVelocities(entry);
   const btTransform placement = ObjectPlacementOf(entry);
-  world.removeRigidBody(entry.rigid.get());
+  if (entry.inWorld) world.removeRigidBody(entry.rigid.get());
+  entry.inWorld = false;
   entry.kinematic = body.isKinematic_;
   if (entry.kinematic) {
     body.velocity_ = vec3(0.0f);
@@ -245,12 +289,35 @@ void PhysicsWorld::Impl::SetMotion(std::int32_t index) {
   PlaceBody(index, placement, true);
   const int group = entry.kinematic ? kKinematic : kDynamic;
   world.addRigidBody(entry.rigid.get(), group, MaskOf(group));
+  entry.inWorld = true;
   ApplyGravity(index);
   if (!entry.kinematic) {
     entry.rigid->activate(true);
     entry.rigid->setLinearVelocity(ToBt(body.velocity_));
     entry.rigid->setAngularVelocity(ToBt(body.angularVelocity_));
   }
+}
+
+void PhysicsWorld::Impl::Refresh(std::int32_t index) {
+  BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
+  if (entry.stale) return;
+  entry.stale = true;
+  staleBodies.push_back(index);
+}
+
+void PhysicsWorld::Impl::Settle(std::int32_t index) {
+  if (bodies[static_cast<std::size_t>(index)].stale) RebuildBody(index);
+}
+
+void PhysicsWorld::Impl::SettleAll() {
+  // By index: a rebuild lists nothing new, but the list is walked in the order bodies went stale,
+  // which keeps the order they enter Bullet's world (and so the simulation) the same run to run.
+  for (std::size_t i = 0; i < staleBodies.size(); ++i) {
+    const std::int32_t index = staleBodies[i];
+    const BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
+    if (entry.body && entry.stale) RebuildBody(index);  // else left, rebuilt already, or listed twice
+  }
+  staleBodies.clear();
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -21,7 +23,37 @@ std::string Describe(const Collider& collider) {
   return std::string(collider.KindName()) + " on '" + collider.Owner().Name() + "'";
 }
 
+// A new shape of type T in `shape`: built in the storage of the one there when that is a T (the
+// objects using it are out of the world or about to be re-added), else newly allocated.
+template <class T, class... Args>
+T& Rebuild(std::unique_ptr<btCollisionShape>& shape, int type, Args&&... args) {
+  if (shape && shape->getShapeType() == type) {
+    auto* same = static_cast<T*>(shape.get());
+    same->~T();
+    return *new (same) T(std::forward<Args>(args)...);
+  }
+  shape = std::make_unique<T>(std::forward<Args>(args)...);
+  return static_cast<T&>(*shape);
+}
+
 }  // namespace
+
+void physics_detail::ColliderEntry::Recycle(Collider& owner, std::uint32_t registration) {
+  collider = &owner;
+  order = registration;
+  body = -1;
+  pending = false;
+  trigger = owner.IsTrigger();
+  shapeCurrent = false;
+  objectInWorld = false;
+  local = btTransform::getIdentity();
+  stamp = 0;
+  scale = vec3(1.0f);
+  if (object) {
+    object->~btCollisionObject();
+    new (object.get()) btCollisionObject();
+  }
+}
 
 void PhysicsWorld::Impl::AddCollider(Collider& collider) {
   std::int32_t index;
@@ -32,11 +64,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     index = static_cast<std::int32_t>(colliders.size());
     colliders.emplace_back();
   }
-  ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
-  entry = ColliderEntry{};
-  entry.collider = &collider;
-  entry.order = nextOrder++;
-  entry.trigger = collider.isTrigger_;
+  colliders[static_cast<std::size_t>(index)].Recycle(collider, nextOrder++);
   collider.link_.Set(&owner, index);
   ++liveColliders;
   Attach(index, true);
@@ -45,10 +73,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
 void PhysicsWorld::Impl::RemoveCollider(Collider& collider) {
   const std::int32_t index = collider.link_.index;
   Detach(index, true);
-  ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
-  entry.object.reset();
-  entry.shape.reset();
-  entry.collider = nullptr;
+  colliders[static_cast<std::size_t>(index)].collider = nullptr;  // its Bullet objects stay for the next
   collider.link_.Reset();
   freeColliders.push_back(index);
   --liveColliders;
@@ -60,7 +85,7 @@ void PhysicsWorld::Impl::ColliderChanged(Collider& collider) {
   const std::int32_t index = collider.link_.index;
   ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
   entry.trigger = collider.isTrigger_;
-  entry.shape.reset();
+  entry.shapeCurrent = false;
   if (entry.body >= 0) {
     // Its body rebuilds its shape; a trigger flag change moves it between the body's lists.
     BodyEntry& body = bodies[static_cast<std::size_t>(entry.body)];
@@ -69,7 +94,7 @@ void PhysicsWorld::Impl::ColliderChanged(Collider& collider) {
     if (entry.objectInWorld) world.removeCollisionObject(entry.object.get());
     entry.objectInWorld = false;
     (entry.trigger ? body.triggers : body.solids).push_back(index);
-    RebuildBody(entry.body);
+    Refresh(entry.body);
     return;
   }
   Detach(index, false);
@@ -94,12 +119,12 @@ void PhysicsWorld::Impl::Attach(std::int32_t index, bool rebuild) {
     BodyEntry& body = bodies[static_cast<std::size_t>(bodyIndex)];
     entry.body = bodyIndex;
     (entry.trigger ? body.triggers : body.solids).push_back(index);
-    if (rebuild) RebuildBody(bodyIndex);
+    if (rebuild) Refresh(bodyIndex);
     return;
   }
 
   SceneObject& holder = collider.Owner();
-  if (!entry.shape || holder.transform.LossyScale() != entry.scale) BuildShape(entry);
+  if (!entry.shapeCurrent || holder.transform.LossyScale() != entry.scale) BuildShape(entry);
   if (!entry.object) entry.object = std::make_unique<btCollisionObject>();
   entry.object->setCollisionShape(entry.shape.get());
   entry.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
@@ -124,7 +149,7 @@ void PhysicsWorld::Impl::Detach(std::int32_t index, bool forget) {
     std::erase(body.solids, index);
     std::erase(body.triggers, index);
     entry.body = -1;
-    if (body.body) RebuildBody(bodyIndex);
+    if (body.body) Refresh(bodyIndex);
   }
   if (forget) ForgetPairsOf(entry.order);
 }
@@ -141,16 +166,16 @@ void PhysicsWorld::Impl::BuildShape(ColliderEntry& entry) {
     if (!std::isfinite(half.x + half.y + half.z)) half = vec3(0.5f);
   }
   const vec3 scale = glm::abs(entry.scale);
+  entry.shapeCurrent = true;
   if (collider.GetShape() == Collider::Shape::Sphere) {
     const float radius = std::max(half.x * std::max({scale.x, scale.y, scale.z}), kMinExtent);
-    entry.shape = std::make_unique<btSphereShape>(radius);
+    Rebuild<btSphereShape>(entry.shape, SPHERE_SHAPE_PROXYTYPE, radius);
     return;
   }
   half = glm::max(half * scale, vec3(kMinExtent));
-  auto box = std::make_unique<btBoxShape>(ToBt(half));
+  btBoxShape& box = Rebuild<btBoxShape>(entry.shape, BOX_SHAPE_PROXYTYPE, ToBt(half));
   const float smallest = std::min({half.x, half.y, half.z});
-  if (smallest < kDefaultMargin * 5.0f) box->setMargin(smallest * 0.2f);
-  entry.shape = std::move(box);
+  if (smallest < kDefaultMargin * 5.0f) box.setMargin(smallest * 0.2f);
 }
 
 void PhysicsWorld::Impl::PlaceStandalone(ColliderEntry& entry, const btTransform& placement) {

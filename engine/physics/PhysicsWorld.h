@@ -5,6 +5,8 @@
 // Without one they log once and do nothing (a move-position then moves the transform at once).
 //
 // One step (FixedStep, after every component's OnFixedUpdate):
+//   0. bodies that joined or changed since the last step (colliders, mass, centre of mass) are
+//      built in Bullet's world, once each; one that joined and left in between never gets there;
 //   1. kinematic bodies take their move-position / move-rotation target, or their transform when
 //      it changed (a teleport); dynamic bodies whose transform was changed by code are teleported;
 //      static colliders follow their transform when it changed;

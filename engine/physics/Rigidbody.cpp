@@ -1,5 +1,9 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/WorldState.h"
 
@@ -9,8 +13,10 @@ using namespace physics_detail;
 
 namespace {
 
+// The Bullet body of a dynamic body in the world, brought up to date first.
 btRigidBody* Live(PhysicsWorld::Impl* state, const WorldLink& link, bool kinematic) {
   if (!state || kinematic) return nullptr;
+  state->Settle(link.index);
   return state->bodies[static_cast<std::size_t>(link.index)].rigid.get();
 }
 
@@ -29,8 +35,13 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::SetMass(float mass) {
+  if (!(mass > 0.0f) || !std::isfinite(mass)) {
+    Log::Error("Rigidbody on '" + Owner().Name() + "': mass " + std::to_string(mass) +
+               " is not positive; using 1");
+    mass = 1.0f;
+  }
   mass_ = mass;
-  if (link_.world && !isKinematic_) link_.world->State().RebuildBody(link_.index);
+  if (link_.world && !isKinematic_) link_.world->State().Refresh(link_.index);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
@@ -51,7 +62,7 @@ void Rigidbody::SetUseGravity(bool useGravity) {
 void Rigidbody::SetCenterOfMass(const vec3& center) {
   if (centerOfMass_ == center) return;
   centerOfMass_ = center;
-  if (link_.world) link_.world->State().RebuildBody(link_.index);
+  if (link_.world) link_.world->State().Refresh(link_.index);
 }
 
 vec3 Rigidbody::Position() const {

@@ -27,6 +27,7 @@ void WriteTransform(SceneObject& object, const btTransform& placement, bool posi
 }  // namespace
 
 void PhysicsWorld::Impl::SyncBeforeStep() {
+  SettleAll();
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     BodyEntry& entry = bodies[i];
     if (!entry.body || !entry.inWorld) continue;
@@ -86,6 +87,7 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
                    btTransform(btQuaternion::getIdentity(), ToBt(entry.collider->Center() * entry.scale)));
     world.updateSingleAabb(entry.object.get());
   }
+  SettleAll();  // a static collider that found a body above
 }
 
 void PhysicsWorld::Impl::WriteBackAfterStep() {
@@ -156,7 +158,7 @@ void PhysicsWorld::Impl::CollectTriggerPairs() {
 bool PhysicsWorld::Impl::Participates(std::int32_t index, std::uint32_t order) const {
   const ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
   if (!entry.collider || entry.order != order || entry.pending) return false;
-  return entry.body >= 0 ? bodies[static_cast<std::size_t>(entry.body)].inWorld : entry.objectInWorld;
+  return entry.body >= 0 ? bodies[static_cast<std::size_t>(entry.body)].Present() : entry.objectInWorld;
 }
 
 void PhysicsWorld::Impl::DispatchEntered() {

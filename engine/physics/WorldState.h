@@ -45,6 +45,9 @@ btTransform WorldPlacement(const SceneObject& object);
 // What a Bullet object stands for: user index = entry index, user index 2 = one of these.
 enum ObjectKind : int { kColliderObject = 0, kBodyObject = 1 };
 
+// A free entry keeps its Bullet objects and the capacity of its lists for the next component that
+// joins, so leaving and re-entering the world makes no new Bullet body, shape or list once the world
+// has grown (bench_prop_pool counts the allocations of a pooled cycle).
 struct ColliderEntry {
   Collider* collider = nullptr;  // null: a free entry
   std::uint32_t order = 0;       // registration order: sorts contacts
@@ -52,6 +55,7 @@ struct ColliderEntry {
   bool pending = false;          // waiting for its body to come back; out of the world
   bool trigger = false;
   std::unique_ptr<btCollisionShape> shape;
+  bool shapeCurrent = false;  // `shape` has the collider's kind and size (a kept one may not)
   // Static colliders and triggers have their own Bullet object; solid colliders of a body are a
   // part of the body's shape.
   std::unique_ptr<btCollisionObject> object;
@@ -59,6 +63,9 @@ struct ColliderEntry {
   btTransform local = btTransform::getIdentity();  // placement in the body's frame, centre included
   std::uint64_t stamp = 0;  // static: the object's placement; attached: up to the body's object
   vec3 scale{1.0f};         // the object's scale the shape was built for
+
+  // A fresh entry for `owner`, in the storage of this one.
+  void Recycle(Collider& owner, std::uint32_t registration);
 };
 
 struct BodyEntry {
@@ -68,11 +75,20 @@ struct BodyEntry {
   std::vector<std::int32_t> solids;           // collider entries, in compound child order
   std::vector<std::int32_t> triggers;         // collider entries with their own object
   bool kinematic = false;
-  bool inWorld = false;
-  bool childPlacements = false;  // a collider sits on another object than the body's
-  vec3 comOffset{0.0f};          // centre of mass from the object's origin, scaled, object axes
+  bool inWorld = false;  // in Bullet's world now
+  // Its Bullet body waits to be rebuilt (Refresh), at the latest before the next step.
+  bool stale = false;
+  bool Present() const { return inWorld || stale; }  // in the world as everything else sees it
+  bool childPlacements = false;                      // a collider sits on another object than the body's
+  vec3 comOffset{0.0f};  // centre of mass from the object's origin, scaled, object axes
   vec3 scale{1.0f};
   std::uint64_t stamp = 0;
+
+  bool freshBody = false;  // the Bullet body is made anew (in the kept storage) at the next rebuild
+
+  // A fresh entry for `owner`, in the storage of this one.
+  void Recycle(Rigidbody& owner);
+  void MakeFreshBody(std::int32_t index, btCollisionShape& emptyShape);
 };
 
 struct TriggerPair {
@@ -99,6 +115,8 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::ColliderEntry> colliders;
   std::vector<std::int32_t> freeBodies;
   std::vector<std::int32_t> freeColliders;
+  std::vector<std::int32_t> leaving;      // RemoveBody's list of the colliders it lets go
+  std::vector<std::int32_t> staleBodies;  // in the order they became stale
   std::uint32_t nextOrder = 1;
   std::size_t liveBodies = 0;
   std::size_t liveColliders = 0;
@@ -112,7 +130,14 @@ struct PhysicsWorld::Impl {
   // Bodies (Bodies.cpp).
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);
+  // Rebuilds the body's Bullet side from its colliders and object and puts it back in the world.
   void RebuildBody(std::int32_t index);
+  // A body whose colliders or settings changed is rebuilt once, before the next step or when code
+  // asks for something Bullet holds (Settle), not at every change: an object activated and
+  // deactivated between two steps, a body joined by its colliders one by one, costs Bullet nothing.
+  void Refresh(std::int32_t index);
+  void Settle(std::int32_t index);
+  void SettleAll();
   void ApplyMotionType(std::int32_t index);
   void SetMotion(std::int32_t index);  // kinematic <-> dynamic
   void ApplyGravity(std::int32_t index);

@@ -5,10 +5,40 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver (a module under dri/ that EGL loads) is unloaded when the display closes. The few
+// blocks it keeps in its own globals are then reachable from nothing, and the leak checker at exit
+// reports them from a module it can no longer name. Sanitizer builds keep the driver loaded to the
+// end, so what it holds stays reachable and only real leaks are reported, ours included.
+void KeepGlDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/")) {
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+#else
+void KeepGlDriverLoaded() {}
+#endif
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
   const bool offscreen = settings.mode == DisplayMode::Offscreen;
@@ -56,6 +86,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return nullptr;  // the destructor closes the window and SDL video
   }
   SDL_GL_MakeCurrent(window->window_, window->context_);
+  KeepGlDriverLoaded();
   if (!offscreen && SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
     Log::Warning(std::string("Window: no vsync (") + SDL_GetError() + "); frames are paced by the driver");
   }
@@ -71,6 +102,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 }
 
 Window::~Window() {
+  if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -123,7 +155,22 @@ void Window::WaitEvents(int milliseconds) {
 }
 
 void Window::SwapBuffers() {
+  if (mode_ == DisplayMode::Offscreen) EndOffscreenFrame();
   SDL_GL_SwapWindow(window_);
+}
+
+void Window::EndOffscreenFrame() {
+  // The offscreen surface is an EGL pbuffer, whose swap does nothing: no frame is ever handed to
+  // the driver, so every frame's commands, and the buffer storage they read, pile up (half a
+  // megabyte a frame). Hand the frame over and, as a real swap does, keep at most one frame in flight.
+  GLsync previous = static_cast<GLsync>(frameFence_);
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  if (previous) {
+    constexpr GLuint64 kSecond = 1'000'000'000;
+    glClientWaitSync(previous, 0, kSecond);
+    glDeleteSync(previous);
+  }
 }
 
 glm::ivec2 Window::DrawableSize() const {

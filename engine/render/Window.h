@@ -65,9 +65,11 @@ class Window {
   Window() = default;
   // The window's own part; true when the event is the window's alone (the fullscreen keys).
   bool HandleEvent(const SDL_Event& event);
+  void EndOffscreenFrame();
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
+  void* frameFence_ = nullptr;  // offscreen: the GL fence of the frame in flight
   DisplayMode mode_ = DisplayMode::Desktop;
   EventOf<const SDL_Event&> events_;
   bool focused_ = true;

@@ -16,9 +16,11 @@ namespace engine {
 
 namespace {
 
+bool fontconfigStarted = false;  // by FcInit here; FcFini when the text state goes
+
 std::optional<FontFace> FontconfigLookup(const std::string& pattern) {
-  static const bool ready = FcInit() == FcTrue;
-  if (!ready) return std::nullopt;
+  if (!fontconfigStarted) fontconfigStarted = FcInit() == FcTrue;
+  if (!fontconfigStarted) return std::nullopt;
   FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
   if (!query) return std::nullopt;
   FcConfigSubstitute(nullptr, query, FcMatchPattern);
@@ -46,8 +48,16 @@ struct FontState {
   std::map<std::pair<int, int>, TTF_Font*> open;  // (face, pixel size)
   bool ttfTried = false;
   bool ttfReady = false;
+  bool ttfStartedHere = false;
 
-  ~FontState() { Forget(); }
+  // The end of the program's text: what the text system started is released, so that nothing of
+  // the font libraries is left for the leak checker (fontconfig keeps its configuration otherwise).
+  ~FontState() {
+    Forget();
+    if (ttfStartedHere) TTF_Quit();
+    if (fontconfigStarted) FcFini();
+    fontconfigStarted = false;
+  }
   void Forget() {
     for (auto& [key, font] : open) {
       if (font) TTF_CloseFont(font);
@@ -62,7 +72,8 @@ struct FontState {
     resolved = true;
     if (!ttfTried) {
       ttfTried = true;
-      ttfReady = TTF_WasInit() || TTF_Init() == 0;
+      ttfReady = TTF_WasInit() != 0;
+      if (!ttfReady) ttfReady = ttfStartedHere = TTF_Init() == 0;
       if (!ttfReady)
         Log::Error(std::string("Text: SDL_ttf did not start (") + TTF_GetError() + "); text shows as boxes");
     }

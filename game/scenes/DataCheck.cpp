@@ -1,8 +1,13 @@
 #include "game/scenes/DataCheck.h"
 
+#include <algorithm>
+
+#include "game/core/BuildSettings.h"
 #include "game/core/LevelTable.h"
 #include "platform/ads/AdSettings.h"
+#include "game/scenes/ChestScreens.h"
 #include "game/scenes/Templates.h"
+#include "game/screens/RewardItemData.h"
 #include "game/track/TrackData.h"
 
 namespace spinward {
@@ -15,8 +20,19 @@ std::vector<std::string> CheckGameData() {
   if (!levels.error.empty()) problems.push_back(levels.error);
   for (std::string& problem : levels.ruleProblems) problems.push_back(std::move(problem));
   for (std::string& problem : CheckTrackFiles()) problems.push_back(std::move(problem));
+  for (std::string& problem : CheckBuildSettings()) problems.push_back(std::move(problem));
+  for (std::string& problem : rewards::CheckFolder(kChestCount)) problems.push_back(std::move(problem));
   if (auto ads = platform::LoadAdSettings(); !ads) problems.push_back(ads.Error());
-  return problems;
+  // A file's decode problems come joined; the check lists and counts each one.
+  std::vector<std::string> lines;
+  for (const std::string& problem : problems) {
+    for (std::size_t at = 0; at < problem.size();) {
+      const std::size_t end = std::min(problem.find('\n', at), problem.size());
+      if (end > at) lines.push_back(problem.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  return lines;
 }
 
 }  // namespace spinward

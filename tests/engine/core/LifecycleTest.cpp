@@ -205,6 +205,23 @@ TEST(Lifecycle, SceneSwitchDestroysTheOldSceneAndKeepsPersistentObjects) {
   EXPECT_EQ(w.Frame(), "New.Start");
 }
 
+TEST(Lifecycle, KeepAcrossLoadsOutsideALiveSceneSaysWhichObjectAndKeepsNothing) {
+  World w;
+  engine::Template prefab("Prefab");
+  prefab.Root().KeepAcrossLoads();
+  EXPECT_EQ(w.log.Count("KeepAcrossLoads: 'Prefab' is not in a live scene"), 1);
+
+  w.runtime.RegisterScene(0, "First", [](Scene& s) { s.Create("Early").KeepAcrossLoads(); });
+  w.runtime.RegisterScene(1, "Second", [](Scene&) {});
+  w.runtime.LoadScene(0);
+  w.Frame();
+  EXPECT_EQ(w.log.Count("KeepAcrossLoads: 'Early' is not in a live scene"), 1)
+      << "a scene being built is not live yet";
+  w.runtime.LoadScene(1);
+  w.Frame();
+  EXPECT_EQ(engine::FindObject("Early"), nullptr) << "it went with its scene";
+}
+
 // Stands in for the input, physics and render systems.
 struct SystemProbe : engine::FrameSystem {
   Journal* journal = nullptr;

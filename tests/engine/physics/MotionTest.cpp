@@ -133,6 +133,40 @@ TEST_F(Motion, InactivePropKeepsSettingsForWhenItJoins) {
   ExpectNear(prop.transform.Position(), vec3(5, 5, 5.2f), 1e-3f);
 }
 
+TEST_F(Motion, ABodyReusingTheWorldsPlaceOfAnotherStartsAfresh) {
+  // A leaves with a force still pending on it; B, joining next, takes over A's kept Bullet body.
+  SceneObject& a = Make("A", vec3(0, 0, 0));
+  auto& first = a.Add<Rigidbody>();
+  first.SetUseGravity(false);
+  a.Add<BoxCollider>(vec3(1, 1, 1));
+  Steps(2);
+  first.AddForce(vec3(0, 0, 5000));
+  a.SetActive(false);
+  EXPECT_EQ(world.BodyCount(), 0u);
+
+  SceneObject& b = Make("B", vec3(10, 0, 0));
+  auto& second = b.Add<Rigidbody>();
+  second.SetUseGravity(false);
+  b.Add<BoxCollider>(vec3(1, 1, 1));
+  EXPECT_EQ(world.BodyCount(), 1u);
+  Steps(10);
+  ExpectNear(b.transform.Position(), vec3(10, 0, 0), 1e-6f);
+  ExpectNear(second.Velocity(), vec3(0), 1e-6f);
+}
+
+TEST_F(Motion, ABodyJustJoinedTakesAnImpulseAtOnce) {
+  // Bodies are rebuilt once before the next step; what Bullet holds is brought up to date first.
+  SceneObject& ball = Make("Ball", vec3(0, 0, 0));
+  auto& body = ball.Add<Rigidbody>();
+  body.SetUseGravity(false);
+  body.SetMass(2.0f);
+  ball.Add<SphereCollider>(0.5f);
+  body.AddImpulse(vec3(0, 0, 4));
+  EXPECT_NEAR(body.Velocity().z, 2.0f, 1e-4f) << "an impulse of 4 on a mass of 2";
+  Steps(10);
+  EXPECT_NEAR(ball.transform.Position().z, 0.4f, 1e-3f);
+}
+
 TEST_F(Motion, CentreOfMassShiftsTheTurnNotThePlacement) {
   // A body spinning about its centre of mass one unit above its origin: the origin circles it.
   SceneObject& prop = Make("Prop", vec3(0, 0, 0));

@@ -35,10 +35,16 @@ struct EmptyTrack {
     pipe.type = type;
     return pipe;
   }
-  // Runs until the cutter has passed height y, holding the screen or not on the way.
+  // Runs until the cutter has passed height y, holding the screen or not on the way. A press while
+  // the pointer is still held is no press, so the cutter is checked to meet y in the state asked for.
   void PassAt(float y, bool holding) {
     ASSERT_TRUE(world.RunToHeight(y - 1.0f));
-    if (holding != world.player->IsCutting()) holding ? world.Press() : world.Release();
+    if (holding != world.player->IsCutting()) {
+      holding ? world.Press() : world.Release();
+      world.Frame();
+    }
+    ASSERT_EQ(world.player->IsCutting(), holding)
+        << "the cutter must reach the volume in the state asked for";
     ASSERT_TRUE(world.RunUntil([&] { return world.CutterY() > y + 1.0f || world.player->IsBroken(); }, 100));
   }
 };
@@ -109,7 +115,12 @@ TEST(Player, ObstaclesBreakByTheCuttingStateExceptJustAfterARevive) {
       track.Volume("Obstacle", y);
       track.PassAt(y, true);
       ASSERT_TRUE(track.world.player->IsBroken());
+      // The finger that was cutting lifts after the break; a cut after the revive is a new press.
+      track.world.Release();
+      track.world.Frame();
+      ASSERT_FALSE(engine::Input::PointerHeld());
       track.world.gm->Revive();
+      ASSERT_TRUE(track.world.player->IsInvulnerable());
       y = track.world.CutterY() + 3.0f;  // reached within the second of invulnerability
     }
     track.Volume(c.tag, y);
@@ -223,11 +234,13 @@ TEST(Player, TheRingModelFollowsTheSelectedSkin) {
   EXPECT_EQ(world.player->cutter->Name(), "ring_2");
   EXPECT_EQ(world.player->Owner().GetAllInChildren<engine::SphereCollider>(true).size(), 1u)
       << "the old model is gone";
-  // An unknown skin is reported and the model stays.
+  // A skin the data does not ship is reported, and the first owned one takes its place.
   platform::SettingsStore::Instance().SetString("ring_selected", "ring_404");
   world.gm->UpdateRing();
-  EXPECT_EQ(world.player->cutter->Name(), "ring_2");
-  EXPECT_TRUE(world.log.Contains("ring_404", engine::LogLevel::Error));
+  world.Frame();
+  EXPECT_EQ(world.player->cutter->Name(), "ring_1");
+  EXPECT_TRUE(world.log.Contains("ring_404", engine::LogLevel::Warning));
+  EXPECT_EQ(platform::SettingsStore::Instance().GetString("ring_selected", ""), "ring_1");
 }
 
 TEST(Player, TheRandomRingCanTakeEveryOwnedSkinTheFirstIncluded) {
