@@ -1,22 +1,27 @@
-// The whole game with the simulated network: a run lost, the revive offered, the revive video
-// watched to the end on its overlay (the game held meanwhile), the cutter back on the track.
+// The shipped game with the simulated network and its overlay: a run lost, the game-over screen's
+// revive offer taken, the video watched to the end on its overlay (the game held meanwhile), closed
+// through its own control, and the cutter back on the track.
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <string>
 
 #include "engine/input/InputSystem.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/UiRect.h"
+#include "engine/ui/Label.h"
 #include "game/ads/ServicesManager.h"
+#include "game/screens/UIManager.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/SimulatedAdNetwork.h"
-#include "tests/game/harness/GameRun.h"
+#include "tests/game/scenario/ScreenRun.h"
 
 namespace {
 
 using GameState = spinward::GameManager::GameState;
+
+engine::PointerFrame RawPointer() {
+  engine::PointerState raw = engine::Input::RawPointer();
+  return engine::PointerFrame{raw.position, raw.down, raw.up, raw.held};
+}
 
 struct AdvertisedRun {
   std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
@@ -26,16 +31,18 @@ struct AdvertisedRun {
     platform::AdNetwork::SetInstance(network);
     return true;
   }();
-  testing_support::GameRun run{5};
+  scenario::ScreenRun run{5};
   platform::AdOverlay overlay{*network, nullptr};
 
   AdvertisedRun() {
-    // As the app wires it: the overlay reads the pointer before the interface does.
-    overlay.SetPointerSource([] {
-      engine::PointerState raw = engine::Input::RawPointer();
-      return engine::PointerFrame{raw.position, raw.down, raw.up, raw.held};
-    });
+    // As the app wires them: the overlay reads the pointer before the interface, and the interface
+    // sees none of the presses the overlay takes.
+    overlay.SetPointerSource(RawPointer);
     run.runtime.AddSystem(overlay, platform::AdOverlay::kSystemOrder);
+    run.uiSystem->SetPointerSource([this] {
+      engine::PointerFrame frame = RawPointer();
+      return overlay.TakesPointer() ? engine::PointerFrame{frame.position} : frame;
+    });
   }
   ~AdvertisedRun() {
     run.runtime.Shutdown();
@@ -48,66 +55,49 @@ struct AdvertisedRun {
     network->Settle();
     run.Frames(1);
   }
-  bool RunUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) run.Frames(1);
-    return done();
-  }
-  // The revive offer: a control on the interface bound to the game manager's WatchAds, as the
-  // game-over screen's revive control is.
-  engine::Rect OfferRevive() {
-    engine::SceneObject& offer = run.runtime.Find("Canvas")->AddChild("Revive Offer");
-    offer.Add<engine::UiRect>().SetPlacement(engine::vec2(0.0f, -300.0f), engine::vec2(600.0f, 160.0f));
-    offer.Add<engine::Image>().raycastTarget = true;
-    offer.Add<engine::Button>().onClick.Subscribe([this] { run.Manager()->CallMethod("WatchAds"); });
-    run.ui.Layout();
-    return offer.Get<engine::UiRect>()->ScreenRect();
-  }
-  // A tap on the game's interface (the harness feeds its pointer by hand).
-  void TapInterface(engine::vec2 at) {
-    run.ui.HandlePointer(at, true, false, true);
-    run.ui.HandlePointer(at, false, true, false);
-  }
   void Tap(engine::vec2 at) {
     engine::Input::Inject(engine::InputEvent::PressAt(at));
     run.Frames(1);
     engine::Input::Inject(engine::InputEvent::ReleaseAt(at));
     run.Frames(1);
   }
+  std::string OnScreenLog() const { return spinward::UIManager::Instance()->logText->text; }
 };
 
 TEST(ReviveScenario, ALostRunIsRevivedByAVideoWatchedToTheEndOnItsOverlay) {
   AdvertisedRun a;
-  spinward::GameManager* gm = nullptr;
-  ASSERT_TRUE(
-      a.RunUntil([&] { return (gm = a.run.Manager()) && spinward::ServicesManager::Instance(); }, 120));
-  a.After(1.0);  // the first video has loaded
+  a.run.Boot(/*withAds=*/false);  // the game manager makes the real services from their template
+  ASSERT_TRUE(spinward::ServicesManager::Instance());
+  ASSERT_TRUE(a.run.RunUntil([] { return spinward::ServicesManager::Instance()->IsRewardAdLoading(); }, 5));
+  a.After(1.0);  // the first video and interstitial have loaded
   ASSERT_FALSE(spinward::ServicesManager::Instance()->IsRewardAdLoading());
 
-  // A run, held from the start: cutting into the first obstacle or wider pipe breaks the cutter.
-  a.run.runtime.Find("Start Button")->Get<engine::Button>()->Click();
-  engine::Input::Inject(engine::InputEvent::Press());
-  ASSERT_TRUE(a.RunUntil([&] { return gm->CurrentGameState() == GameState::GameOver; }, 6000));
-  engine::Input::Inject(engine::InputEvent::Release());
+  // A run held from the start breaks at an obstacle or a wider pipe.
+  a.run.Press("Start Button");
+  engine::Input::Inject(engine::InputEvent::PressAt({270.0f, 700.0f}));
+  ASSERT_TRUE(a.run.RunUntil([&] { return a.run.State() == GameState::GameOver; }, 4000));
+  engine::Input::Inject(engine::InputEvent::ReleaseAt({270.0f, 700.0f}));
   a.run.Frames(1);
-  ASSERT_FALSE(gm->PlayerWon());
   spinward::PlayerController* player = a.run.Player();
   ASSERT_TRUE(player->IsBroken());
 
-  // The revive offer is taken.
-  a.TapInterface(a.OfferRevive().Center());
+  // The game-over screen offers the revive; the player takes it.
+  ASSERT_TRUE(a.run.Shows("Revive Button"));
+  a.run.Press("Revive Button");
   a.run.Frames(1);
-  ASSERT_TRUE(a.overlay.Captures()) << "the video covers the game";
+  ASSERT_TRUE(a.overlay.Captures()) << "the video covers the game; log: " << a.OnScreenLog();
+  EXPECT_EQ(a.run.State(), GameState::GameOver);
   const double heldAt = a.run.runtime.GetTime().time;
 
-  // The countdown runs on the network's clock; the game below waits.
+  // The countdown runs on the network's clock; the screen below takes no press meanwhile.
   a.After(1.0);
   EXPECT_DOUBLE_EQ(a.overlay.Shown().videoRemaining, 2.0);
-  a.Tap(engine::vec2(270.0f, 60.0f));  // a tap beside the close control does nothing
-  EXPECT_TRUE(a.overlay.Captures());
-  EXPECT_EQ(gm->CurrentGameState(), GameState::GameOver);
+  a.Tap(a.run.Find("Revive Button") ? spinward::ui::PressPoint(*a.run.Find("Revive Button"))
+                                    : engine::vec2(270.0f, 480.0f));
+  EXPECT_TRUE(a.overlay.Captures()) << "a tap beside the close control does nothing";
   a.After(2.0);
   EXPECT_TRUE(a.overlay.Shown().videoFinished);
-  EXPECT_EQ(gm->CurrentGameState(), GameState::Game) << "the reward revived the run";
+  EXPECT_EQ(a.run.State(), GameState::Game) << "the reward revived the run";
   EXPECT_FALSE(player->IsBroken());
   EXPECT_EQ(a.run.runtime.GetTime().time, heldAt) << "no game time passed under the video";
 
@@ -115,10 +105,16 @@ TEST(ReviveScenario, ALostRunIsRevivedByAVideoWatchedToTheEndOnItsOverlay) {
   a.Tap(a.overlay.CloseControl().Center());
   a.After(0.0);
   EXPECT_FALSE(a.overlay.Captures());
+  EXPECT_TRUE(a.run.Shows("HUD"));
   const float y = player->GetTransform().Position().y;
   a.run.Frames(30);
   EXPECT_GT(player->GetTransform().Position().y, y) << "the cutter climbs again";
-  EXPECT_EQ(gm->CurrentGameState(), GameState::Game);
+  EXPECT_EQ(a.run.State(), GameState::Game);
+
+  const std::string log = a.OnScreenLog();
+  EXPECT_NE(log.find("视频广告奖励位置：REVIVE"), std::string::npos) << log;
+  EXPECT_NE(log.find("看视频复活"), std::string::npos) << log;
+  EXPECT_EQ(log.find("视频广告未加载！"), std::string::npos) << "the tap under the video reached no control";
   EXPECT_EQ(a.run.Errors(), std::vector<std::string>{});
 }
 
