@@ -114,10 +114,10 @@ class AdvertFrameClock : public engine::FrameSystem {
 // Installs the simulated advertising network unless adverts are off (--no-ads, or in the build's
 // settings, or the settings are broken, which is logged). Its fill draws are its own: the game's
 // random generator and so a seeded run stay as they are. Returns the frame clock that a run of
-// fixed frames must add to its runtime, or null. The bot does not yet close or watch a full-screen
-// advert, so a bot's run and the replay of one play without adverts, as with --no-ads.
+// fixed frames must add to its runtime, or null. The bot closes and watches the adverts like a
+// player, so its runs (and their replays) have them too unless --no-ads is given.
 std::unique_ptr<AdvertFrameClock> StartAdverts(const spinward::Options& options, std::uint64_t seed) {
-  if (options.noAds || options.autoplay || options.replay) return nullptr;
+  if (options.noAds) return nullptr;
   const platform::AdSettings* settings = spinward::BuildAdSettings();
   if (!settings || !settings->enabled) return nullptr;
   platform::SimulationSettings simulation = settings->simulation;

@@ -75,7 +75,14 @@ void Autoplay::BeginFrame() {
   }
   const bool inRun = Account();
   if (runtime_.QuitRequested()) return;
-  if (const std::optional<Offer> offer = screens_.Look(runtime_)) {
+  const std::optional<Offer> offer = screens_.Look(runtime_);
+  if (screens_.AdvertShown()) {
+    // Game time stands still under an advert while the frames go on (as fast as they can, headless):
+    // they count against neither bound.
+    lastActiveFrame_ = frames_;
+    ++progressFrame_;
+  }
+  if (offer) {
     // A hand still down from the run must come up before it can tap.
     if (handDown_) {
       SetHand(false);

@@ -1,5 +1,6 @@
 #include "app/bot/ScreenPilot.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/SettingsKeys.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace spinward::bot {
@@ -79,6 +81,14 @@ glm::vec2 ToWindow(const engine::Runtime& runtime, glm::vec2 drawable) {
   return drawable * input->ViewSize() / screen;
 }
 
+const platform::AdOverlay* Adverts(const engine::Runtime& runtime) {
+  return runtime.GetSystem<platform::AdOverlay>();
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 int KeysHeld() {
   return platform::SettingsStore::Instance().GetInt(keys::kKeyAmount, keys::kDefaultKeyAmount);
 }
@@ -116,7 +126,16 @@ std::optional<glm::vec2> ScreenPilot::PressPoint(const engine::Runtime& runtime,
   const engine::UiRect* rect = object.Get<engine::UiRect>();
   if (!ui || !rect) return std::nullopt;
   ui->Layout();  // a control shown this frame has no place yet
-  const glm::vec2 at = rect->ScreenRect().Center();
+  glm::vec2 at = rect->ScreenRect().Center();
+  // A press on the advert banner is the banner's: a control partly under it is pressed above it.
+  if (const platform::AdOverlay* adverts = Adverts(runtime); adverts && adverts->Shown().banner) {
+    const engine::Rect banner = platform::AdOverlay::LayoutFor(adverts->ScreenSize()).banner;
+    if (banner.Contains(at)) {
+      const float top = rect->ScreenRect().position.y;  // pixels, y down
+      if (top >= banner.position.y) return std::nullopt;
+      at.y = (top + banner.position.y) * 0.5f;
+    }
+  }
   // A press goes to the nearest control at or above what it hits, as the UI dispatches it.
   for (const engine::SceneObject* hit = ui->HitTest(at); hit; hit = hit->Parent()) {
     if (const engine::Selectable* control = hit->Get<engine::Selectable>(); control && control->Enabled()) {
@@ -181,8 +200,44 @@ bool ScreenPilot::WaitingForVideo(const engine::Runtime& runtime) {
   return false;
 }
 
+std::optional<Offer> ScreenPilot::LookAtAdvert(const engine::Runtime& runtime,
+                                               const platform::AdOverlay& adverts) {
+  const platform::AdScreen& shown = adverts.Shown();
+  const double now = WallSeconds();
+  if (!advertShown_) {
+    advertShown_ = true;
+    advertOverdue_ = false;
+    advertSince_ = now;
+    advertFrames_ = 0;
+    std::uniform_int_distribution<int> extra(0, 6);
+    waitFrames_ = reactionFrames_ + extra(random_);
+  }
+  if (shown.fullScreen == platform::AdScreen::FullScreen::Video && !shown.videoFinished && !advertOverdue_) {
+    if (now - advertSince_ < shown.videoSeconds + kAdvertGraceSeconds) {
+      advertFrames_ = 0;  // watching; the reaction counts from the end of the countdown
+      return Offer{};
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "autoplay: the rewarded video did not end in %.0f s; closing it",
+                  shown.videoSeconds + kAdvertGraceSeconds);
+    engine::Log::Info(line);
+    advertOverdue_ = true;
+  }
+  ++advertFrames_;
+  Offer offer;
+  offer.control = &kAdvertClose;
+  offer.at = ToWindow(runtime, adverts.CloseControl().Center());
+  offer.ready = advertFrames_ > waitFrames_;
+  return offer;
+}
+
 std::optional<Offer> ScreenPilot::Look(const engine::Runtime& runtime) {
   NewSceneLife(runtime);
+  if (const platform::AdOverlay* adverts = Adverts(runtime); adverts && adverts->Captures()) {
+    videoFrames_ = -1;  // what was asked for came
+    return LookAtAdvert(runtime, *adverts);
+  }
+  advertShown_ = false;
   if (WaitingForVideo(runtime)) return Offer{};
   canvases_.Gather();
   for (std::size_t index = 0; index < controls_.size(); ++index) {
@@ -201,6 +256,7 @@ std::optional<Offer> ScreenPilot::Look(const engine::Runtime& runtime) {
     ++inViewFrames_;
     Offer offer;
     offer.control = &spec;
+    offer.index = static_cast<int>(index);
     offer.at = ToWindow(runtime, *at);
     offer.ready = inViewFrames_ > waitFrames_;
     return offer;
@@ -214,8 +270,8 @@ void ScreenPilot::StartTap(const Offer& offer) {
   if (!offer.control) return;
   tapAt_ = offer.at;
   tapFrames_ = kTapFrames;
-  tapped_ = static_cast<std::size_t>(offer.control - controls_.data());
-  ++choices_[tapped_].presses;
+  tapped_ = offer.index;
+  if (tapped_ >= 0) ++choices_[static_cast<std::size_t>(tapped_)].presses;
   ContinueTap();
 }
 
@@ -224,9 +280,9 @@ void ScreenPilot::ContinueTap() {
   if (tapFrames_ == kTapFrames) engine::Input::Inject(engine::InputEvent::PressAt(tapAt_));
   if (tapFrames_ == 1) {
     engine::Input::Inject(engine::InputEvent::ReleaseAt(tapAt_));
-    if (controls_[tapped_].asksVideo && inView_) {
+    if (tapped_ >= 0 && controls_[static_cast<std::size_t>(tapped_)].asksVideo && inView_) {
       videoControl_ = inView_;
-      videoIndex_ = tapped_;
+      videoIndex_ = static_cast<std::size_t>(tapped_);
       videoFrames_ = 0;
     }
     // The same control may show again (the next menu): it is a new sight then.

@@ -11,6 +11,11 @@
 // a video before the reward taken once, a skin bought now and then before the next run, the shop
 // now and then before the start of the run.
 //
+// The simulated network's adverts lie over everything, the interface too: the bot closes an
+// interstitial through its close control, a reaction time after it came, and watches a rewarded
+// video to the end of its countdown before it closes it (closing earlier would forfeit the reward).
+// A video that never ends is closed kAdvertGraceSeconds past its length, and the log says so.
+//
 // A control that asks for a rewarded video is pressed once per life of the scene; the bot then waits
 // for the video to cover it or for the screen to move on, at most kVideoWaitFrames. When neither
 // comes (no ad services, no video to show) it says so on the log and takes the plain path: the next
@@ -33,6 +38,10 @@ class Runtime;
 class SceneObject;
 }  // namespace engine
 
+namespace platform {
+class AdOverlay;
+}  // namespace platform
+
 namespace spinward::bot {
 
 struct ControlSpec {
@@ -46,6 +55,9 @@ struct ControlSpec {
   bool perAttempt = false;        // its draw and presses hold from the start of one run to the next,
                                   // over scene lives (the shop's way back starts the scene again)
 };
+
+// The close control of an advert on the overlay: not an object of a scene, so not in the table.
+inline constexpr ControlSpec kAdvertClose{.objectName = "advert close"};
 
 inline constexpr ControlSpec kControls[] = {
     // Over everything: the rating prompt, declined.
@@ -78,6 +90,7 @@ inline constexpr ControlSpec kControls[] = {
 
 struct Offer {
   const ControlSpec* control = nullptr;  // null while the bot waits for a video
+  int index = -1;                        // the control's in the table; -1 for kAdvertClose
   glm::vec2 at{0.0f};  // the middle of its rectangle, in window units (where the pointer goes)
   bool ready = false;  // in view for a reaction time: the bot may press now
 };
@@ -85,6 +98,7 @@ struct Offer {
 class ScreenPilot {
  public:
   static constexpr int kVideoWaitFrames = 150;  // 2.5 s
+  static constexpr double kAdvertGraceSeconds = 10.0;
 
   // `controls` is kControls but in tests; it is copied.
   ScreenPilot(int reactionFrames, std::uint64_t seed, std::span<const ControlSpec> controls = kControls);
@@ -92,6 +106,9 @@ class ScreenPilot {
   // What the screens offer now: the first of the controls in view that the bot means to press,
   // an offer without a control while it waits for a video it asked for, or nothing (the run).
   std::optional<Offer> Look(const engine::Runtime& runtime);
+
+  // An advert covers the game: game time stands still, and the bot is watching.
+  bool AdvertShown() const { return advertShown_; }
 
   // A run began: the choices made once an attempt are made again from now on.
   void NewAttempt();
@@ -130,6 +147,7 @@ class ScreenPilot {
 
   void NewSceneLife(const engine::Runtime& runtime);
   bool Wants(std::size_t index);
+  std::optional<Offer> LookAtAdvert(const engine::Runtime& runtime, const platform::AdOverlay& adverts);
   // The video wait: true while it lasts.
   bool WaitingForVideo(const engine::Runtime& runtime);
 
@@ -144,10 +162,14 @@ class ScreenPilot {
   int waitFrames_ = 0;
   glm::vec2 tapAt_{0.0f};
   int tapFrames_ = 0;
-  std::size_t tapped_ = 0;  // the control of the tap under way
+  int tapped_ = -1;  // the table's control of the tap under way, if any
   engine::Ref<engine::SceneObject> videoControl_;
   std::size_t videoIndex_ = 0;
   int videoFrames_ = -1;  // frames waited for the video; -1 when none is awaited
+  bool advertShown_ = false;
+  bool advertOverdue_ = false;
+  double advertSince_ = 0.0;  // wall seconds: the network plays its adverts on real time
+  int advertFrames_ = 0;      // frames the close control has been worth pressing
 };
 
 }  // namespace spinward::bot

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,9 @@
 #include "engine/ui/Button.h"
 #include "game/ads/ServicesManager.h"
 #include "game/shop/SkinCatalogue.h"
+#include "platform/ads/AdNetwork.h"
+#include "platform/ads/MonotonicClock.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/app/AppRun.h"
 
@@ -393,6 +397,57 @@ TEST(Autoplay, GoesThroughTheShopOnceAnAttemptThoughItsWayBackStartsTheSceneAgai
   EXPECT_EQ(shopVisits, 2) << "once before each run";
   EXPECT_FALSE(game.bot.Failed());
   EXPECT_EQ(game.run.Errors(), std::vector<std::string>{});
+}
+
+// The simulated advertising network, installed before the game's systems are made (the app's
+// services put its overlay in the runtime then), on a clock that moves a frame's time at each Tick.
+struct SimulatedAdverts {
+  std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+  std::shared_ptr<platform::SimulatedAdNetwork> network;
+  SimulatedAdverts() {
+    platform::SimulationSettings settings;
+    settings.fillRate = 1.0;
+    settings.latencySeconds = 0.2;
+    settings.videoSeconds = 3.0;
+    network = std::make_shared<platform::SimulatedAdNetwork>(settings, clock);
+    platform::AdNetwork::SetInstance(network);
+  }
+  ~SimulatedAdverts() { platform::AdNetwork::SetInstance(nullptr); }
+  SimulatedAdverts(const SimulatedAdverts&) = delete;
+  SimulatedAdverts& operator=(const SimulatedAdverts&) = delete;
+  void Tick() {
+    clock->AdvanceSeconds(1.0 / 60.0);
+    network->Settle();
+  }
+};
+
+struct AdvertRun {
+  SimulatedAdverts adverts;  // first: the game's systems look for it as they are made
+  BotRun game;
+  AdvertRun(int attempts, std::span<const ControlSpec> controls) : game(attempts, controls) {}
+};
+
+TEST(Autoplay, ClosesAnInterstitialAndWatchesARewardedVideoToItsEndOnTheAdvertOverlay) {
+  AdvertRun world(1, Decided({"Revive Button"}));
+  ASSERT_NO_FATAL_FAILURE(
+      world.game.Boot(/*ads=*/false, /*keys=*/0, /*coins=*/0));  // the game's own services
+  spinward::GameManager::playTimes = 2;  // the loss is the third game over: an interstitial comes with it
+  EndRun loss{world.game.run, /*won=*/false};
+  bool interstitial = false;
+  bool video = false;
+  ASSERT_TRUE(world.game.Play(8000, [&] {
+    world.adverts.Tick();
+    loss();
+    const platform::AdScreen shown = world.adverts.network->Screen();
+    interstitial = interstitial || shown.fullScreen == platform::AdScreen::FullScreen::Interstitial;
+    video = video || shown.fullScreen == platform::AdScreen::FullScreen::Video;
+  })) << "an advert held the bot";
+  EXPECT_TRUE(interstitial);
+  EXPECT_TRUE(video);
+  ASSERT_EQ(world.game.lines.size(), 1u);
+  EXPECT_NE(world.game.lines[0].find("\"revived\":true"), std::string::npos)
+      << "the revive's video was closed before its end: " << world.game.lines[0];
+  EXPECT_FALSE(world.game.bot.Failed());
 }
 
 TEST(Autoplay, StopsWithItsReasonWhenTheScreensOfferNothingToPress) {
