@@ -183,11 +183,13 @@ MenuScreen BuildMenu(SceneObject& canvas) {
   SceneObject& panel = ui::Panel(canvas, "Start Menu", vec4(0.0f));
   menu.panel = &panel;
 
-  // A tap anywhere that no other control takes starts the run.
+  // A press anywhere that no other control takes starts the run at once, and the same press is the
+  // run's first input: held, the cutter cuts from the first frame of play.
   SceneObject& start = ui::Stretch(panel, "Start Button");
   auto& shade = start.Add<engine::Image>();
   shade.sprite = engine::sprites::VerticalGradient(vec4(0.0f), vec4(0.1f, 0.05f, 0.2f, 0.5f));
   menu.start = &start.Add<engine::Button>();
+  menu.start->actOnPress = true;
 
   OneLine(ui::Text(panel, "Title", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(0.0f, -330.0f),
                    vec2(1000.0f, 160.0f), ui::kInk));
