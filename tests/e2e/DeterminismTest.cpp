@@ -14,9 +14,9 @@ namespace {
 
 using testing_support::GameRun;
 
-// FNV-1a over the bytes of every live object's world placement, in creation order, plus the score.
-std::uint64_t StateHash(const GameRun& run) {
-  std::uint64_t hash = 1469598103934665603ull;
+// FNV-1a over the bytes of every live object's world placement, in creation order, plus the score,
+// on top of `hash`.
+std::uint64_t StateHash(const GameRun& run, std::uint64_t hash = 1469598103934665603ull) {
   auto mix = [&hash](const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
@@ -46,6 +46,9 @@ Outcome Play(std::uint64_t seed) {
   GameRun run(seed);
   int attempts = 0;
   bool held = false;
+  // Sampled through the run, not only at its end: two tracks may by chance end alike (an obstacle-free
+  // first level leaves the seed little to show in).
+  std::uint64_t hash = 1469598103934665603ull;
   for (int frame = 0; frame < 2400; ++frame) {
     if (engine::SceneObject* start = run.runtime.Find("Start Button"); start && start->ActiveInHierarchy()) {
       start->Get<engine::Button>()->Click();
@@ -57,9 +60,10 @@ Outcome Play(std::uint64_t seed) {
       held = hold;
     }
     run.Frames(1);
+    if (frame % 100 == 99) hash = StateHash(run, hash);
   }
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
-  return {StateHash(run), run.Manager() ? run.Manager()->Score() : -1, attempts};
+  return {StateHash(run, hash), run.Manager() ? run.Manager()->Score() : -1, attempts};
 }
 
 TEST(Determinism, TheSameSeedAndInputGiveTheSameGame) {
