@@ -137,38 +137,49 @@ UIGame& BuildHud(SceneObject& canvas) {
   SceneObject& panel = ui::Panel(canvas, "HUD", vec4(0.0f));  // lets every press through to the cutter
   auto& hud = panel.Add<UIGame>();
 
-  // The level's progress: the level in a badge, the bar, the percent below it.
-  auto& bar =
-      ui::Picture(panel, "Progress", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kTop,
-                  vec2(40.0f, -180.0f), vec2(620.0f, 40.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.25f));
-  auto& fill = ui::Picture(bar.Owner(), "Fill", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kCenter,
-                           vec2(0.0f), vec2(620.0f, 40.0f));
-  fill.fillMethod = engine::FillMethod::Horizontal;
-  fill.fillAmount = 0.0f;
-  hud.fillImage = fill;
-  auto& badge = ui::Picture(panel, "Level Badge", engine::sprites::Circle(128), ui::kTop,
-                            vec2(-350.0f, -180.0f), vec2(120.0f), ui::kInk);
-  hud.levelText =
-      OneLine(ui::Text(badge.Owner(), "Level", "1", 56.0f, ui::kCenter, vec2(0.0f), vec2(120.0f)));
-  hud.percentText = OneLine(ui::Text(panel, "Percent", "0%", ui::kSmallSize, ui::kTop, vec2(40.0f, -240.0f),
-                                     vec2(300.0f, 60.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.8f)));
+  // The track climbs up the middle of the screen and obstacles come into view at its top, so the
+  // HUD keeps to the corners and the bottom edge (the track the cutter has already passed). White
+  // text on dark backings reads on every theme's sky.
 
-  hud.scoreText = OneLine(
-      ui::Text(panel, "Score", "0", 130.0f, ui::kTop, vec2(0.0f, -350.0f), vec2(800.0f, 160.0f), ui::kInk));
-
-  auto& bonus =
-      ui::Text(panel, "Bonus", "x1", 80.0f, ui::kTop, vec2(0.0f, -470.0f), vec2(300.0f, 100.0f), ui::kAccent);
+  // Score and multiplier: the top-right corner.
+  SceneObject& scoreCard =
+      ui::Card(panel, "Score Card", ui::kTopRight, kHudScoreCard.position, kHudScoreCard.size, kHudBacking)
+          .Owner();
+  auto& score = OneLine(ui::Text(scoreCard, "Score", "0", 96.0f, ui::kTop, vec2(0.0f, -62.0f),
+                                 vec2(kHudScoreCard.size.x - 20.0f, 110.0f), ui::kPaper));
+  hud.scoreText = score;
+  auto& bonus = ui::Text(scoreCard, "Bonus", "x1", 60.0f, ui::kBottom, vec2(0.0f, 40.0f),
+                         vec2(kHudScoreCard.size.x - 20.0f, 72.0f), ui::kGold);
   OneLine(bonus).SetEnabled(false);  // drawn from x2 on
   auto& bonusAnimator = bonus.Owner().Add<engine::Animator>();
   bonusAnimator.controller = BonusController();
   hud.bonusText = bonus;
   hud.bonusAnim = bonusAnimator;
 
-  // The finish is near: an arrow and a word that pop in and bob.
-  SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kTop, vec2(0.0f, -620.0f), vec2(400.0f, 200.0f));
-  ui::Picture(arrow, "Arrow", UpArrow(), ui::kCenter, vec2(0.0f, 40.0f), vec2(110.0f), ui::kAccent);
-  OneLine(ui::Text(arrow, "Word", "FINISH", ui::kTextSize, ui::kCenter, vec2(0.0f, -55.0f),
-                   vec2(400.0f, 70.0f), ui::kAccent));
+  // The level's progress: a strip along the bottom edge, the level in a badge, the bar, the percent.
+  SceneObject& strip = ui::Card(panel, "Progress Strip", ui::kBottom, kHudProgressStrip.position,
+                                kHudProgressStrip.size, kHudBacking)
+                           .Owner();
+  auto& badge = ui::Picture(strip, "Level Badge", engine::sprites::Circle(128), vec2(0.0f, 0.5f),
+                            vec2(75.0f, 0.0f), vec2(110.0f), ui::kAccent);
+  hud.levelText =
+      OneLine(ui::Text(badge.Owner(), "Level", "1", 56.0f, ui::kCenter, vec2(0.0f), vec2(110.0f)));
+  auto& bar = ui::Picture(strip, "Progress", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kCenter,
+                          vec2(-10.0f, 0.0f), vec2(560.0f, 36.0f), vec4(1.0f, 1.0f, 1.0f, 0.22f));
+  auto& fill = ui::Picture(bar.Owner(), "Fill", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kCenter,
+                           vec2(0.0f), vec2(560.0f, 36.0f));
+  fill.fillMethod = engine::FillMethod::Horizontal;
+  fill.fillAmount = 0.0f;
+  hud.fillImage = fill;
+  hud.percentText = OneLine(ui::Text(strip, "Percent", "0%", ui::kSmallSize, vec2(1.0f, 0.5f),
+                                     vec2(-85.0f, 0.0f), vec2(150.0f, 60.0f), ui::kPaper));
+
+  // The finish is near: an arrow and a word at the right edge, that pop in and bob.
+  SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kTopRight, vec2(-150.0f, -470.0f), vec2(260.0f));
+  ui::Card(arrow, "Backing", ui::kCenter, vec2(0.0f), vec2(240.0f), kHudBacking);
+  ui::Picture(arrow, "Arrow", UpArrow(), ui::kCenter, vec2(0.0f, 30.0f), vec2(110.0f), ui::kAccent);
+  OneLine(ui::Text(arrow, "Word", "FINISH", ui::kSmallSize, ui::kCenter, vec2(0.0f, -70.0f),
+                   vec2(240.0f, 60.0f), ui::kPaper));
   auto& arrowAnimator = arrow.Add<engine::Animator>();
   arrowAnimator.controller = FinishArrowController();
   arrow.transform.SetLocalScale(vec3(0.0f));
@@ -191,8 +202,11 @@ MenuScreen BuildMenu(SceneObject& canvas) {
   menu.start = &start.Add<engine::Button>();
   menu.start->actOnPress = true;
 
+  // The title in white over a dark drop shadow: it reads on a light sky and on a dark one.
+  OneLine(ui::Text(panel, "Title Shadow", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(6.0f, -338.0f),
+                   vec2(1000.0f, 160.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f)));
   OneLine(ui::Text(panel, "Title", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(0.0f, -330.0f),
-                   vec2(1000.0f, 160.0f), ui::kInk));
+                   vec2(1000.0f, 160.0f), ui::kPaper));
   OneLine(ui::Text(panel, "Hint", "TAP TO START", ui::kTextSize * 1.2f, ui::kBottom, vec2(0.0f, 620.0f),
                    vec2(1000.0f, 90.0f)));
   OneLine(ui::Text(panel, "How To", "Hold to cut, release to roll", ui::kSmallSize, ui::kBottom,

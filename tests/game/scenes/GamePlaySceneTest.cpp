@@ -131,6 +131,31 @@ TEST(GamePlayScene, ThePressThatStartsTheRunCutsFromTheFirstFrameOfPlay) {
   EXPECT_EQ(manager->CurrentGameState(), GameState::Game) << "the release is no second start";
 }
 
+TEST(GamePlayScene, OnlyAPipeWiderThanTheOneBelowItCarriesTheWarningStripes) {
+  // Across many seeds the track holds every step: narrower, same, wider, and the first segment.
+  int marked = 0, unmarked = 0;
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    GameRun run(seed);
+    run.Frames(2);
+    auto generator = spinward::PipeGenerator::Instance();
+    ASSERT_TRUE(generator);
+    int below = -1;  // before the first segment the cutter has no size
+    for (const auto& segment : generator->listOfGeneratedPipes) {
+      ASSERT_TRUE(segment);
+      const int type = static_cast<int>(segment->Get<spinward::Pipe>()->Type());
+      const engine::SceneObject* mark = segment->FindChild("Step Mark");
+      const bool shown = mark && mark->ActiveSelf();
+      // A small pipe never breaks a cutter, so it is never marked, not even first.
+      EXPECT_EQ(shown, type > 0 && type > below)
+          << "seed " << seed << ": size " << type << " over size " << below;
+      (shown ? marked : unmarked) += 1;
+      below = type;
+    }
+  }
+  EXPECT_GT(marked, 0);
+  EXPECT_GT(unmarked, 0);
+}
+
 TEST(GamePlayScene, InTheMenuTheCutterRollsUpTheTrackUnharmed) {
   // Not cutting, no obstacle built in the menu can break it and no pipe is too wide.
   GameRun run;
