@@ -150,6 +150,14 @@ void MakeProps(const GameMaterials& m) {
       {"prop_gem", Shared("prop_gem", [] { return shapes::Gem(0.26f, 0.5f, 6); })},
       {"prop_cone", Shared("prop_cone", [] { return shapes::Cone(0.24f, 0.55f, 8); })},
       {"prop_sphere", Shared("prop_sphere", [] { return shapes::Sphere(0.25f, 6, 10); })},
+      // A little hoop standing across the ring, and a tall pillar along the track.
+      {"prop_donut",
+       Shared(
+           "prop_donut",
+           [] {
+             return shapes::Merge({{shapes::Ring(0.2f, 0.08f, 12, 5), Trs(vec3(0.0f), vec3(90.0f, 0, 0))}});
+           })},
+      {"prop_bar", Shared("prop_bar", [] { return shapes::Box(vec3(0.2f, 0.3f, 0.72f)); })},
   };
   for (const Solid& solid : solids) {
     auto made = std::make_shared<engine::Template>(solid.name);
@@ -225,6 +233,20 @@ void MakeCutters(const GameMaterials& m) {
            spikes = shapes::Merge({{spikes}, {spike, Trs(vec3(std::cos(angle), 0.2f, std::sin(angle)))}});
          }
          return shapes::Merge({{torus}, {spikes}});
+       }},
+      {"cutter_orbit",
+       [] {
+         MeshData torus = shapes::Ring(1.0f, 0.08f, 40, 6);
+         MeshData bead = shapes::Sphere(0.13f, 4, 6);
+         return shapes::Merge({{torus}, {Around(bead, 10, 1.0f, 0.0f, false)}});
+       }},
+      {"cutter_zigzag",
+       [] {
+         MeshData torus = shapes::Ring(1.0f, 0.09f, 40, 6);
+         MeshData tooth = shapes::Cone(0.1f, 0.26f, 4);
+         return shapes::Merge({{torus},
+                               {Around(tooth, 12, 0.92f, 0.0f, true)},
+                               {Around(tooth, 12, 1.08f, 0.0f, false, vec3(1.0f), kPi / 12.0f)}});
        }},
   };
   for (const Design& design : designs) {

@@ -2,8 +2,10 @@
 // The game's object templates, built in code from procedural meshes and a handful of shared
 // materials, and registered in the PrefabLibrary under the names the data files use:
 //
-//   props    prop_cube prop_slab prop_gem prop_cone prop_sphere prop_flower   (pipe skins)
-//   cutters  cutter_saw cutter_gear cutter_star cutter_blade cutter_crown    (ring skins)
+//   props    prop_cube prop_slab prop_gem prop_cone prop_sphere prop_donut prop_bar prop_flower
+//            (pipe skins)
+//   cutters  cutter_saw cutter_gear cutter_star cutter_blade cutter_crown cutter_orbit
+//            cutter_zigzag (ring skins)
 //   track    segment_small/medium/big, line_small/medium/big, key_small/medium/big,
 //            obstacle_small/medium/big, inverse_obstacle_small/medium/big, finish, cutter_break
 //
