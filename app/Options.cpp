@@ -31,7 +31,9 @@ std::string UsageText() {
          "  --assets DIR       load the game's data files from DIR\n"
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
          "  --dev              developer mode (developer shortcuts, extra logs)\n"
-         "  --check-data       check every data file, report what is wrong, and exit\n";
+         "  --check-data       check every data file, report what is wrong, and exit\n"
+         "  --fullscreen       start fullscreen (F11 or Alt+Enter switch at any time)\n"
+         "  --windowed         start in a window (size and place as it was left)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -103,6 +105,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     } else if (arg == "--dev") {
       if (!noValue()) return result;
       o.dev = true;
+    } else if (arg == "--fullscreen" || arg == "--windowed") {
+      if (!noValue()) return result;
+      const bool fullscreen = arg == "--fullscreen";
+      if (o.fullscreen && *o.fullscreen != fullscreen) {
+        result.error = "--fullscreen and --windowed cannot be used together";
+        return result;
+      }
+      o.fullscreen = fullscreen;
     } else if (arg == "--check-data") {
       if (!noValue()) return result;
       o.checkData = true;
@@ -110,6 +120,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       result.error = "unknown option '" + arguments[i] + "'";
       return result;
     }
+  }
+  if (o.fullscreen && o.driver != DriverKind::Window) {
+    result.error = std::string(*o.fullscreen ? "--fullscreen" : "--windowed") + " needs a window; " +
+                   (o.driver == DriverKind::Headless ? "--headless" : "--offscreen") + " has none";
   }
   return result;
 }

@@ -21,6 +21,8 @@ struct Options {
   std::optional<std::string> screenshot;  // PNG of the last frame (offscreen or window)
   bool dev = false;                       // developer mode
   bool checkData = false;                 // check every data file and exit
+  // --fullscreen (true) or --windowed (false) for this run; unset: as the window was left last time.
+  std::optional<bool> fullscreen;
 };
 
 struct ParseResult {

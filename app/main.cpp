@@ -16,6 +16,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
+#include "game/core/BuildSettings.h"
 #include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
 #include "platform/settings/SettingsStore.h"
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
   }
   engine::Assets::SetRoot(assets);
   if (options.checkData) return CheckData(assets);
+  // The build's name for the installed game (the store page, the activation log, the window class).
+  engine::Application::SetIdentifier(spinward::LoadBuildSettings().applicationId);
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
   if (!OpenSettings(options, lock)) return 1;
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -26,6 +27,11 @@ class WindowDriver {
   // Runs `frames` frames (< 0: until quit or the window closes). With a screenshot path, the last
   // frame drawn is written there as PNG before it is shown.
   Result Run(long long frames, const std::string& screenshotPath = {});
+
+  // Desktop: raised when the window loses focus or is minimised, before one more frame is stepped
+  // and shown (with no time passing) so that what the listeners put up is on screen while the
+  // player is away. Nothing steps after it until the window is back.
+  Event onPause;
 
  private:
   Runtime& runtime_;

@@ -21,6 +21,7 @@
 #include "game/scenes/GameSounds.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/Templates.h"
+#include "game/scenes/TopLayers.h"
 #include "game/track/CameraFollow.h"
 #include "game/track/CameraShake.h"
 #include "game/track/LevelTheme.h"
@@ -147,6 +148,8 @@ void BuildGamePlayScene(engine::Scene& scene) {
   theme.materialGroups = LoadThemes();
 
   AddSounds(scene);
+  BuildHintLayer(scene, controller);
+  BuildPauseLayer(scene);
   theme.fill = engine::Ref<engine::Graphic>(&BuildInterface(scene, manager));
 }
 

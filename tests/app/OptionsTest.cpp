@@ -32,6 +32,9 @@ TEST(Options, Accepted) {
        [](auto& o) { return o.dev && o.checkData && o.assetsDir == "dir"; }},
       {{"--help"}, [](auto& o) { return o.help; }},
       {{"--version"}, [](auto& o) { return o.version; }},
+      {{}, [](auto& o) { return !o.fullscreen; }},
+      {{"--fullscreen"}, [](auto& o) { return o.fullscreen == true; }},
+      {{"--windowed", "--windowed"}, [](auto& o) { return o.fullscreen == false; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -58,6 +61,10 @@ TEST(Options, RefusedWithAReason) {
       {{"--data-dir="}, "--data-dir needs a non-empty value"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--headless", "--offscreen"}, "cannot be used together"},
+      {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed cannot be used together"},
+      {{"--windowed=no"}, "--windowed takes no value"},
+      {{"--headless", "--fullscreen"}, "--fullscreen needs a window; --headless has none"},
+      {{"--windowed", "--offscreen"}, "--windowed needs a window; --offscreen has none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
