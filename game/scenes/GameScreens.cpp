@@ -17,7 +17,9 @@
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/UISettings.h"
+#include "game/scenes/RunJuice.h"
 #include "game/scenes/ShopScreens.h"
+#include "game/scenes/Templates.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AppRating.h"
 #include "game/screens/CoinsEffect.h"
@@ -35,6 +37,9 @@ using engine::vec4;
 namespace ui = spinward::ui;
 
 constexpr int kBurstCoins = 10;
+// The counters' coin sits 355 units left of the right edge (ui::CoinCounter at -230 with its icon
+// at the left end); the burst's target is 40 left of its rectangle's corner.
+constexpr float kCoinBurstInset = 315.0f;
 
 // An arrow pointing up, white so that its image's colour tints it.
 engine::SpritePtr UpArrow() {
@@ -121,7 +126,11 @@ void AddLog(SceneObject& canvas, UIManager& ui) {
 }
 
 CoinsEffect& AddCoinBurst(SceneObject& canvas) {
+  // The burst homes in near its rectangle's upper right corner: the rectangle is inset from both
+  // sides so that this point is the coin of the counters in the top-right corner, and its centre
+  // (where the burst starts) stays the screen's centre.
   SceneObject& object = ui::Stretch(canvas, "Coin Burst");
+  object.Get<engine::UiRect>()->sizeDelta = vec2(-2.0f * kCoinBurstInset, 0.0f);
   auto& effect = object.Add<CoinsEffect>();
   for (int i = 0; i < kBurstCoins; ++i) {
     ui::Picture(object, "Coin " + std::to_string(i + 1), engine::sprites::Coin(), ui::kCenter, vec2(0.0f),
@@ -188,6 +197,48 @@ UIGame& BuildHud(SceneObject& canvas) {
   panel.SetActive(false);
   return hud;
 }
+
+namespace {
+
+// A label over its own drop shadow (a dark copy behind it, a little down and right): it reads over
+// the white pipe and over any sky.
+engine::Label& Shadowed(SceneObject& parent, std::string name, std::string text, float size, vec2 position,
+                        vec2 box, vec4 color) {
+  auto& label = OneLine(ui::Text(parent, name, text, size, ui::kCenter, position, box, color));
+  SceneObject& shadowNode =
+      ui::Node(label.Owner(), name + " Shadow", ui::kCenter, vec2(size * 0.06f, -size * 0.06f), box);
+  auto& shadow = OneLine(shadowNode.Add<engine::Label>(text, size));
+  shadow.color = vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.8f);
+  return label;
+}
+
+constexpr int kPopups = 6;
+
+// The "+n" popups and the multiplier's call-out, over the HUD.
+RunJuice& BuildJuice(SceneObject& canvas) {
+  SceneObject& layer = ui::Stretch(canvas, "Run Juice");
+  auto& juice = layer.Add<RunJuice>();
+  for (int i = 0; i < kPopups; ++i) {
+    juice.popups.emplace_back(Shadowed(layer, "Popup " + std::to_string(i + 1), "+1", 76.0f,
+                                       RunJuice::kCutterOnCanvas, vec2(260.0f, 100.0f), ui::kGold));
+  }
+  juice.callout = Shadowed(layer, "Bonus Callout", "x2!", 140.0f, RunJuice::kCutterOnCanvas,
+                           vec2(600.0f, 180.0f), ui::kAccent);
+  juice.confetti = GameTemplate(kConfettiName);
+  return juice;
+}
+
+// A full-screen flash over everything that lets every press through.
+engine::Image& BuildFlash(SceneObject& canvas) {
+  SceneObject& object = ui::Stretch(canvas, "Flash");
+  auto& image = object.Add<engine::Image>();
+  image.sprite = engine::sprites::Solid();
+  image.raycastTarget = false;
+  object.SetActive(false);
+  return image;
+}
+
+}  // namespace
 
 MenuScreen BuildMenu(SceneObject& canvas) {
   MenuScreen menu;
@@ -271,6 +322,7 @@ engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
   UIGame& hud = BuildHud(canvas);
   manager.gameUI = hud;
   switcher.gamePanel = hud.Owner();
+  RunJuice& juice = BuildJuice(canvas);
 
   const MenuScreen menu = BuildMenu(canvas);
   switcher.menuPanel = *menu.panel;
@@ -287,6 +339,7 @@ engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
   manager.ratingLayer = BuildRatingLayer(canvas).Owner();
   manager.musicPrefab = MusicTemplate();
   switcher.effect = AddCoinBurst(canvas);
+  juice.flash = BuildFlash(canvas);
   AddLog(canvas, switcher);
   return *hud.fillImage;
 }

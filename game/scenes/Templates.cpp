@@ -13,6 +13,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/player/BreakEffect.h"
 #include "game/player/FlowerEffect.h"
 #include "game/scenes/Spin.h"
@@ -432,6 +433,33 @@ void MakeTrack(const GameMaterials& m) {
   Register(finish);
 }
 
+// Confetti: three colours of paper flung up and towards the camera, spinning as they fall.
+void MakeConfetti() {
+  auto confetti = std::make_shared<engine::Template>(kConfettiName);
+  SceneObject& root = confetti->Root();
+  const MeshPtr paper = Shared("confetti_paper", [] { return shapes::Box(vec3(1.0f, 0.08f, 0.6f)); });
+  const int colours[] = {0xffd23f, 0xff4f9a, 0x3fd8ff, 0x7cff6b};
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& object = root.AddChild("Confetti " + std::to_string(i + 1));
+    object.transform.SetLocalEulerAngles(vec3(-35.0f - 10.0f * static_cast<float>(i), 0.0f, 0.0f));
+    auto& emitter = object.Add<engine::ParticleEmitter>();
+    emitter.mesh = paper;
+    emitter.material =
+        Gradient("Confetti", colours[i], colours[i], colours[i], colours[i], 0.0f, 1.0f, 1.0f, 0.4f);
+    emitter.playOnEnable = true;
+    emitter.bursts = {{0.0f, 24}, {0.15f, 12}};
+    emitter.lifetime = 2.4f;
+    emitter.startSize = 0.32f;
+    emitter.startSpeed = 15.0f;
+    emitter.spreadAngle = 55.0f;
+    emitter.gravity = vec3(0.0f, -11.0f, 0.0f);
+    emitter.maxSpin = 720.0f;
+    emitter.endSizeFactor = 0.4f;
+    emitter.startColor = emitter.endColor = vec4(1.0f);
+  }
+  Register(confetti);
+}
+
 }  // namespace
 
 const GameMaterials& Materials() {
@@ -445,6 +473,7 @@ void RegisterGameTemplates() {
   const GameMaterials& m = Materials();
   MakeProps(m);
   MakeCutters(m);
+  MakeConfetti();
   MakeTrack(m);
 }
 

@@ -8,6 +8,7 @@
 //            cutter_zigzag (ring skins)
 //   track    segment_small/medium/big, line_small/medium/big, key_small/medium/big,
 //            obstacle_small/medium/big, inverse_obstacle_small/medium/big, finish, cutter_break
+//   effects  confetti
 //
 // Reading danger at a glance, also without colour: an obstacle (which breaks a cutting cutter) is a
 // chunky collar on the core with spikes, in the theme's obstacle colour; an inverse obstacle (which
@@ -73,6 +74,7 @@ inline constexpr std::array<const char*, kSizeClasses> kInverseObstacleNames = {
     "inverse_obstacle_small", "inverse_obstacle_medium", "inverse_obstacle_big"};
 inline constexpr const char* kFinishName = "finish";
 inline constexpr const char* kCutterBreakName = "cutter_break";
+inline constexpr const char* kConfettiName = "confetti";  // the finish's celebration
 
 // The template of that name; asserts (a programming mistake) when it is not registered.
 TemplatePtr GameTemplate(const char* name);
