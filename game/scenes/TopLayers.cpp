@@ -15,7 +15,9 @@ TutorialHints& BuildHintLayer(engine::Scene& scene, PlayerController& player) {
   canvasObject.Add<engine::Canvas>().sortOrder = 1;  // over the HUD
   canvasObject.Add<FitCanvas>();
   // Presses go through the hint: the player answers it on the track.
-  engine::Image& card = ui::Card(canvasObject, "Tutorial Hint", ui::kCenter, engine::vec2(0.0f, -60.0f),
+  // High on the screen, over the far track: the danger it speaks of is in the middle, and the bonus
+  // calls rise there too.
+  engine::Image& card = ui::Card(canvasObject, "Tutorial Hint", ui::kTop, engine::vec2(0.0f, -420.0f),
                                  engine::vec2(760.0f, 170.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.82f));
   card.raycastTarget = false;
   engine::Label& text = ui::Text(card.Owner(), "Text", "", ui::kTitleSize, ui::kCenter, engine::vec2(0.0f),
