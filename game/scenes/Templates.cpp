@@ -364,16 +364,16 @@ void MakeTrack(const GameMaterials& m) {
       Volume(root, "Inverse Obstacle", vec3(0.0f), vec3(kVolumeWidth, 0.4f, kVolumeWidth));
       const float halo = kCutterOpenRadius[static_cast<std::size_t>(size)];
       const int dashes = 2 * static_cast<int>(std::round(halo * 3.0f));
-      // The ring is dashed: coloured dashes with the spikes, light dashes between them.
+      // The ring is dashed, coloured and light in turn, and its spikes point in at the pipe: unlike
+      // the solid collar, whose spikes point out, it reads as "stay closed" without its colours.
       const MeshPtr coloured = Shared("inverse_obstacle_" + key, [halo, dashes] {
-        MeshData dash = shapes::Box(vec3(kPi * halo / static_cast<float>(dashes), 0.3f, 0.3f));
-        MeshData spike = shapes::Cone(0.12f, 0.4f, 6);
-        return shapes::Merge({{Around(dash, dashes, halo, 0.0f, false)},
-                              {Around(spike, dashes, halo - 0.3f, 0.0f, true)},
-                              {Around(spike, dashes, halo + 0.3f, 0.0f, false)}});
+        MeshData dash = shapes::Box(vec3(kPi * halo / static_cast<float>(dashes), 0.26f, 0.26f));
+        MeshData spike = shapes::Cone(0.13f, 0.45f, 6);
+        return shapes::Merge(
+            {{Around(dash, dashes, halo, 0.0f, false)}, {Around(spike, dashes, halo - 0.3f, 0.0f, true)}});
       });
       const MeshPtr light = Shared("inverse_obstacle_light_" + key, [halo, dashes] {
-        MeshData dash = shapes::Box(vec3(kPi * halo / static_cast<float>(dashes), 0.24f, 0.24f));
+        MeshData dash = shapes::Box(vec3(kPi * halo / static_cast<float>(dashes), 0.34f, 0.34f));
         return Around(dash, dashes, halo, 0.0f, false, vec3(1.0f), kPi / static_cast<float>(dashes));
       });
       root.Add<engine::MeshRenderer>(coloured, m.obstacle);
