@@ -10,6 +10,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerController.h"
+#include "game/track/CameraShake.h"
 
 namespace spinward {
 namespace {
@@ -72,6 +73,7 @@ void RunJuice::OnUpdate() {
     } else {
       ++breaks_;
       Flash(kBreakFlash);
+      if (auto shake = CameraShake::Instance()) shake->shakeAmount = breakShakeAmount;
     }
   }
   lastScore_ = manager->Score();

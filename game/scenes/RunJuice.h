@@ -2,7 +2,8 @@
 // The run's feedback, read off the game manager each frame (it changes none of the game's state):
 //   a "+n" rising from the cutter for every cut line (the points the cut scored),
 //   the multiplier called out big when it rises,
-//   a flash when the run ends: warm with a burst of confetti at the finish, cold at a break.
+//   a flash when the run ends: warm with a burst of confetti at the finish, cold at a break, where
+//   the camera's shake is also made stronger than its default.
 // It draws no random numbers of its own (the confetti's particles do, like every emitter's, so a
 // seeded run still repeats exactly).
 
@@ -35,6 +36,7 @@ class RunJuice : public engine::Component {
   engine::Ref<engine::Label> callout;              // "x3!"
   engine::Ref<engine::Image> flash;                // full screen, lets presses through
   TemplatePtr confetti;                            // played where the cutter reaches the finish
+  float breakShakeAmount = 1.0f;                   // the camera shake's amplitude factor at a break
 
   // What the last frames showed (tests read them).
   const std::string& LastPopup() const { return lastPopup_; }

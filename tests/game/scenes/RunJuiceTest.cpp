@@ -13,6 +13,7 @@
 #include "game/player/PlayerController.h"
 #include "game/scenes/RunJuice.h"
 #include "game/scenes/UiKit.h"
+#include "game/track/CameraShake.h"
 #include "tests/game/scenario/ScreenRun.h"
 
 namespace {
@@ -58,6 +59,8 @@ TEST(RunJuice, EveryCutPopsThePointsItScoredAndABreakFlashes) {
   EXPECT_EQ(juice->Breaks(), 1);
   EXPECT_EQ(juice->Celebrations(), 0);
   EXPECT_TRUE(run.Shows("Flash")) << "the break flashes";
+  ASSERT_TRUE(spinward::CameraShake::Instance());
+  EXPECT_GT(spinward::CameraShake::Instance()->shakeAmount, 0.7f) << "and shakes harder than the default";
   run.Frames(60);
   EXPECT_FALSE(run.Shows("Flash")) << "and the flash fades in a moment";
 }
