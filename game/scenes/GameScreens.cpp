@@ -146,19 +146,19 @@ UIGame& BuildHud(SceneObject& canvas) {
   SceneObject& panel = ui::Panel(canvas, "HUD", vec4(0.0f));  // lets every press through to the cutter
   auto& hud = panel.Add<UIGame>();
 
-  // The track climbs up the middle of the screen and obstacles come into view at its top, so the
-  // HUD keeps to the corners and the bottom edge (the track the cutter has already passed). White
-  // text on dark backings reads on every theme's sky.
+  // The track climbs up the middle of the screen and obstacles come into view at its top, and a big
+  // pipe's rings reach nearly to the sides, so the HUD keeps to the bottom of the screen, over the
+  // track the cutter has already passed. White text on dark backings reads on every theme's sky.
 
-  // Score and multiplier: the top-right corner.
+  // Score and multiplier: a card above the progress strip, on the left.
   SceneObject& scoreCard =
-      ui::Card(panel, "Score Card", ui::kTopRight, kHudScoreCard.position, kHudScoreCard.size, kHudBacking)
+      ui::Card(panel, "Score Card", ui::kBottom, kHudScoreCard.position, kHudScoreCard.size, kHudBacking)
           .Owner();
-  auto& score = OneLine(ui::Text(scoreCard, "Score", "0", 96.0f, ui::kTop, vec2(0.0f, -62.0f),
-                                 vec2(kHudScoreCard.size.x - 20.0f, 110.0f), ui::kPaper));
+  auto& score = OneLine(ui::Text(scoreCard, "Score", "0", 96.0f, ui::kCenter, vec2(-60.0f, 0.0f),
+                                 vec2(kHudScoreCard.size.x - 160.0f, 120.0f), ui::kPaper));
   hud.scoreText = score;
-  auto& bonus = ui::Text(scoreCard, "Bonus", "x1", 60.0f, ui::kBottom, vec2(0.0f, 40.0f),
-                         vec2(kHudScoreCard.size.x - 20.0f, 72.0f), ui::kGold);
+  auto& bonus = ui::Text(scoreCard, "Bonus", "x1", 64.0f, vec2(1.0f, 0.5f), vec2(-75.0f, 0.0f),
+                         vec2(130.0f, 90.0f), ui::kGold);
   OneLine(bonus).SetEnabled(false);  // drawn from x2 on
   auto& bonusAnimator = bonus.Owner().Add<engine::Animator>();
   bonusAnimator.controller = BonusController();
@@ -183,9 +183,9 @@ UIGame& BuildHud(SceneObject& canvas) {
   hud.percentText = OneLine(ui::Text(strip, "Percent", "0%", ui::kSmallSize, vec2(1.0f, 0.5f),
                                      vec2(-85.0f, 0.0f), vec2(150.0f, 60.0f), ui::kPaper));
 
-  // The finish is near: an arrow and a word at the right edge, that pop in and bob.
-  SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kTopRight, vec2(-150.0f, -470.0f), vec2(260.0f));
-  ui::Card(arrow, "Backing", ui::kCenter, vec2(0.0f), vec2(240.0f), kHudBacking);
+  // The finish is near: an arrow and a word above the strip's end, that pop in and bob.
+  SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kBottom, vec2(300.0f, 300.0f), vec2(240.0f));
+  ui::Card(arrow, "Backing", ui::kCenter, vec2(0.0f), vec2(230.0f), kHudBacking);
   ui::Picture(arrow, "Arrow", UpArrow(), ui::kCenter, vec2(0.0f, 30.0f), vec2(110.0f), ui::kAccent);
   OneLine(ui::Text(arrow, "Word", "FINISH", ui::kSmallSize, ui::kCenter, vec2(0.0f, -70.0f),
                    vec2(240.0f, 60.0f), ui::kPaper));

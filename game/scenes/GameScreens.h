@@ -34,14 +34,14 @@ class UIManager;
 // tints it).
 engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager);
 
-// The HUD's places (canvas units, as offsets from the anchor: the score card from the top-right
-// corner, the progress strip from the bottom edge) and the dark backing of its text, which keeps
-// white text legible over every theme's sky (the theme contrast test reads them).
+// The HUD's places (canvas units, centres as offsets from the middle of the bottom edge) and the
+// dark backing of its text, which keeps white text legible over every theme's sky (the theme
+// contrast test reads it).
 struct HudBox {
   engine::vec2 position;
   engine::vec2 size;
 };
-inline constexpr HudBox kHudScoreCard{{-175.0f, -130.0f}, {310.0f, 220.0f}};
+inline constexpr HudBox kHudScoreCard{{-215.0f, 285.0f}, {430.0f, 160.0f}};
 inline constexpr HudBox kHudProgressStrip{{0.0f, 100.0f}, {900.0f, 140.0f}};
 inline constexpr engine::vec4 kHudBacking{0.07f, 0.05f, 0.14f, 0.68f};
 
