@@ -17,13 +17,12 @@ bool Seen(std::string_view key) {
   return platform::SettingsStore::Instance().GetInt(key, keys::kDefaultHintShown) == keys::kSwitchOn;
 }
 
-// The obstacles of a segment: its descendants tagged as one.
+// The obstacles of a segment: its children tagged as one (a segment makes its obstacle its child).
 template <class Visit>
-void ForEachObstacle(const engine::SceneObject& object, const Visit& visit) {
-  for (const engine::SceneObject* child : object.Children()) {
+void ForEachObstacle(const engine::SceneObject& segment, const Visit& visit) {
+  for (const engine::SceneObject* child : segment.Children()) {
     if (!child->ActiveInHierarchy()) continue;
     if (child->CompareTag("Obstacle") || child->CompareTag("Inverse Obstacle")) visit(*child);
-    ForEachObstacle(*child, visit);
   }
 }
 
