@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "app/PerfOverlay.h"
 #include "app/Services.h"
 #include "app/WindowState.h"
 #include "engine/core/HeadlessDriver.h"
@@ -72,7 +73,7 @@ void OnStopSignal(int) {
 
 }  // namespace
 
-int RunHeadless(engine::Runtime& runtime, const Options& options) {
+int RunHeadless(engine::Runtime& runtime, const Options& options, RunSession& session) {
   if (options.screenshot) {
     std::fprintf(stderr,
                  "spinward: --headless draws no pixels, so there is no screenshot; use --offscreen\n");
@@ -83,6 +84,7 @@ int RunHeadless(engine::Runtime& runtime, const Options& options) {
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
   services.AttachRenderer(*render);
   runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  session.Begin(runtime);
   engine::HeadlessDriver driver(runtime);
   if (options.frames) {
     driver.Run(*options.frames);
@@ -91,13 +93,14 @@ int RunHeadless(engine::Runtime& runtime, const Options& options) {
     std::signal(SIGTERM, OnStopSignal);
     while (!stopRequested && !runtime.QuitRequested()) driver.Run(60);
   }
+  const int code = session.Finish(runtime);
   runtime.Shutdown();
   services.DetachRenderer();
   runtime.RemoveSystem(*render);
-  return 0;
+  return code;
 }
 
-int RunWithGl(engine::Runtime& runtime, const Options& options) {
+int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& session) {
   engine::WindowSettings settings;
   settings.mode =
       options.driver == DriverKind::Offscreen ? engine::DisplayMode::Offscreen : engine::DisplayMode::Desktop;
@@ -131,13 +134,19 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
   }
   services.AttachWindow(*window);
   services.AttachRenderer(*render);
+  auto overlay = std::make_unique<PerfOverlay>(*render);
+  runtime.AddSystem(*overlay, PerfOverlay::kSystemOrder);
   engine::WindowDriver::Result result;
   std::optional<WindowKeeper> keeper;
   if (!stateFile.empty()) keeper.emplace(*window, stored);
+  int code = 0;
   {
     engine::WindowDriver driver(runtime, *window, *render);
+    if (options.maxFps) driver.SetFrameCap(*options.maxFps);
     driver.onPause.Subscribe([] { PauseLayer::Pause(); });
+    session.Begin(runtime);
     result = driver.Run(options.frames.value_or(-1), options.screenshot.value_or(std::string()));
+    code = session.Finish(runtime);
     runtime.Shutdown();
   }
   if (keeper) {
@@ -149,6 +158,8 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
   // The UI's canvas pass goes before the renderer, and the renderer's GL objects before the
   // context that holds them.
   services.DetachRenderer();
+  runtime.RemoveSystem(*overlay);
+  overlay.reset();
   runtime.RemoveSystem(*render);
   render.reset();
   services.DetachWindow();
@@ -157,7 +168,7 @@ int RunWithGl(engine::Runtime& runtime, const Options& options) {
     std::fprintf(stderr, "spinward: the screenshot %s was not written\n", options.screenshot->c_str());
     return 1;
   }
-  return 0;
+  return code;
 }
 
 }  // namespace spinward

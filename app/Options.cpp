@@ -12,6 +12,25 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// Large enough for any real run, small enough that frame counts derived from it stay in range.
+constexpr int kMaxCount = 1000000;
+// The bot remembers two seconds of what it saw.
+constexpr int kMaxReactionMs = 2000;
+
+// Options that each parse but make no sense together; empty when the set is sound.
+std::string CheckCombination(const Options& o, bool reactionGiven) {
+  if (o.autoplay && o.replay) return "--autoplay and --replay cannot be used together (both drive the input)";
+  if (reactionGiven && !o.autoplay) return "--bot-reaction-ms needs --autoplay";
+  if (o.maxFps && o.driverGiven && o.driver != DriverKind::Window) {
+    return "--max-fps paces a window; --headless and --offscreen runs are never paced";
+  }
+  if (o.maxFps && o.autoplay && !o.driverGiven) return "--max-fps paces a window: add --window to --autoplay";
+  if (o.record && o.replay && *o.record == *o.replay) {
+    return "--record and --replay name the same file; the recording would overwrite the replay";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -22,6 +41,7 @@ std::string UsageText() {
          "options:\n"
          "  --help             show this text and exit\n"
          "  --version          print the version and exit\n"
+         "  --window           play in a desktop window (the default, except with --autoplay)\n"
          "  --headless         run without a window, GL or sound (fixed 1/60 s frames)\n"
          "  --offscreen        render with GL but without a display (for screenshots)\n"
          "  --frames N         run N frames, then exit\n"
@@ -33,12 +53,24 @@ std::string UsageText() {
          "  --dev              developer mode (developer shortcuts, extra logs)\n"
          "  --check-data       check every data file, report what is wrong, and exit\n"
          "  --fullscreen       start fullscreen (F11 or Alt+Enter switch at any time)\n"
-         "  --windowed         start in a window (size and place as it was left)\n";
+         "  --windowed         start in a window (size and place as it was left)\n"
+         "  --record FILE      write the run's input to FILE, frame by frame\n"
+         "  --replay FILE      play the input of FILE back (same seed and saved progress:\n"
+         "                     the same game); stops where the recording stopped\n"
+         "  --hash             print a hash of the final state as the last line of output\n"
+         "  --autoplay N       a bot plays N attempts (headless unless --offscreen or\n"
+         "                     --window); one JSON line per attempt on standard output\n"
+         "  --bot-reaction-ms N  the bot's reaction delay in milliseconds (default 250)\n"
+         "  --max-fps N        cap the window's frame rate at N (default: the display's\n"
+         "                     refresh rate when vsync is not in effect); 0 lifts the cap\n"
+         "\n"
+         "In a window, F3 shows the performance overlay.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
   ParseResult result;
   Options& o = result.options;
+  bool reactionGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string arg = arguments[i];
     std::string value;
@@ -71,14 +103,17 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     } else if (arg == "--version") {
       if (!noValue()) return result;
       o.version = true;
-    } else if (arg == "--headless" || arg == "--offscreen") {
+    } else if (arg == "--headless" || arg == "--offscreen" || arg == "--window") {
       if (!noValue()) return result;
-      DriverKind kind = arg == "--headless" ? DriverKind::Headless : DriverKind::Offscreen;
-      if (o.driver != DriverKind::Window && o.driver != kind) {
-        result.error = "--headless and --offscreen cannot be used together";
+      DriverKind kind = arg == "--headless"    ? DriverKind::Headless
+                        : arg == "--offscreen" ? DriverKind::Offscreen
+                                               : DriverKind::Window;
+      if (o.driverGiven && o.driver != kind) {
+        result.error = "--headless, --offscreen and --window cannot be used together";
         return result;
       }
       o.driver = kind;
+      o.driverGiven = true;
     } else if (arg == "--frames") {
       if (!takeValue("a number of frames")) return result;
       long long frames = 0;
@@ -95,13 +130,38 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         return result;
       }
       o.seed = seed;
-    } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot") {
-      if (!takeValue(arg == "--screenshot" ? "a file name" : "a directory")) return result;
+    } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot" || arg == "--record" ||
+               arg == "--replay") {
+      const bool file = arg != "--data-dir" && arg != "--assets";
+      if (!takeValue(file ? "a file name" : "a directory")) return result;
       if (value.empty()) {
         result.error = arg + " needs a non-empty value";
         return result;
       }
-      (arg == "--data-dir" ? o.dataDir : arg == "--assets" ? o.assetsDir : o.screenshot) = value;
+      (arg == "--data-dir"     ? o.dataDir
+       : arg == "--assets"     ? o.assetsDir
+       : arg == "--screenshot" ? o.screenshot
+       : arg == "--record"     ? o.record
+                               : o.replay) = value;
+    } else if (arg == "--autoplay" || arg == "--bot-reaction-ms" || arg == "--max-fps") {
+      if (!takeValue("a number")) return result;
+      int number = 0;
+      const int least = arg == "--autoplay" ? 1 : 0;
+      const int most = arg == "--bot-reaction-ms" ? kMaxReactionMs : kMaxCount;
+      if (!ParseNumber(value, number) || number < least || number > most) {
+        result.error = arg + " needs a whole number from " + std::to_string(least) + " to " +
+                       std::to_string(most) + ", not '" + value + "'";
+        return result;
+      }
+      if (arg == "--autoplay") o.autoplay = number;
+      if (arg == "--bot-reaction-ms") {
+        o.botReactionMs = number;
+        reactionGiven = true;
+      }
+      if (arg == "--max-fps") o.maxFps = number;
+    } else if (arg == "--hash") {
+      if (!noValue()) return result;
+      o.hash = true;
     } else if (arg == "--dev") {
       if (!noValue()) return result;
       o.dev = true;
@@ -121,9 +181,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       return result;
     }
   }
-  if (o.fullscreen && o.driver != DriverKind::Window) {
-    result.error = std::string(*o.fullscreen ? "--fullscreen" : "--windowed") + " needs a window; " +
-                   (o.driver == DriverKind::Headless ? "--headless" : "--offscreen") + " has none";
+  result.error = CheckCombination(o, reactionGiven);
+  // The bot plays without a window unless one is asked for.
+  if (result.error.empty() && o.autoplay && !o.driverGiven) o.driver = DriverKind::Headless;
+  if (result.error.empty() && o.fullscreen && o.driver != DriverKind::Window) {
+    const char* why = o.driver == DriverKind::Offscreen ? "--offscreen has none"
+                      : o.driverGiven                   ? "--headless has none"
+                                      : "--autoplay runs without one unless --window is given";
+    result.error = std::string(*o.fullscreen ? "--fullscreen" : "--windowed") + " needs a window; " + why;
   }
   return result;
 }

@@ -21,6 +21,13 @@ struct Options {
   std::optional<std::string> screenshot;  // PNG of the last frame (offscreen or window)
   bool dev = false;                       // developer mode
   bool checkData = false;                 // check every data file and exit
+  bool driverGiven = false;               // --headless, --offscreen or --window was asked for
+  std::optional<std::string> record;      // write the run's input here (input file format)
+  std::optional<std::string> replay;      // play this input file back
+  bool hash = false;                      // print the final state's hash as the last line
+  std::optional<int> autoplay;            // the bot plays this many attempts
+  int botReactionMs = 250;                // the bot's reaction delay
+  std::optional<int> maxFps;              // the window's frame cap; 0 lifts it
   // --fullscreen (true) or --windowed (false) for this run; unset: as the window was left last time.
   std::optional<bool> fullscreen;
 };

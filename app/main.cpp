@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options) {
 // of the game holds the directory (said on standard error): two copies would undo each other's
 // progress. `lock` keeps the directory for this process.
 bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::DataLock>& lock) {
+  // The bot and a replay play someone else's game: they keep off the player's progress unless a
+  // data directory is named for them.
+  if ((options.autoplay || options.replay) && !options.dataDir && !std::getenv("SPINWARD_DATA_DIR")) {
+    engine::Log::Info(std::string(options.autoplay ? "--autoplay" : "--replay") +
+                      " without --data-dir: playing from fresh progress kept for this run only");
+    return true;
+  }
   engine::DirectoryChoice choice =
       engine::ResolveDataDirectory(options.dataDir, engine::ProcessEnvironment());
   if (!choice.Ok()) {
@@ -112,18 +120,25 @@ int main(int argc, char** argv) {
   if (options.checkData) return CheckData(assets);
   // The build's name for the installed game (the store page, the activation log, the window class).
   engine::Application::SetIdentifier(spinward::LoadBuildSettings().applicationId);
+  const std::uint64_t seed =
+      options.seed ? *options.seed
+                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  spinward::RunSession session(options, seed);
+  if (std::string problem = session.Prepare(); !problem.empty()) {
+    std::fprintf(stderr, "spinward: %s\n", problem.c_str());
+    return 2;
+  }
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
   if (!OpenSettings(options, lock)) return 1;
 
-  engine::Random::Seed(
-      options.seed ? *options.seed
-                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  engine::Random::Seed(seed);
   engine::Runtime runtime;
   spinward::RegisterScenes(runtime);
   runtime.StartScene(spinward::kBootSceneIndex);
 
-  const int code = options.driver == spinward::DriverKind::Headless ? spinward::RunHeadless(runtime, options)
-                                                                    : spinward::RunWithGl(runtime, options);
+  const int code = options.driver == spinward::DriverKind::Headless
+                       ? spinward::RunHeadless(runtime, options, session)
+                       : spinward::RunWithGl(runtime, options, session);
   // The settings file is closed while this process still holds its directory.
   platform::SettingsStore::SetInstance(nullptr);
   return code;

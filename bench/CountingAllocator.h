@@ -3,17 +3,20 @@
 // and a figure reads it around the steady-state work. Include it in the one source file of a
 // benchmark program (it defines the program's replacement operators).
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 // The replacements pair malloc with free themselves, which GCC's new/delete matching cannot see.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
-unsigned long long allocations = 0;
+// Relaxed increments: the count is a figure, not a synchronisation. Atomic because the executable
+// counts with these same replacements (app/AllocationCounter.cpp) and may allocate on two threads.
+std::atomic<unsigned long long> allocations{0};
 }
 
 void* operator new(std::size_t size) {
-  ++allocations;
+  allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -21,7 +24,7 @@ void* operator new[](std::size_t size) {
   return operator new(size);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-  ++allocations;
+  allocations.fetch_add(1, std::memory_order_relaxed);
   const std::size_t a = static_cast<std::size_t>(align);
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();

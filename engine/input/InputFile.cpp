@@ -60,7 +60,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptedEvent&
     out.event = InputEvent::MoveTo({});
     if (args != 2) return "'move' takes a position: x y";
   } else {
-    return "unknown event '" + std::string(kind) + "' (expected press, release, move, key or keyup)";
+    return "unknown event '" + std::string(kind) + "' (expected press, release, move, key, keyup or end)";
   }
   if (args != 0 && args != 2) return "'" + std::string(kind) + "' takes no position or x y";
   if (args == 2) {
@@ -91,7 +91,19 @@ InputFileResult ParseInputScript(std::string_view text, std::string_view fileNam
     std::vector<std::string_view> words = Words(line);
     if (words.empty() || words[0].front() == '#') continue;
     ScriptedEvent event;
-    std::string problem = ParseLine(words, event);
+    std::string problem;
+    const bool endLine = words.size() >= 2 && words[1] == "end";
+    if (result.script.endFrame >= 0) {
+      problem = "nothing may follow the 'end' line";
+    } else if (endLine) {
+      if (!ParseNumber(words[0], event.frame) || event.frame < 0) {
+        problem = "'" + std::string(words[0]) + "' is not a frame number (a whole number from 0)";
+      } else if (words.size() != 2) {
+        problem = "'end' takes nothing after it";
+      }
+    } else {
+      problem = ParseLine(words, event);
+    }
     if (problem.empty() && !result.script.events.empty() && event.frame < result.script.events.back().frame) {
       problem = "frame " + std::to_string(event.frame) + " comes after frame " +
                 std::to_string(result.script.events.back().frame) + "; keep the lines in frame order";
@@ -101,7 +113,11 @@ InputFileResult ParseInputScript(std::string_view text, std::string_view fileNam
       result.error = std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + problem;
       return result;
     }
-    result.script.events.push_back(event);
+    if (endLine) {
+      result.script.endFrame = event.frame;
+    } else {
+      result.script.events.push_back(event);
+    }
   }
   return result;
 }
@@ -119,7 +135,7 @@ InputFileResult ReadInputFile(const std::filesystem::path& path) {
 }
 
 std::string FormatInputScript(const InputScript& script) {
-  std::string text = "# spinward input: <frame> press|release [x y] | move x y | key|keyup <name>\n";
+  std::string text = "# spinward input: <frame> press|release [x y] | move x y | key|keyup <name> | end\n";
   for (const ScriptedEvent& scripted : script.events) {
     const InputEvent& e = scripted.event;
     text += std::to_string(scripted.frame);
@@ -137,6 +153,7 @@ std::string FormatInputScript(const InputScript& script) {
     }
     text += "\n";
   }
+  if (script.endFrame >= 0) text += std::to_string(script.endFrame) + " end\n";
   return text;
 }
 

@@ -9,6 +9,7 @@
 //   180 release            the pointer goes up (position optional)
 //   200 key space          a key goes down (names as in Key.h)
 //   201 keyup space        a key goes up
+//   812 end                the recording stopped after this frame (last line; optional)
 //
 // Lines are in frame order; several lines may share a frame and then apply in file order.
 
@@ -29,6 +30,7 @@ struct ScriptedEvent {
 
 struct InputScript {
   std::vector<ScriptedEvent> events;
+  long long endFrame = -1;  // the `end` line's frame; -1 when the script has none
   bool operator==(const InputScript&) const = default;
 };
 

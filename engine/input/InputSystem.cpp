@@ -56,11 +56,12 @@ void InputSystem::BeginFrame() {
   for (KeyState& key : keys_) key.down = key.up = false;
   frameEvents_.clear();
 
-  // Apply a copy: nothing queued now would join this frame anyway, but the queue must be empty
-  // for the next one.
-  std::vector<Pending> pending;
-  pending.swap(queue_);
-  for (const Pending& p : pending) Apply(p);
+  // Apply the queue as it stands: nothing queued now would join this frame anyway, but the queue
+  // must be empty for the next one. The two buffers trade places and keep their room, so a frame
+  // with input allocates nothing.
+  applying_.swap(queue_);
+  for (const Pending& p : applying_) Apply(p);
+  applying_.clear();
 
   if (recording_) {
     for (const InputEvent& event : frameEvents_) recorded_.events.push_back({frame, event});

@@ -104,6 +104,7 @@ class InputSystem : public FrameSystem {
   void Note(const InputEvent& event);
 
   std::vector<Pending> queue_;
+  std::vector<Pending> applying_;  // the queue while BeginFrame applies it
   PointerState pointer_;
   std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
   std::vector<InputEvent> frameEvents_;

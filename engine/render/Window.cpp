@@ -104,6 +104,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   if (!offscreen && SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync) {
     Log::Warning(std::string("Window: no vsync (") + SDL_GetError() + "); frames are paced by the driver");
   }
+  window->vsyncOn_ = !offscreen && SDL_GL_GetSwapInterval() != 0;
   if (epoxy_gl_version() < 33) {
     error = "the GL context is version " + std::to_string(epoxy_gl_version()) + ", 3.3 is needed; " + howElse;
     return nullptr;
@@ -114,6 +115,15 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   Log::Debug("Window: " + window->glDescription_);
   if (settings.fullscreen) window->SetFullscreen(true);
   return window;
+}
+
+double Window::RefreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return 60.0;
 }
 
 Window::~Window() {

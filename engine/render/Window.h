@@ -64,6 +64,10 @@ class Window {
   bool Fullscreen() const;
   void SetFullscreen(bool fullscreen);
   DisplayMode Mode() const { return mode_; }
+  // The swap was set to wait for the display (it may still not wait: see VsyncWatch).
+  bool VsyncOn() const { return vsyncOn_; }
+  // The refresh rate of the display the window is on, in Hz; 60 when the display does not say.
+  double RefreshRate() const;
   SDL_Window* Handle() const { return window_; }
   // The GL renderer and version string of the context (for logs and error messages).
   const std::string& GlDescription() const { return glDescription_; }
@@ -82,6 +86,7 @@ class Window {
   bool focused_ = true;
   bool minimised_ = false;
   bool closeRequested_ = false;
+  bool vsyncOn_ = false;
   std::string glDescription_;
 };
 

@@ -1,6 +1,9 @@
 #include "engine/render/WindowDriver.h"
 
 #include <chrono>
+#include <cstdio>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -13,9 +16,34 @@ WindowDriver::~WindowDriver() {
   runtime_.RemoveSystem(render_);
 }
 
+void WindowDriver::StartPacing() {
+  vsyncWatch_.reset();
+  if (window_.Mode() != DisplayMode::Desktop) {
+    pacer_.SetCap(0.0);
+  } else if (frameCap_) {
+    pacer_.SetCap(*frameCap_);
+  } else if (!window_.VsyncOn()) {
+    pacer_.SetCap(window_.RefreshRate());
+  } else {
+    pacer_.SetCap(0.0);
+    vsyncWatch_.emplace(window_.RefreshRate());
+  }
+}
+
+void WindowDriver::WatchVsync(double frameSeconds) {
+  if (!vsyncWatch_ || !vsyncWatch_->Add(frameSeconds)) return;
+  const double cap = window_.RefreshRate();
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "Window: the swaps do not wait for the display; frames are capped at %.0f a second", cap);
+  Log::Info(line);
+  pacer_.SetCap(cap);
+}
+
 WindowDriver::Result WindowDriver::Run(long long frames, const std::string& screenshotPath) {
   using Clock = std::chrono::steady_clock;
   const bool desktop = window_.Mode() == DisplayMode::Desktop;
+  StartPacing();
   Result result;
   Clock::time_point last = Clock::now();
   bool pauseShown = false;
@@ -33,11 +61,13 @@ WindowDriver::Result WindowDriver::Run(long long frames, const std::string& scre
       // Nothing steps while the player is away; the time away does not count as a frame.
       window_.WaitEvents(100);
       last = Clock::now();
+      pacer_.Restart();
       continue;
     }
     pauseShown = false;
     Clock::time_point now = Clock::now();
     float seconds = desktop ? std::chrono::duration<float>(now - last).count() : 1.0f / 60.0f;
+    if (desktop && result.frames > 0) WatchVsync(std::chrono::duration<double>(now - last).count());
     last = now;
     render_.SetViewportSize(window_.DrawableSize());
     runtime_.Step(seconds);
@@ -45,6 +75,7 @@ WindowDriver::Result WindowDriver::Run(long long frames, const std::string& scre
     bool lastFrame = (frames >= 0 && result.frames >= frames) || runtime_.QuitRequested();
     if (lastFrame && !screenshotPath.empty()) result.screenshotWritten = render_.Screenshot(screenshotPath);
     window_.SwapBuffers();
+    pacer_.EndFrame();
   }
   return result;
 }

@@ -2,11 +2,17 @@
 // Runs the frame loop in a window: pump events, step the runtime (which renders in phase 7), show
 // the frame. On the desktop frames take their real time and the game does not step while the
 // window is minimised or unfocused; offscreen every frame is 1/60 s, so a run repeats exactly.
+//
+// Pacing (desktop only; offscreen frames run as fast as they can): a frame cap set with SetFrameCap
+// holds; without one, frames are capped at the display's refresh rate whenever vsync is not in
+// effect, that is when the swap interval could not be set or when the swaps turn out not to wait.
 
+#include <optional>
 #include <string>
 
 #include "engine/core/Event.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 
@@ -28,15 +34,26 @@ class WindowDriver {
   // frame drawn is written there as PNG before it is shown.
   Result Run(long long frames, const std::string& screenshotPath = {});
 
+  // Frames per second; 0 lifts the cap; nothing: the refresh rate when vsync is not in effect.
+  void SetFrameCap(std::optional<double> framesPerSecond) { frameCap_ = framesPerSecond; }
+  // The cap in force (0: none); settles over the first frames when vsync is on.
+  double FrameCap() const { return pacer_.Cap(); }
+
   // Desktop: raised when the window loses focus or is minimised, before one more frame is stepped
   // and shown (with no time passing) so that what the listeners put up is on screen while the
   // player is away. Nothing steps after it until the window is back.
   Event onPause;
 
  private:
+  void StartPacing();
+  void WatchVsync(double frameSeconds);
+
   Runtime& runtime_;
   Window& window_;
   RenderSystem& render_;
+  std::optional<double> frameCap_;
+  FramePacer pacer_;
+  std::optional<VsyncWatch> vsyncWatch_;
 };
 
 }  // namespace engine

@@ -44,10 +44,16 @@ bool UiSystem::PressTakenThisFrame() {
 void UiSystem::Layout() {
   nodes_.clear();
   vec2 screen(ScreenSize());
-  std::vector<Canvas*> canvases = LiveCanvases().Items();
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-  for (Canvas* canvas : canvases) {
+  const std::vector<Canvas*>& live = LiveCanvases().Items();
+  canvasOrder_.assign(live.begin(), live.end());
+  // By sort order, equal ones in creation order; an insertion sort, since std::stable_sort takes a
+  // buffer from the heap and there are only a few canvases.
+  for (std::size_t i = 1; i < canvasOrder_.size(); ++i) {
+    for (std::size_t j = i; j > 0 && canvasOrder_[j]->sortOrder < canvasOrder_[j - 1]->sortOrder; --j) {
+      std::swap(canvasOrder_[j], canvasOrder_[j - 1]);
+    }
+  }
+  for (Canvas* canvas : canvasOrder_) {
     SceneObject& root = canvas->Owner();
     if (!canvas->IsActiveAndEnabled()) continue;
     if (root.Parent() && root.Parent()->GetInParent<Canvas>()) continue;  // drawn with the outer canvas

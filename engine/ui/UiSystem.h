@@ -93,6 +93,7 @@ class UiSystem : public FrameSystem, public RenderPass {
   std::function<PointerFrame()> source_;
   std::function<void()> claim_;
   std::vector<Node> nodes_;
+  std::vector<Canvas*> canvasOrder_;  // Layout's, kept so that laying out allocates nothing
 
   Ref<Selectable> pressed_;
   Ref<ScrollList> dragList_;

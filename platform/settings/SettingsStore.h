@@ -88,6 +88,8 @@ class SettingsStore {
   std::string Describe(std::string_view key) const;
   // The game never deletes a key; this is for tools and tests.
   void DeleteKey(std::string_view key);
+  // Every stored key and its value, in key order (tools: the state hash).
+  const SettingsRows& Rows() const { return cache_; }
 
   Medium CurrentMedium() const { return db_ ? Medium::File : Medium::Memory; }
   // <dataDir>/settings.db, or empty for a memory-only store.

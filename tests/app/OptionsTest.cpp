@@ -35,6 +35,21 @@ TEST(Options, Accepted) {
       {{}, [](auto& o) { return !o.fullscreen; }},
       {{"--fullscreen"}, [](auto& o) { return o.fullscreen == true; }},
       {{"--windowed", "--windowed"}, [](auto& o) { return o.fullscreen == false; }},
+      {{"--record", "run.txt", "--hash"},
+       [](auto& o) { return o.record == "run.txt" && o.hash && !o.replay; }},
+      {{"--replay=run.txt", "--offscreen"},
+       [](auto& o) { return o.replay == "run.txt" && o.driver == spinward::DriverKind::Offscreen; }},
+      // The bot plays headless unless a window or offscreen GL is asked for.
+      {{"--autoplay", "3"},
+       [](auto& o) {
+         return o.autoplay == 3 && o.driver == spinward::DriverKind::Headless && o.botReactionMs == 250;
+       }},
+      {{"--autoplay", "2", "--offscreen"},
+       [](auto& o) { return o.driver == spinward::DriverKind::Offscreen; }},
+      {{"--window", "--autoplay", "2", "--bot-reaction-ms", "0"},
+       [](auto& o) { return o.driver == spinward::DriverKind::Window && o.botReactionMs == 0; }},
+      {{"--max-fps", "0"}, [](auto& o) { return o.maxFps == 0 && o.driver == spinward::DriverKind::Window; }},
+      {{"--max-fps=144", "--window"}, [](auto& o) { return o.maxFps == 144; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -65,6 +80,21 @@ TEST(Options, RefusedWithAReason) {
       {{"--windowed=no"}, "--windowed takes no value"},
       {{"--headless", "--fullscreen"}, "--fullscreen needs a window; --headless has none"},
       {{"--windowed", "--offscreen"}, "--windowed needs a window; --offscreen has none"},
+      {{"--window", "--headless"}, "cannot be used together"},
+      {{"--autoplay", "0"}, "--autoplay needs a whole number from 1"},
+      {{"--autoplay"}, "--autoplay needs a number"},
+      {{"--bot-reaction-ms", "-1", "--autoplay", "1"},
+       "--bot-reaction-ms needs a whole number from 0 to 2000"},
+      {{"--bot-reaction-ms", "5000", "--autoplay", "1"}, "not '5000'"},
+      {{"--bot-reaction-ms", "100"}, "--bot-reaction-ms needs --autoplay"},
+      {{"--max-fps", "sixty"}, "--max-fps needs a whole number"},
+      {{"--max-fps", "30", "--offscreen"}, "never paced"},
+      {{"--max-fps", "30", "--autoplay", "2"}, "add --window"},
+      {{"--autoplay", "2", "--replay", "a.txt"}, "cannot be used together"},
+      {{"--record", "a.txt", "--replay", "a.txt"}, "name the same file"},
+      {{"--record"}, "--record needs a file name"},
+      {{"--replay="}, "--replay needs a non-empty value"},
+      {{"--hash=yes"}, "--hash takes no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

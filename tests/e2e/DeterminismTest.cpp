@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 
+#include "app/StateHash.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "tests/game/harness/GameRun.h"
@@ -14,25 +14,8 @@ namespace {
 
 using testing_support::GameRun;
 
-// FNV-1a over the bytes of every live object's world placement, in creation order, plus the score,
-// on top of `hash`.
-std::uint64_t StateHash(const GameRun& run, std::uint64_t hash = 1469598103934665603ull) {
-  auto mix = [&hash](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  };
-  for (const auto& object : run.runtime.ActiveScene().Objects()) {
-    if (!object->ActiveInHierarchy()) continue;
-    engine::vec3 position = object->transform.Position();
-    engine::quat rotation = object->transform.Rotation();
-    mix(&position, sizeof position);
-    mix(&rotation, sizeof rotation);
-  }
-  if (const spinward::GameManager* manager = run.Manager()) {
-    int score = manager->Score();
-    mix(&score, sizeof score);
-  }
-  return hash;
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t state) {
+  return (hash ^ state) * 1099511628211ull;
 }
 
 struct Outcome {
@@ -60,10 +43,10 @@ Outcome Play(std::uint64_t seed) {
       held = hold;
     }
     run.Frames(1);
-    if (frame % 100 == 99) hash = StateHash(run, hash);
+    if (frame % 100 == 99) hash = Mix(hash, spinward::StateHash(run.runtime));
   }
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
-  return {StateHash(run, hash), run.Manager() ? run.Manager()->Score() : -1, attempts};
+  return {Mix(hash, spinward::StateHash(run.runtime)), run.Manager() ? run.Manager()->Score() : -1, attempts};
 }
 
 TEST(Determinism, TheSameSeedAndInputGiveTheSameGame) {

@@ -118,6 +118,7 @@ TEST(InputFile, TextRoundTripKeepsEveryEvent) {
                    {2, engine::InputEvent::MoveTo({3.25f, -4.0f})},
                    {4, engine::InputEvent::KeyPress(Key::F11)},
                    {4, engine::InputEvent::KeyRelease(Key::Num7)}};
+  script.endFrame = 9;
   engine::InputFileResult back = engine::ParseInputScript(engine::FormatInputScript(script), "memory");
   ASSERT_TRUE(back.Ok()) << back.error;
   EXPECT_EQ(back.script, script);
@@ -140,11 +141,16 @@ TEST(InputFile, MalformedLineNamesTheFileAndLine) {
       {"10 press 1 x\n", "replay.txt:1: '1 x' is not a position"},
       {"10 release 1 2 3\n", "replay.txt:1: 'release' takes no position or x y"},
       {"20 press\n10 release\n", "replay.txt:2: frame 10 comes after frame 20"},
+      {"20 press\n10 end\n", "replay.txt:2: frame 10 comes after frame 20"},
+      {"5 end\n6 press\n", "replay.txt:2: nothing may follow the 'end' line"},
+      {"5 end now\n", "replay.txt:1: 'end' takes nothing after it"},
+      {"x end\n", "replay.txt:1: 'x' is not a frame number"},
   };
   for (const BadLine& c : cases) {
     engine::InputFileResult result = engine::ParseInputScript(c.text, "replay.txt");
     EXPECT_NE(result.error.find(c.message), std::string::npos) << c.text << " gave: " << result.error;
     EXPECT_TRUE(result.script.events.empty()) << "a bad file replays nothing: " << c.text;
+    EXPECT_EQ(result.script.endFrame, -1) << c.text;
   }
 }
 

@@ -20,12 +20,41 @@
 #include "game/core/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/Scenes.h"
+#include "game/screens/RewardItem.h"
+#include "game/screens/UIGameOver.h"
 #include "game/shop/ShopItem.h"
 #include "game/track/Pipe.h"
 #include "game/track/PipeGenerator.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace testing_support {
+
+// What every harness of a whole game asks of its run.
+inline spinward::GameManager* ManagerIn(const engine::Runtime& runtime) {
+  engine::SceneObject* object = runtime.Find(spinward::kGameManagerObjectName);
+  return object ? object->Get<spinward::GameManager>() : nullptr;
+}
+inline std::vector<std::string> ErrorsIn(const engine::LogCapture& log) {
+  std::vector<std::string> errors;
+  for (const auto& line : log.Lines()) {
+    if (line.level >= engine::LogLevel::Error) errors.push_back(line.text);
+  }
+  return errors;
+}
+
+// A fresh program run of the game: the shipped data, the statics that outlive scenes at their
+// start values, the seed, a memory-only settings store.
+inline void BeginProgramRun(std::uint64_t seed) {
+  engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
+  spinward::GameManager::ResetStaticsForTests();
+  spinward::ShopItem::ResetStaticsForTests();
+  spinward::UIGameOver::ResetStaticsForTests();
+  spinward::RewardItem::ResetStaticsForTests();
+  spinward::Pipe::ReSetId();
+  spinward::PipeGenerator::configurationChecked = false;
+  engine::Random::Seed(seed);
+  platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
+}
 
 struct GameRun {
   static constexpr float kFrame = 1.0f / 60.0f;
@@ -41,13 +70,7 @@ struct GameRun {
   // `beforeBoot` runs with the fresh settings store and the systems in place, before the boot scene
   // is built: to store settings a new player would not have, or to add a system.
   GameRun(std::uint64_t seed, const std::function<void(engine::Runtime&)>& beforeBoot) {
-    engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
-    spinward::GameManager::ResetStaticsForTests();
-    spinward::ShopItem::ResetStaticsForTests();
-    spinward::Pipe::ReSetId();
-    spinward::PipeGenerator::configurationChecked = false;
-    engine::Random::Seed(seed);
-    platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
+    BeginProgramRun(seed);
     runtime.AddSystem(physics);
     runtime.AddSystem(input, engine::InputSystem::kSystemOrder);
     runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
@@ -65,21 +88,12 @@ struct GameRun {
   void Frames(int count) {
     for (int i = 0; i < count; ++i) runtime.Step(kFrame);
   }
-  spinward::GameManager* Manager() const {
-    engine::SceneObject* object = runtime.Find(spinward::kGameManagerObjectName);
-    return object ? object->Get<spinward::GameManager>() : nullptr;
-  }
+  spinward::GameManager* Manager() const { return ManagerIn(runtime); }
   spinward::PlayerController* Player() const {
     engine::SceneObject* object = runtime.Find("Cutter");
     return object ? object->Get<spinward::PlayerController>() : nullptr;
   }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> errors;
-    for (const auto& line : log.Lines()) {
-      if (line.level >= engine::LogLevel::Error) errors.push_back(line.text);
-    }
-    return errors;
-  }
+  std::vector<std::string> Errors() const { return ErrorsIn(log); }
 };
 
 }  // namespace testing_support

@@ -1,0 +1,291 @@
+// Figures of whole runs of the game, each measured in this run beside what it is compared with:
+//
+//   headless_speed_x_realtime     simulated seconds per wall second of a 10-attempt autoplay,
+//                                 headless, in this process (median of 3 seeds); goal >= 200
+//   steady_allocations_per_frame  heap allocations per frame of those runs once warmed up (after
+//                                 their first attempt; median of 3); goal 0
+//   bot_allocations_per_frame     of those, the bot's own in frames that write no line (goal 0)
+//   input_allocations_per_frame   and the input system's latch (goal 0)
+//   startup_ms, startup_bare_ms   process start to exit of `spinward --offscreen --frames 1` (the
+//                                 boot scene's first frame) and of a bare SDL + GL + font program
+//                                 doing the same (bench/bare); medians of 15, run alternately
+//   startup_ratio_vs_bare         their ratio; goal <= 1.3
+//   peak_rss_mb                   of a 10-attempt offscreen autoplay; goal <= 150
+//   frame_ms_p99_offscreen        99th percentile frame time of that run at 540x960 on the
+//                                 software rasteriser; goal <= 16.7
+//   bot_win_rate_1_10             share of attempts won by the bot with its default reaction, in
+//   bot_win_rate_21_30            10-attempt runs from stored level 1 and from stored level 21 (3
+//                                 seeds each); goals >= 0.9 and >= 0.6
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/bot/Autoplay.h"
+#include "bench/CountingAllocator.h"
+#include "engine/input/InputSystem.h"
+#include "platform/settings/SettingsStore.h"
+#include "tests/app/AppRun.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// --- in this process ---------------------------------------------------------------------------
+
+struct InProcess {
+  double speed = 0.0;              // simulated seconds per wall second
+  double steadyAllocations = 0.0;  // per frame, after the first attempt
+  double botAllocations = 0.0;     // per frame without a line
+  double inputAllocations = 0.0;   // per frame
+};
+
+// Counts the allocations of the systems that run between two probes in a frame: `from` runs just
+// before them, `to` just after.
+struct Probe : engine::FrameSystem {
+  Probe* from = nullptr;
+  unsigned long long mark = 0;
+  unsigned long long counted = 0;
+  unsigned long long last = 0;  // this frame's count
+  long long frames = 0;
+  bool enabled = true;
+  void BeginFrame() override {
+    if (!from) {
+      mark = allocations;
+      return;
+    }
+    if (!from->enabled) return;
+    last = allocations - from->mark;
+    counted += last;
+    ++frames;
+  }
+  void Drop() {
+    counted -= last;
+    --frames;
+  }
+  double PerFrame() const {
+    return frames > 0 ? static_cast<double>(counted) / static_cast<double>(frames) : -1.0;
+  }
+};
+
+InProcess AutoplayHere(std::uint64_t seed, int attempts) {
+  // The game as the executable runs it headless (the tests' harness of it).
+  app_test::AppRun run(seed);
+  engine::Runtime& runtime = run.runtime;
+  spinward::bot::AutoplaySettings settings;
+  settings.attempts = attempts;
+  settings.seed = seed;
+  int lines = 0;
+  spinward::bot::Autoplay bot(runtime, settings, [&lines](const std::string&) { ++lines; });
+  // In order: bot probe, the bot, input probe, the input system (added first, by the harness),
+  // input probe.
+  Probe beforeBot, afterBot, beforeInput, afterInput;
+  afterBot.from = &beforeBot;
+  afterInput.from = &beforeInput;
+  runtime.AddSystem(beforeBot, spinward::bot::Autoplay::kSystemOrder - 1);
+  runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+  runtime.AddSystem(afterBot, spinward::bot::Autoplay::kSystemOrder);
+  runtime.AddSystem(beforeInput, spinward::bot::Autoplay::kSystemOrder);
+  runtime.AddSystem(afterInput, engine::InputSystem::kSystemOrder);
+
+  long long frames = 0;
+  long long steadyFrames = 0;
+  unsigned long long steadyAllocations = 0;
+  const Clock::time_point start = Clock::now();
+  while (!runtime.QuitRequested() && frames < 200000) {
+    const bool warm = bot.AttemptsDone() >= 1;
+    const unsigned long long before = allocations;
+    const int linesBefore = lines;
+    beforeBot.enabled = beforeInput.enabled = warm;
+    runtime.Step(1.0f / 60.0f);
+    // A frame that wrote a line does not count for the bot.
+    if (lines != linesBefore && warm) afterBot.Drop();
+    ++frames;
+    if (warm) {
+      steadyAllocations += allocations - before;
+      ++steadyFrames;
+    }
+  }
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const std::initializer_list<engine::FrameSystem*> added = {&beforeBot, &afterBot, &beforeInput, &afterInput,
+                                                             &bot};
+  for (engine::FrameSystem* system : added) runtime.RemoveSystem(*system);
+  InProcess result;
+  result.speed = wall > 0.0 ? (static_cast<double>(frames) / 60.0) / wall : 0.0;
+  result.steadyAllocations =
+      steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : -1.0;
+  result.botAllocations = afterBot.PerFrame();
+  result.inputAllocations = afterInput.PerFrame();
+  return result;
+}
+
+// --- other processes ---------------------------------------------------------------------------
+
+struct Spawned {
+  int exitCode = -1;
+  double wallMs = 0.0;
+  double maxRssMb = 0.0;
+  std::string out;
+  std::string errors;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::filesystem::path TempDirectory() {
+  std::string pattern = "/tmp/spinward-bench-XXXXXX";
+  if (!mkdtemp(pattern.data())) return "/tmp";
+  return pattern;
+}
+
+Spawned Spawn(const std::vector<std::string>& args, const std::filesystem::path& scratch) {
+  const std::string out = (scratch / "stdout.txt").string();
+  const std::string err = (scratch / "stderr.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  Spawned result;
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    result.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.maxRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadFile(out);
+  result.errors = ReadFile(err);
+  return result;
+}
+
+std::vector<std::string> Game(std::vector<std::string> args, const std::filesystem::path& data) {
+  args.insert(args.begin(), {SPINWARD_BINARY, "--assets", SPINWARD_ASSETS_DIR, "--data-dir", data.string()});
+  return args;
+}
+
+// The number after `"key":` in a JSON line, or -1.
+double JsonNumber(const std::string& text, const std::string& key) {
+  const std::size_t at = text.rfind("\"" + key + "\":");
+  if (at == std::string::npos) return -1.0;
+  return std::atof(text.c_str() + at + key.size() + 3);
+}
+
+// The share of attempts the bot won from stored `level`, over three seeds.
+double WinRate(int level, const std::filesystem::path& scratch) {
+  double wins = 0.0;
+  double attempts = 0.0;
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    const std::filesystem::path data = TempDirectory();
+    if (level != 1) platform::SettingsStore(data).SetInt("level", level);
+    Spawned run =
+        Spawn(Game({"--headless", "--autoplay", "10", "--seed", std::to_string(seed)}, data), scratch);
+    std::filesystem::remove_all(data);
+    if (run.exitCode != 0) {
+      std::fprintf(stderr, "bench_autoplay: the bot's run from level %d failed:\n%s", level,
+                   run.errors.c_str());
+      return -1.0;
+    }
+    wins += JsonNumber(run.out, "wins");
+    attempts += JsonNumber(run.out, "attempts");
+  }
+  return attempts > 0.0 ? wins / attempts : -1.0;
+}
+
+}  // namespace
+
+int main() {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // The offscreen run's frame times come from the bot's closing log line.
+  setenv("SPINWARD_LOG", "info", 1);
+  const std::filesystem::path scratch = TempDirectory();
+
+  std::vector<double> speeds;
+  std::vector<double> steady;
+  std::vector<double> botAllocations;
+  std::vector<double> inputAllocations;
+  for (std::uint64_t seed : {1u, 2u, 3u}) {
+    InProcess run = AutoplayHere(seed, 10);
+    speeds.push_back(run.speed);
+    steady.push_back(run.steadyAllocations);
+    botAllocations.push_back(run.botAllocations);
+    inputAllocations.push_back(run.inputAllocations);
+  }
+  std::printf("headless_speed_x_realtime: %.0f\n", Median(speeds));
+  std::printf("steady_allocations_per_frame: %.2f\n", Median(steady));
+  std::printf("bot_allocations_per_frame: %.2f\n", Median(botAllocations));
+  std::printf("input_allocations_per_frame: %.2f\n", Median(inputAllocations));
+  std::fflush(stdout);
+
+  std::vector<double> game;
+  std::vector<double> bare;
+  const std::filesystem::path data = TempDirectory();
+  for (int i = 0; i < 15; ++i) {
+    Spawned g = Spawn(Game({"--offscreen", "--frames", "1"}, data), scratch);
+    Spawned b = Spawn({BARE_STARTUP_BINARY}, scratch);
+    if (g.exitCode != 0 || b.exitCode != 0) {
+      std::fprintf(stderr, "bench_autoplay: a start-up run failed:\n%s%s", g.errors.c_str(),
+                   b.errors.c_str());
+      return 1;
+    }
+    game.push_back(g.wallMs);
+    bare.push_back(b.wallMs);
+  }
+  const double startup = Median(game);
+  const double startupBare = Median(bare);
+  std::printf("startup_ms: %.1f\n", startup);
+  std::printf("startup_bare_ms: %.1f\n", startupBare);
+  std::printf("startup_ratio_vs_bare: %.2f\n", startupBare > 0.0 ? startup / startupBare : 0.0);
+  std::fflush(stdout);
+
+  // The offscreen run: its peak memory and its frame times (the bot's closing log line).
+  Spawned offscreen =
+      Spawn(Game({"--offscreen", "--autoplay", "10", "--seed", "1"}, TempDirectory()), scratch);
+  if (offscreen.exitCode != 0) {
+    std::fprintf(stderr, "bench_autoplay: the offscreen autoplay failed:\n%s", offscreen.errors.c_str());
+    return 1;
+  }
+  const std::size_t p99 = offscreen.errors.rfind("p99 ");
+  std::printf("peak_rss_mb: %.0f\n", offscreen.maxRssMb);
+  std::printf("frame_ms_p99_offscreen: %.1f\n",
+              p99 == std::string::npos ? -1.0 : std::atof(offscreen.errors.c_str() + p99 + 4));
+  std::fflush(stdout);
+
+  std::printf("bot_win_rate_1_10: %.2f\n", WinRate(1, scratch));
+  std::printf("bot_win_rate_21_30: %.2f\n", WinRate(21, scratch));
+  std::filesystem::remove_all(scratch);
+  std::filesystem::remove_all(data);
+  return 0;
+}
