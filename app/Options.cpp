@@ -63,6 +63,8 @@ std::string UsageText() {
          "  --bot-reaction-ms N  the bot's reaction delay in milliseconds (default 250)\n"
          "  --max-fps N        cap the window's frame rate at N (default: the display's\n"
          "                     refresh rate when vsync is not in effect); 0 lifts the cap\n"
+         "  --no-ads           no adverts: nothing is loaded or shown, rewarded videos are\n"
+         "                     never ready (also \"enabled\": false in Ads/ads.json)\n"
          "\n"
          "In a window, F3 shows the performance overlay.\n";
 }
@@ -176,6 +178,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     } else if (arg == "--check-data") {
       if (!noValue()) return result;
       o.checkData = true;
+    } else if (arg == "--no-ads") {
+      if (!noValue()) return result;
+      o.noAds = true;
     } else {
       result.error = "unknown option '" + arguments[i] + "'";
       return result;

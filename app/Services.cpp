@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/native/RumbleOutput.h"
 
 namespace spinward {
@@ -44,17 +45,28 @@ glm::vec2 Services::ToDrawable(glm::vec2 windowPosition) const {
 }
 
 void Services::AttachRenderer(engine::RenderSystem& render) {
-  if (ui_) runtime_.RemoveSystem(*ui_);
+  DetachRenderer();
+  auto pointer = [this] {
+    engine::PointerState raw = engine::Input::RawPointer();
+    engine::PointerFrame frame;
+    frame.position = ToDrawable(raw.position);
+    frame.down = raw.down;
+    frame.up = raw.up;
+    frame.held = raw.held;
+    return frame;
+  };
+  if (auto* network = dynamic_cast<platform::SimulatedAdNetwork*>(platform::AdNetwork::Instance())) {
+    ads_ = std::make_unique<platform::AdOverlay>(*network, &render);
+    ads_->SetPointerSource(pointer);
+    runtime_.AddSystem(*ads_, platform::AdOverlay::kSystemOrder);
+  }
   ui_ = std::make_unique<engine::UiSystem>(&render);
   // The UI sees the input system's pointer (window units, scaled to drawable pixels) and claims the
-  // presses that land on its controls, so the game never acts on a tap meant for a button.
-  ui_->SetPointerSource([this] {
-    engine::PointerState pointer = engine::Input::RawPointer();
-    engine::PointerFrame frame;
-    frame.position = ToDrawable(pointer.position);
-    frame.down = pointer.down;
-    frame.up = pointer.up;
-    frame.held = pointer.held;
+  // presses that land on its controls, so the game never acts on a tap meant for a button. Under a
+  // advert (full-screen, or a press on the banner) it sees no pointer at all.
+  ui_->SetPointerSource([this, pointer] {
+    engine::PointerFrame frame = pointer();
+    if (ads_ && ads_->TakesPointer()) frame = engine::PointerFrame{frame.position};
     return frame;
   });
   ui_->SetClaimHandler([] { engine::Input::ClaimPointer(); });
@@ -62,6 +74,10 @@ void Services::AttachRenderer(engine::RenderSystem& render) {
 }
 
 void Services::DetachRenderer() {
+  if (ads_) {
+    runtime_.RemoveSystem(*ads_);
+    ads_.reset();
+  }
   if (!ui_) return;
   runtime_.RemoveSystem(*ui_);
   ui_.reset();

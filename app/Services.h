@@ -16,6 +16,10 @@ class RenderSystem;
 class Window;
 }  // namespace engine
 
+namespace platform {
+class AdOverlay;
+}  // namespace platform
+
 struct _SDL_GameController;
 
 namespace spinward {
@@ -28,7 +32,9 @@ class Services {
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
-  // The user interface draws in this renderer's canvas pass.
+  // The user interface draws in this renderer's canvas pass, and the simulated network's adverts
+  // (when one is installed) in its overlay pass; while a full-screen advert shows, the interface
+  // below gets no pointer.
   void AttachRenderer(engine::RenderSystem& render);
   void DetachRenderer();
   // Window events feed the input system; gamepads are opened as they connect; rumble stops while
@@ -46,6 +52,7 @@ class Services {
   engine::PhysicsWorld physics_;
   std::unique_ptr<engine::AudioSystem> audio_;
   std::unique_ptr<engine::UiSystem> ui_;
+  std::unique_ptr<platform::AdOverlay> ads_;
   engine::Window* window_ = nullptr;
   int windowEvents_ = 0;
   bool ownsControllerSubsystem_ = false;

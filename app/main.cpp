@@ -17,9 +17,12 @@
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
+#include "game/ads/AdServices.h"
+#include "game/ads/ServicesManager.h"
 #include "game/core/BuildSettings.h"
 #include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace {
@@ -90,6 +93,46 @@ int CheckData(const std::filesystem::path& assets) {
   return 0;
 }
 
+// Runs of fixed 1/60 s frames (headless, offscreen) repeat exactly, adverts included: there the
+// network's clock is the frames' own, moved one frame at the start of each, and every event due by
+// then is delivered before the services drain their queue. A window's network keeps real time.
+class AdvertFrameClock : public engine::FrameSystem {
+ public:
+  static constexpr int kSystemOrder = spinward::ServicesManager::kEventPumpOrder - 1;
+  AdvertFrameClock(std::shared_ptr<platform::ManualClock> clock,
+                   std::shared_ptr<platform::SimulatedAdNetwork> network)
+      : clock_(std::move(clock)), network_(std::move(network)) {}
+  void BeginFrame() override {
+    clock_->AdvanceSeconds(1.0 / 60.0);
+    network_->Settle();
+  }
+
+ private:
+  std::shared_ptr<platform::ManualClock> clock_;
+  std::shared_ptr<platform::SimulatedAdNetwork> network_;
+};
+
+// Installs the simulated advertising network unless adverts are off (--no-ads, or in the build's
+// settings, or the settings are broken, which is logged). Its fill draws are its own: the game's
+// random generator and so a seeded run stay as they are. Returns the frame clock that a run of
+// fixed frames must add to its runtime, or null. The bot does not yet close or watch a full-screen
+// advert, so a bot's run and the replay of one play without adverts, as with --no-ads.
+std::unique_ptr<AdvertFrameClock> StartAdverts(const spinward::Options& options, std::uint64_t seed) {
+  if (options.noAds || options.autoplay || options.replay) return nullptr;
+  const platform::AdSettings* settings = spinward::BuildAdSettings();
+  if (!settings || !settings->enabled) return nullptr;
+  platform::SimulationSettings simulation = settings->simulation;
+  simulation.seed = seed;
+  if (options.driver == spinward::DriverKind::Window) {
+    platform::AdNetwork::SetInstance(std::make_shared<platform::SimulatedAdNetwork>(simulation));
+    return nullptr;
+  }
+  auto clock = std::make_shared<platform::ManualClock>();
+  auto network = std::make_shared<platform::SimulatedAdNetwork>(simulation, clock);
+  platform::AdNetwork::SetInstance(network);
+  return std::make_unique<AdvertFrameClock>(std::move(clock), std::move(network));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,13 +175,18 @@ int main(int argc, char** argv) {
   if (!OpenSettings(options, lock)) return 1;
 
   engine::Random::Seed(seed);
-  engine::Runtime runtime;
-  spinward::RegisterScenes(runtime);
-  runtime.StartScene(spinward::kBootSceneIndex);
-
-  const int code = options.driver == spinward::DriverKind::Headless
-                       ? spinward::RunHeadless(runtime, options, session)
-                       : spinward::RunWithGl(runtime, options, session);
+  std::unique_ptr<AdvertFrameClock> advertClock = StartAdverts(options, seed);
+  int code = 0;
+  {
+    engine::Runtime runtime;
+    if (advertClock) runtime.AddSystem(*advertClock, AdvertFrameClock::kSystemOrder);
+    spinward::RegisterScenes(runtime);
+    runtime.StartScene(spinward::kBootSceneIndex);
+    code = options.driver == spinward::DriverKind::Headless ? spinward::RunHeadless(runtime, options, session)
+                                                            : spinward::RunWithGl(runtime, options, session);
+  }
+  // The network's thread stops before the program's statics go.
+  platform::AdNetwork::SetInstance(nullptr);
   // The settings file is closed while this process still holds its directory.
   platform::SettingsStore::SetInstance(nullptr);
   return code;

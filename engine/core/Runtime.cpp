@@ -106,7 +106,7 @@ void Runtime::Run(int frames, float frameSeconds) {
 void Runtime::Step(float frameSeconds) {
   TimeState& t = time_;
   t.unscaledDeltaTime = frameSeconds;
-  t.deltaTime = std::min(frameSeconds, t.maximumDeltaTime) * t.timeScale;
+  t.deltaTime = t.pauseHolds > 0 ? 0.0f : std::min(frameSeconds, t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
   t.unscaledTime += frameSeconds;
   ++t.frameCount;

@@ -4,6 +4,7 @@
 
 #include "game/core/BuildSettings.h"
 #include "game/core/LevelTable.h"
+#include "platform/ads/AdSettings.h"
 #include "game/scenes/ChestScreens.h"
 #include "game/scenes/Templates.h"
 #include "game/screens/RewardItemData.h"
@@ -21,6 +22,7 @@ std::vector<std::string> CheckGameData() {
   for (std::string& problem : CheckTrackFiles()) problems.push_back(std::move(problem));
   for (std::string& problem : CheckBuildSettings()) problems.push_back(std::move(problem));
   for (std::string& problem : rewards::CheckFolder(kChestCount)) problems.push_back(std::move(problem));
+  if (auto ads = platform::LoadAdSettings(); !ads) problems.push_back(ads.Error());
   // A file's decode problems come joined; the check lists and counts each one.
   std::vector<std::string> lines;
   for (const std::string& problem : problems) {

@@ -13,6 +13,7 @@
 #include "engine/render/Meshes.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Image.h"
+#include "game/ads/AdServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelTable.h"
 #include "game/player/PlayerController.h"
@@ -69,6 +70,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
 
   auto& manager = scene.Create(std::string(kGameManagerObjectName)).Add<GameManager>();
   manager.levels = LoadLevelTable();
+  manager.servicesPrefab = ServicesTemplate();
 
   SceneObject& generatorObject = scene.Create("Pipe Generator");
   auto& generator = generatorObject.Add<PipeGenerator>();

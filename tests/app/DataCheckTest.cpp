@@ -38,6 +38,7 @@ TEST(DataCheck, ABrokenFileIsNamedWithItsField) {
       {"levels.json", "{ not json", "levels.json"},
       {"Skins/Pipes/pipe_1.json", R"({"price": "free", "icon": "pipe_1", "pipePrefabs": ["prop_cube"]})",
        "price"},
+      {"Ads/ads.json", R"({"enabled": true})", "Ads/ads.json: field 'enableTestMode': missing"},
       // Numbers no field can hold: reported, never an abort.
       {"levels.json", R"({"levels": [{"score": 1e400, "obstacles": []}]})",
        "levels.json: field 'levels[0].score': the number 1e400 is too large"},

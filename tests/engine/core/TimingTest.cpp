@@ -18,7 +18,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class Clock : public engine::Component {
   ENGINE_COMPONENT(Clock)
  public:
-  std::vector<long long> ticks;   // frame of each Tick
+  std::vector<long long> ticks;    // frame of each Tick
   std::vector<std::string> steps;  // "<label>@<frame>"
 
   void Tick() { ticks.push_back(engine::Time::FrameCount()); }
@@ -47,7 +47,9 @@ class Clock : public engine::Component {
     }
   }
 
-  void Step(const char* label) { steps.push_back(std::string(label) + "@" + std::to_string(engine::Time::FrameCount())); }
+  void Step(const char* label) {
+    steps.push_back(std::string(label) + "@" + std::to_string(engine::Time::FrameCount()));
+  }
 };
 
 struct World {
@@ -87,6 +89,29 @@ TEST(DelayedCalls, RunAtTheirGameTime) {
     EXPECT_EQ(w.clock->ticks[0], c.frame == 0 ? 1 : c.frame);
     EXPECT_FALSE(w.clock->IsInvoking("Tick"));
   }
+}
+
+TEST(DelayedCalls, WaitWhileGameTimeIsHeldPausedWhateverTheTimeScale) {
+  World w;
+  w.clock->Invoke("Tick", 0.5f);
+  w.runtime.Run(10, kFrame);
+  engine::Time::HoldPause();
+  engine::Time::HoldPause();  // holds nest
+  const double heldAt = engine::Time::TimeSinceStart();
+  const double fixedAt = w.runtime.GetTime().fixedTime;
+  w.runtime.Run(120, kFrame);
+  engine::Time::ReleasePause();
+  w.runtime.Run(60, kFrame);
+  EXPECT_EQ(engine::Time::TimeSinceStart(), heldAt) << "one hold is still on";
+  EXPECT_TRUE(w.clock->ticks.empty());
+  EXPECT_EQ(w.runtime.GetTime().fixedTime, fixedAt) << "no fixed step";
+  engine::Time::ReleasePause();
+  engine::Time::ReleasePause();  // one release too many changes nothing
+  EXPECT_FALSE(engine::Time::Paused());
+  w.runtime.Run(20, kFrame);
+  EXPECT_EQ(w.clock->ticks.size(), 1u) << "the rest of the delay ran once time went on";
+  EXPECT_GT(w.runtime.GetTime().fixedTime, fixedAt);
+  EXPECT_NEAR(w.runtime.GetTime().unscaledTime, 210 * kFrame, 1e-6) << "real time never stopped";
 }
 
 TEST(DelayedCalls, RunWhileInactiveAndEndWithTheObject) {

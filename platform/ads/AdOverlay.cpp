@@ -1,0 +1,200 @@
+#include "platform/ads/AdOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextRaster.h"
+#include "engine/ui/UiGeometry.h"
+
+namespace platform {
+namespace {
+
+using engine::Rect;
+using engine::vec2;
+using engine::vec4;
+
+const vec4 kShade(0.02f, 0.02f, 0.05f, 0.88f);
+const vec4 kCard(0.97f, 0.96f, 0.92f, 1.0f);
+const vec4 kInk(0.13f, 0.12f, 0.2f, 1.0f);
+const vec4 kMuted(0.13f, 0.12f, 0.2f, 0.65f);
+const vec4 kBannerBack(0.12f, 0.11f, 0.2f, 0.96f);
+const vec4 kAccent(0.98f, 0.72f, 0.15f, 1.0f);
+const vec4 kPressed(0.3f, 0.28f, 0.42f, 1.0f);
+const vec4 kEarned(0.72f, 0.45f, 0.05f, 1.0f);
+const vec4 kWhite(1.0f);
+
+std::string Countdown(double remaining) {
+  return std::to_string(static_cast<int>(std::ceil(remaining)));
+}
+
+}  // namespace
+
+AdOverlay::Layout AdOverlay::LayoutFor(glm::ivec2 screen) {
+  const vec2 size(std::max(screen.x, 1), std::max(screen.y, 1));
+  Layout layout;
+  // The standard banner is 320 by 50 units: the strip spans the width at that proportion, at least
+  // a finger high and at most about an eighth of the height (a landscape window).
+  const float bannerHeight = std::min(std::max(size.x * 50.0f / 320.0f, 40.0f), size.y * 0.12f);
+  layout.banner = Rect{vec2(0.0f, size.y - bannerHeight), vec2(size.x, bannerHeight)};
+  const vec2 margin = size * vec2(0.07f, 0.1f);
+  layout.panel = Rect{margin, size - 2.0f * margin};
+  const vec2 closeSize(std::min(size.x * 0.5f, 300.0f), std::max(size.y * 0.07f, 44.0f));
+  const vec2 panelBottom = layout.panel.position + vec2(layout.panel.size.x * 0.5f, layout.panel.size.y);
+  layout.close = Rect{panelBottom - vec2(closeSize.x * 0.5f, closeSize.y * 1.4f), closeSize};
+  return layout;
+}
+
+AdOverlay::AdOverlay(SimulatedAdNetwork& network, engine::RenderSystem* render)
+    : network_(network), render_(render) {
+  if (render_) render_->AddPass(*this, engine::RenderSystem::kOverlayPass);
+}
+
+AdOverlay::~AdOverlay() {
+  if (render_) render_->RemovePass(*this);
+  if (holdingPause_ && engine::Runtime::Exists()) engine::Time::ReleasePause();
+}
+
+glm::ivec2 AdOverlay::ScreenSize() const {
+  return render_ ? render_->ViewportSize() : screen_;
+}
+
+void AdOverlay::HandlePointer(vec2 position, bool down, bool up) {
+  // A press that starts on the banner belongs to the advert, as a real banner's would: it does
+  // nothing here, and neither the game nor its interface sees it.
+  if (down) onBanner_ = !Captures() && shown_.banner && LayoutFor(ScreenSize()).banner.Contains(position);
+  if (!Captures()) {
+    pressedClose_ = false;
+    return;
+  }
+  const bool over = CloseControl().Contains(position);
+  if (down) pressedClose_ = over;
+  if (up) {
+    // A click is a press and a release on the control, as with the interface's buttons.
+    if (pressedClose_ && over) network_.CloseFullScreen();
+    pressedClose_ = false;
+    Refresh();
+  }
+}
+
+void AdOverlay::Refresh() {
+  shown_ = network_.Screen();
+  // Held from the frame an advert covers the game until the frame after it goes.
+  if (Captures() != holdingPause_) {
+    holdingPause_ = Captures();
+    holdingPause_ ? engine::Time::HoldPause() : engine::Time::ReleasePause();
+  }
+}
+
+void AdOverlay::BeginFrame() {
+  Refresh();
+  if (source_) {
+    engine::PointerFrame pointer = source_();
+    HandlePointer(pointer.position, pointer.down, pointer.up);
+  }
+  // The game reads no press that starts or goes on under a full-screen advert.
+  if (TakesPointer()) engine::Input::ClaimPointer();
+}
+
+const engine::Material& AdOverlay::MaterialFor(const engine::TexturePtr& texture) {
+  engine::MaterialPtr& material = texture ? materials_[texture.get()] : plain_;
+  if (!material) {
+    material = engine::Material::Create(engine::ShaderFamily::Unlit, "advert");
+    material->transparent = true;
+    material->doubleSided = true;
+    material->SetTexture(texture);
+  }
+  return *material;
+}
+
+void AdOverlay::DrawRect(engine::RenderContext& context, const Rect& rect, const vec4& color,
+                         const engine::TexturePtr& texture) {
+  static const engine::MeshPtr quad = engine::UnitShape(engine::FillShape{});
+  const auto height = static_cast<float>(context.ViewportSize().y);
+  const glm::mat4 flip = glm::scale(glm::translate(glm::mat4(1.0f), engine::vec3(0.0f, height, 0.0f)),
+                                    engine::vec3(1.0f, -1.0f, 1.0f));
+  context.Draw(*quad, MaterialFor(texture), flip * engine::UnitToPixels(rect), color);
+  // In drawing order: the batcher would sort transparent draws by distance.
+  context.Flush();
+}
+
+void AdOverlay::DrawText(engine::RenderContext& context, const std::string& text, int pixels, const Rect& box,
+                         const vec4& color) {
+  engine::TexturePtr& texture = texts_[std::to_string(pixels) + ":" + text];
+  if (!texture) {
+    engine::TextImage image =
+        engine::text::Render(text, pixels, static_cast<int>(box.size.x), engine::TextAlign::Center);
+    if (image.width == 0 || image.height == 0) return;
+    texture = std::make_shared<engine::Texture>(image.width, image.height, std::move(image.rgba));
+  }
+  const vec2 size(texture->Width(), texture->Height());
+  const vec2 at = glm::floor(box.position + (box.size - size) * 0.5f + 0.5f);
+  DrawRect(context, Rect{at, size}, color, texture);
+}
+
+void AdOverlay::Draw(engine::RenderContext& context) {
+  // What changed since the frame began (an advert shown by this frame's game code) shows now.
+  Refresh();
+  if (!shown_.banner && !Captures()) return;
+  const glm::ivec2 screen = context.ViewportSize();
+  const Layout layout = LayoutFor(screen);
+  const float unit = std::min(static_cast<float>(screen.x) / 540.0f, static_cast<float>(screen.y) / 960.0f);
+  auto px = [unit](float size) { return std::max(8, static_cast<int>(std::lround(size * unit))); };
+  context.ClearDepth();
+  context.SetPixelView();
+
+  if (shown_.banner && !Captures()) {
+    DrawRect(context, layout.banner, kBannerBack);
+    DrawRect(context, Rect{layout.banner.position, vec2(layout.banner.size.x, 3.0f * unit)}, kAccent);
+    Rect upper{layout.banner.position, vec2(layout.banner.size.x, layout.banner.size.y * 0.6f)};
+    Rect lower{layout.banner.position + vec2(0.0f, layout.banner.size.y * 0.55f),
+               vec2(layout.banner.size.x, layout.banner.size.y * 0.4f)};
+    DrawText(context, "SIMULATED ADVERT · banner", px(20.0f), upper, kWhite);
+    DrawText(context, "not a real advert: a stand-in for testing", px(14.0f), lower, vec4(1, 1, 1, 0.7f));
+  }
+  if (!Captures()) return;
+
+  const bool video = shown_.fullScreen == AdScreen::FullScreen::Video;
+  DrawRect(context, Rect{vec2(0.0f), vec2(screen)}, kShade);
+  const Rect& panel = layout.panel;
+  // Shapes drawn at their size on screen, so the corners stay round (a few sizes per run).
+  auto rounded = [](const Rect& rect, float radius) {
+    return engine::sprites::RoundedRect(static_cast<int>(rect.size.x), static_cast<int>(rect.size.y), radius)
+        ->GetTexture();
+  };
+  DrawRect(context, panel, kCard, rounded(panel, 28.0f * unit));
+  auto row = [&panel](float from, float height) {
+    return Rect{panel.position + vec2(panel.size.x * 0.06f, panel.size.y * from),
+                vec2(panel.size.x * 0.88f, panel.size.y * height)};
+  };
+  DrawText(context, "SIMULATED ADVERT · 模拟广告", px(22.0f), row(0.05f, 0.06f), kMuted);
+  DrawText(context, video ? "Rewarded video" : "Interstitial", px(44.0f), row(0.12f, 0.1f), kInk);
+  if (video) {
+    const std::string middle = shown_.videoFinished ? "Reward earned" : Countdown(shown_.videoRemaining);
+    DrawText(context, middle, px(shown_.videoFinished ? 46.0f : 120.0f), row(0.3f, 0.2f),
+             shown_.videoFinished ? kEarned : kInk);
+    // The countdown bar empties as the video plays.
+    const Rect bar = row(0.55f, 0.025f);
+    DrawRect(context, bar, vec4(kInk.r, kInk.g, kInk.b, 0.15f));
+    const double left = shown_.videoSeconds > 0.0 ? shown_.videoRemaining / shown_.videoSeconds : 0.0;
+    DrawRect(context, Rect{bar.position, vec2(bar.size.x * static_cast<float>(1.0 - left), bar.size.y)},
+             kAccent);
+    DrawText(context,
+             shown_.videoFinished ? "Close to collect your reward"
+                                  : "Watch to the end to earn the reward. Closing now earns nothing.",
+             px(22.0f), row(0.62f, 0.12f), kMuted);
+  } else {
+    DrawText(context, "A full-screen advert would show here. Nothing is bought or tracked.", px(24.0f),
+             row(0.32f, 0.25f), kMuted);
+  }
+  DrawRect(context, layout.close, pressedClose_ ? kPressed : kInk,
+           rounded(layout.close, layout.close.size.y * 0.5f));
+  const char* close = video && !shown_.videoFinished ? "Close (no reward)" : "Close";
+  DrawText(context, close, px(26.0f), layout.close, kWhite);
+}
+
+}  // namespace platform

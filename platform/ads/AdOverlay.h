@@ -1,0 +1,84 @@
+#pragma once
+// What the simulated network shows the player, drawn above the game and its interface (the render
+// system's overlay pass): a banner strip along the bottom, a full-screen interstitial with a close
+// control, and a rewarded video with its countdown and a close control that forfeits the reward
+// until the countdown has ended. Every overlay says plainly that it is a simulated advert.
+//
+// While an interstitial or a video is on screen the game below is held: game time is paused (see
+// engine::Time::HoldPause), the pointer is claimed from the game, and TakesPointer() tells the driver
+// to keep the pointer from the game's own interface. A press on the banner is the banner's too.
+//
+// Add it to the runtime at kSystemOrder (after input, before the UI system), so that a press on
+// its close control is taken before anything else sees it.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
+#include "platform/ads/SimulatedAdNetwork.h"
+
+namespace platform {
+
+class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
+ public:
+  static constexpr int kSystemOrder = engine::UiSystem::kSystemOrder - 5;
+
+  // Pixels, y down, for a screen of a given size.
+  struct Layout {
+    engine::Rect banner;  // the strip along the bottom
+    engine::Rect panel;   // the full-screen advert's card
+    engine::Rect close;   // its close control
+  };
+  static Layout LayoutFor(glm::ivec2 screen);
+
+  // Draws into `render`'s overlay pass when given; the runtime it joins is the current one.
+  AdOverlay(SimulatedAdNetwork& network, engine::RenderSystem* render);
+  ~AdOverlay() override;
+  AdOverlay(const AdOverlay&) = delete;
+  AdOverlay& operator=(const AdOverlay&) = delete;
+
+  // The pointer in screen pixels, read at every BeginFrame (the driver's adapter).
+  void SetPointerSource(std::function<engine::PointerFrame()> source) { source_ = std::move(source); }
+  void HandlePointer(engine::vec2 position, bool down, bool up);
+  // The screen size when there is no render system.
+  void SetScreenSize(glm::ivec2 size) { screen_ = size; }
+  glm::ivec2 ScreenSize() const;
+
+  // A full-screen advert covers the game.
+  bool Captures() const { return shown_.fullScreen != AdScreen::FullScreen::None; }
+  // The current press is the overlay's: nothing below may act on it.
+  bool TakesPointer() const { return Captures() || onBanner_; }
+  const AdScreen& Shown() const { return shown_; }
+  // The close control on the current screen (pixels, y down).
+  engine::Rect CloseControl() const { return LayoutFor(ScreenSize()).close; }
+
+  void BeginFrame() override;
+  void Draw(engine::RenderContext& context) override;
+
+ private:
+  void Refresh();
+  void DrawRect(engine::RenderContext& context, const engine::Rect& rect, const engine::vec4& color,
+                const engine::TexturePtr& texture = nullptr);
+  // Text centred in `box`.
+  void DrawText(engine::RenderContext& context, const std::string& text, int pixels, const engine::Rect& box,
+                const engine::vec4& color);
+  const engine::Material& MaterialFor(const engine::TexturePtr& texture);
+
+  SimulatedAdNetwork& network_;
+  engine::RenderSystem* render_;
+  glm::ivec2 screen_{540, 960};
+  std::function<engine::PointerFrame()> source_;
+  AdScreen shown_;
+  bool pressedClose_ = false;
+  bool onBanner_ = false;  // the current press started on the banner
+  bool holdingPause_ = false;
+  std::map<std::string, engine::TexturePtr> texts_;  // by size and text: a handful of captions
+  std::map<const engine::Texture*, engine::MaterialPtr> materials_;
+  engine::MaterialPtr plain_;
+};
+
+}  // namespace platform

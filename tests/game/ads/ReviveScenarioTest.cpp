@@ -1,0 +1,121 @@
+// The shipped game with the simulated network and its overlay: a run lost, the game-over screen's
+// revive offer taken, the video watched to the end on its overlay (the game held meanwhile), closed
+// through its own control, and the cutter back on the track.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Label.h"
+#include "game/ads/ServicesManager.h"
+#include "game/screens/UIManager.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/SimulatedAdNetwork.h"
+#include "tests/game/scenario/ScreenRun.h"
+
+namespace {
+
+using GameState = spinward::GameManager::GameState;
+
+engine::PointerFrame RawPointer() {
+  engine::PointerState raw = engine::Input::RawPointer();
+  return engine::PointerFrame{raw.position, raw.down, raw.up, raw.held};
+}
+
+struct AdvertisedRun {
+  std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+  std::shared_ptr<platform::SimulatedAdNetwork> network = std::make_shared<platform::SimulatedAdNetwork>(
+      platform::SimulationSettings{.fillRate = 1.0, .latencySeconds = 1.0, .videoSeconds = 3.0}, clock);
+  bool installed = [this] {
+    platform::AdNetwork::SetInstance(network);
+    return true;
+  }();
+  scenario::ScreenRun run{5};
+  platform::AdOverlay overlay{*network, nullptr};
+
+  AdvertisedRun() {
+    // As the app wires them: the overlay reads the pointer before the interface, and the interface
+    // sees none of the presses the overlay takes.
+    overlay.SetPointerSource(RawPointer);
+    run.runtime.AddSystem(overlay, platform::AdOverlay::kSystemOrder);
+    run.uiSystem->SetPointerSource([this] {
+      engine::PointerFrame frame = RawPointer();
+      return overlay.TakesPointer() ? engine::PointerFrame{frame.position} : frame;
+    });
+  }
+  ~AdvertisedRun() {
+    run.runtime.Shutdown();
+    run.runtime.RemoveSystem(overlay);
+    platform::AdNetwork::SetInstance(nullptr);
+  }
+  // The network's time moves on; what fell due is delivered and handed over in the next frame.
+  void After(double seconds) {
+    clock->AdvanceSeconds(seconds);
+    network->Settle();
+    run.Frames(1);
+  }
+  void Tap(engine::vec2 at) {
+    engine::Input::Inject(engine::InputEvent::PressAt(at));
+    run.Frames(1);
+    engine::Input::Inject(engine::InputEvent::ReleaseAt(at));
+    run.Frames(1);
+  }
+  std::string OnScreenLog() const { return spinward::UIManager::Instance()->logText->text; }
+};
+
+TEST(ReviveScenario, ALostRunIsRevivedByAVideoWatchedToTheEndOnItsOverlay) {
+  AdvertisedRun a;
+  a.run.Boot(/*withAds=*/false);  // the game manager makes the real services from their template
+  ASSERT_TRUE(spinward::ServicesManager::Instance());
+  ASSERT_TRUE(a.run.RunUntil([] { return spinward::ServicesManager::Instance()->IsRewardAdLoading(); }, 5));
+  a.After(1.0);  // the first video and interstitial have loaded
+  ASSERT_FALSE(spinward::ServicesManager::Instance()->IsRewardAdLoading());
+
+  // A run held from the start breaks at an obstacle or a wider pipe.
+  a.run.Press("Start Button");
+  engine::Input::Inject(engine::InputEvent::PressAt({270.0f, 700.0f}));
+  ASSERT_TRUE(a.run.RunUntil([&] { return a.run.State() == GameState::GameOver; }, 4000));
+  engine::Input::Inject(engine::InputEvent::ReleaseAt({270.0f, 700.0f}));
+  a.run.Frames(1);
+  spinward::PlayerController* player = a.run.Player();
+  ASSERT_TRUE(player->IsBroken());
+
+  // The game-over screen offers the revive; the player takes it.
+  ASSERT_TRUE(a.run.Shows("Revive Button"));
+  a.run.Press("Revive Button");
+  a.run.Frames(1);
+  ASSERT_TRUE(a.overlay.Captures()) << "the video covers the game; log: " << a.OnScreenLog();
+  EXPECT_EQ(a.run.State(), GameState::GameOver);
+  const double heldAt = a.run.runtime.GetTime().time;
+
+  // The countdown runs on the network's clock; the screen below takes no press meanwhile.
+  a.After(1.0);
+  EXPECT_DOUBLE_EQ(a.overlay.Shown().videoRemaining, 2.0);
+  a.Tap(a.run.Find("Revive Button") ? spinward::ui::PressPoint(*a.run.Find("Revive Button"))
+                                    : engine::vec2(270.0f, 480.0f));
+  EXPECT_TRUE(a.overlay.Captures()) << "a tap beside the close control does nothing";
+  a.After(2.0);
+  EXPECT_TRUE(a.overlay.Shown().videoFinished);
+  EXPECT_EQ(a.run.State(), GameState::Game) << "the reward revived the run";
+  EXPECT_FALSE(player->IsBroken());
+  EXPECT_EQ(a.run.runtime.GetTime().time, heldAt) << "no game time passed under the video";
+
+  // Closed through its overlay's control, as the player does.
+  a.Tap(a.overlay.CloseControl().Center());
+  a.After(0.0);
+  EXPECT_FALSE(a.overlay.Captures());
+  EXPECT_TRUE(a.run.Shows("HUD"));
+  const float y = player->GetTransform().Position().y;
+  a.run.Frames(30);
+  EXPECT_GT(player->GetTransform().Position().y, y) << "the cutter climbs again";
+  EXPECT_EQ(a.run.State(), GameState::Game);
+
+  const std::string log = a.OnScreenLog();
+  EXPECT_NE(log.find("视频广告奖励位置：REVIVE"), std::string::npos) << log;
+  EXPECT_NE(log.find("看视频复活"), std::string::npos) << log;
+  EXPECT_EQ(log.find("视频广告未加载！"), std::string::npos) << "the tap under the video reached no control";
+  EXPECT_EQ(a.run.Errors(), std::vector<std::string>{});
+}
+
+}  // namespace

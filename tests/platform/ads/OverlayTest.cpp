@@ -1,0 +1,244 @@
+// The overlay over a running game: a full-screen advert holds game time and keeps the pointer from
+// the game until its close control is clicked; a banner holds nothing. Then its pixels, drawn by
+// offscreen GL above a scene.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "platform/ads/AdOverlay.h"
+
+namespace {
+
+using platform::AdScreen;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Overlaid {
+  engine::LogCapture log;
+  std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
+  platform::SimulatedAdNetwork network{{.fillRate = 1.0, .latencySeconds = 0.0, .videoSeconds = 5.0}, clock};
+  engine::InputSystem input;
+  engine::Runtime runtime;
+  platform::AdOverlay overlay{network, nullptr};
+  std::shared_ptr<platform::Interstitial> interstitial;
+  std::shared_ptr<platform::BannerView> banner;
+  int rewards = 0;  // on the worker thread, read after Settle
+
+  Overlaid() {
+    runtime.AddSystem(input, engine::InputSystem::kSystemOrder);
+    runtime.AddSystem(overlay, platform::AdOverlay::kSystemOrder);
+    runtime.StartScene([](engine::Scene& scene) { scene.Create("World"); });
+    network.Initialize("app");
+    network.GetRewardedVideo().OnAdRewarded.Subscribe([this](const platform::AdEventArgs&) { ++rewards; });
+  }
+  ~Overlaid() {
+    runtime.RemoveSystem(overlay);
+    runtime.RemoveSystem(input);
+  }
+  void Frame(int frames = 1) { runtime.Run(frames, kFrame); }
+  void ShowInterstitial() {
+    interstitial = network.CreateInterstitial("i");
+    interstitial->LoadAd(network.BuildRequest());
+    network.Settle();
+    interstitial->Show();
+  }
+  void ShowVideo() {
+    network.GetRewardedVideo().LoadAd(network.BuildRequest(), "v");
+    network.Settle();
+    network.GetRewardedVideo().Show();
+  }
+  void ShowBanner() {
+    banner = network.CreateBanner("b", platform::AdSize::Banner, platform::AdPosition::Bottom);
+    banner->LoadAd(network.BuildRequest());
+    network.Settle();
+  }
+  void Click(engine::vec2 at) {
+    overlay.HandlePointer(at, true, false);
+    overlay.HandlePointer(at, false, true);
+    network.Settle();
+  }
+  engine::vec2 CloseCentre() const { return overlay.CloseControl().Center(); }
+  double GameTime() const { return runtime.GetTime().time; }
+};
+
+TEST(Overlay, AFullScreenAdvertHoldsGameTimeAndThePointerUntilItsCloseIsClicked) {
+  for (bool video : {false, true}) {
+    SCOPED_TRACE(video ? "rewarded video" : "interstitial");
+    Overlaid o;
+    o.Frame(10);
+    video ? o.ShowVideo() : o.ShowInterstitial();
+    o.Frame();  // the frame it appears in still ran on game time
+    const double shownAt = o.GameTime();
+    const double realAt = o.runtime.GetTime().unscaledTime;
+    engine::Input::Inject(engine::InputEvent::Press());
+    o.Frame(30);
+    EXPECT_EQ(o.GameTime(), shownAt) << "game time stands still";
+    EXPECT_GT(o.runtime.GetTime().unscaledTime, realAt) << "real time goes on";
+    EXPECT_TRUE(engine::Input::RawPointer().held);
+    EXPECT_FALSE(engine::Input::PointerHeld()) << "the game does not see the press";
+    engine::Input::Inject(engine::InputEvent::Release());
+    o.Frame();
+
+    o.Click(engine::vec2(5.0f, 5.0f));  // beside the close control
+    o.Frame();
+    EXPECT_TRUE(o.overlay.Captures());
+    o.overlay.HandlePointer(o.CloseCentre(), true, false);  // pressed on it, released beside it
+    o.overlay.HandlePointer(engine::vec2(5.0f, 5.0f), false, true);
+    EXPECT_TRUE(o.overlay.Captures());
+
+    o.Click(o.CloseCentre());
+    EXPECT_FALSE(o.overlay.Captures());
+    o.Frame(2);
+    EXPECT_GT(o.GameTime(), shownAt) << "game time runs again";
+    engine::Input::Inject(engine::InputEvent::Press());
+    o.Frame();
+    EXPECT_TRUE(engine::Input::PointerDown()) << "and the game has its pointer back";
+    EXPECT_EQ(o.rewards, 0) << "closed before the end";
+  }
+}
+
+TEST(Overlay, TheVideoCountsDownAndItsCloseAtTheEndKeepsTheReward) {
+  Overlaid o;
+  o.ShowVideo();
+  o.clock->AdvanceSeconds(3.2);
+  o.Frame();
+  EXPECT_DOUBLE_EQ(o.overlay.Shown().videoRemaining, 1.8);
+  o.clock->AdvanceSeconds(1.8);
+  o.network.Settle();
+  o.Frame();
+  EXPECT_TRUE(o.overlay.Shown().videoFinished);
+  EXPECT_EQ(o.rewards, 1);
+  o.Click(o.CloseCentre());
+  EXPECT_EQ(o.rewards, 1);
+  EXPECT_FALSE(o.overlay.Captures());
+}
+
+TEST(Overlay, ABannerHoldsNoTimeAndTakesOnlyThePressesOnIt) {
+  Overlaid o;
+  o.overlay.SetPointerSource([] {
+    engine::PointerState raw = engine::Input::RawPointer();
+    return engine::PointerFrame{raw.position, raw.down, raw.up, raw.held};
+  });
+  o.ShowBanner();
+  o.Frame();
+  EXPECT_TRUE(o.overlay.Shown().banner);
+  EXPECT_FALSE(o.overlay.Captures());
+  const double before = o.GameTime();
+  const engine::Rect strip = platform::AdOverlay::LayoutFor(o.overlay.ScreenSize()).banner;
+  struct Case {
+    const char* name;
+    engine::vec2 at;
+    bool game;  // the game sees the press
+  };
+  for (const Case& c : {Case{"above the strip", engine::vec2(270.0f, 400.0f), true},
+                        Case{"on the strip", strip.Center(), false}}) {
+    SCOPED_TRACE(c.name);
+    engine::Input::Inject(engine::InputEvent::PressAt(c.at));
+    o.Frame();
+    EXPECT_EQ(engine::Input::PointerDown(), c.game);
+    EXPECT_EQ(o.overlay.TakesPointer(), !c.game);
+    engine::Input::Inject(engine::InputEvent::ReleaseAt(c.at));
+    o.Frame(2);
+  }
+  EXPECT_GT(o.GameTime(), before);
+}
+
+TEST(Overlay, TheCloseControlSitsInsideTheCardOnEveryScreenShape) {
+  for (glm::ivec2 screen :
+       {glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(1280, 720), glm::ivec2(320, 480)}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    platform::AdOverlay::Layout layout = platform::AdOverlay::LayoutFor(screen);
+    const engine::Rect card = layout.panel;
+    EXPECT_TRUE(card.Contains(layout.close.Min()) && card.Contains(layout.close.Max()));
+    EXPECT_GE(layout.close.size.y, 44.0f) << "big enough for a finger";
+    EXPECT_FLOAT_EQ(layout.banner.Max().y, static_cast<float>(screen.y)) << "the strip sits at the bottom";
+    EXPECT_FLOAT_EQ(layout.banner.size.x, static_cast<float>(screen.x));
+    EXPECT_GT(layout.banner.size.y, 0.0f);
+    EXPECT_LE(layout.banner.size.y, static_cast<float>(screen.y) * 0.12f) << "it leaves the game in view";
+  }
+}
+
+// --- pixels ----------------------------------------------------------------------------------------------
+
+class OverlayPixels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (window_) return;
+    engine::WindowSettings settings;
+    settings.mode = engine::DisplayMode::Offscreen;
+    settings.width = 540;
+    settings.height = 960;
+    window_ = engine::Window::Open(settings, error_).release();
+    if (window_) render_ = engine::RenderSystem::CreateGl(error_).release();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(window_ && render_) << "offscreen GL is not available: " << error_;
+    render_->SetViewportSize(window_->DrawableSize());
+    o_.runtime.AddSystem(*render_, engine::RenderSystem::kSystemOrder);
+    render_->AddPass(overlay_, engine::RenderSystem::kOverlayPass);
+  }
+  void TearDown() override {
+    if (!render_) return;
+    render_->RemovePass(overlay_);
+    o_.runtime.RemoveSystem(*render_);
+  }
+  // Renders a frame; SPINWARD_SHOTS=DIR keeps it as DIR/<name>.png for a look.
+  void Frame(const char* name) {
+    o_.Frame();
+    ASSERT_TRUE(render_->ReadPixels(size_, pixels_));
+    if (const char* dir = std::getenv("SPINWARD_SHOTS"))
+      render_->Screenshot(std::string(dir) + "/" + name + ".png");
+  }
+  // Brightness of the pixel at fractions of the screen (y down).
+  int Light(float fx, float fy) const {
+    const int x = static_cast<int>(fx * static_cast<float>(size_.x - 1));
+    const int y = static_cast<int>(fy * static_cast<float>(size_.y - 1));
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size_.x) + x) * 4;
+    return (pixels_[i] + pixels_[i + 1] + pixels_[i + 2]) / 3;
+  }
+
+  Overlaid o_;
+  // Draws the network's screen only: the fixture's own overlay has no render system.
+  platform::AdOverlay& overlay_ = o_.overlay;
+
+ private:
+  static inline engine::Window* window_ = nullptr;
+  static inline engine::RenderSystem* render_ = nullptr;
+  static inline std::string error_;
+  glm::ivec2 size_{0};
+  std::vector<std::uint8_t> pixels_;
+};
+
+TEST_F(OverlayPixels, TheBannerIsADarkStripAlongTheBottomOnly) {
+  Frame("none");
+  const int sky = Light(0.5f, 0.5f);
+  o_.ShowBanner();
+  Frame("banner");
+  EXPECT_LT(Light(0.02f, 0.985f), 80) << "the strip";
+  EXPECT_EQ(Light(0.5f, 0.5f), sky) << "the game above it shows";
+}
+
+TEST_F(OverlayPixels, AFullScreenAdvertCoversTheGameWithItsCard) {
+  for (bool video : {false, true}) {
+    SCOPED_TRACE(video ? "video" : "interstitial");
+    video ? o_.ShowVideo() : o_.ShowInterstitial();
+    o_.clock->AdvanceSeconds(1.5);
+    Frame(video ? "video" : "interstitial");
+    EXPECT_LT(Light(0.02f, 0.02f), 40) << "the shade covers the corners";
+    EXPECT_GT(Light(0.2f, 0.2f), 200) << "the card is light";
+    EXPECT_LT(Light(0.5f, (o_.overlay.CloseControl().Center().y) / 960.0f), 120)
+        << "the close control is dark";
+    o_.Click(o_.CloseCentre());
+  }
+}
+
+}  // namespace
