@@ -2,18 +2,69 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <SDL.h>
 
 #include "app/PerfOverlay.h"
 #include "app/Services.h"
+#include "app/WindowState.h"
 #include "engine/core/HeadlessDriver.h"
+#include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/render/WindowDriver.h"
+#include "engine/system/Application.h"
+#include "game/screens/PauseLayer.h"
 
 namespace spinward {
 namespace {
+
+// The window's stored state: none without a data directory (progress kept for this run only).
+std::filesystem::path WindowStateFile() {
+  const std::filesystem::path& data = engine::Application::DataDirectory();
+  return data.empty() ? std::filesystem::path() : data / kWindowStateFile;
+}
+
+// Follows the window's size and place while it is windowed, so that leaving fullscreen or quitting
+// from it stores the window the player shaped, not the screen.
+class WindowKeeper {
+ public:
+  WindowKeeper(engine::Window& window, WindowState state) : window_(window), state_(std::move(state)) {
+    subscription_ = window_.Events().Subscribe([this](const SDL_Event& event) {
+      if (event.type == SDL_WINDOWEVENT) Note();
+    });
+  }
+  ~WindowKeeper() { window_.Events().Unsubscribe(subscription_); }
+  WindowKeeper(const WindowKeeper&) = delete;
+  WindowKeeper& operator=(const WindowKeeper&) = delete;
+
+  WindowState Final() {
+    Note();
+    state_.fullscreen = window_.Fullscreen();
+    return state_;
+  }
+
+ private:
+  void Note() {
+    if (window_.Fullscreen() || (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_MINIMIZED)) return;
+    const glm::ivec2 size = window_.WindowSize();
+    const glm::ivec2 at = window_.Position();
+    if (size.x >= WindowState::kMinSide && size.y >= WindowState::kMinSide) {
+      state_.width = size.x;
+      state_.height = size.y;
+    }
+    state_.x = at.x;
+    state_.y = at.y;
+  }
+
+  engine::Window& window_;
+  WindowState state_;
+  int subscription_ = 0;
+};
 
 volatile std::sig_atomic_t stopRequested = 0;
 void OnStopSignal(int) {
@@ -53,7 +104,20 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
   engine::WindowSettings settings;
   settings.mode =
       options.driver == DriverKind::Offscreen ? engine::DisplayMode::Offscreen : engine::DisplayMode::Desktop;
-  settings.appId = "io.github.spinward.Spinward";
+  settings.appId = engine::Application::Identifier();
+  const bool desktop = settings.mode == engine::DisplayMode::Desktop;
+  const std::filesystem::path stateFile = desktop ? WindowStateFile() : std::filesystem::path();
+  WindowState stored;
+  if (!stateFile.empty()) {
+    WindowStateLoad load = LoadWindowState(stateFile);
+    if (!load.problem.empty()) engine::Log::Warning(load.problem + "; the window opens at its default size");
+    stored = load.state;
+    settings.width = stored.width;
+    settings.height = stored.height;
+    if (stored.x && stored.y) settings.position = glm::ivec2(*stored.x, *stored.y);
+    settings.fullscreen = stored.fullscreen;
+  }
+  if (desktop && options.fullscreen) settings.fullscreen = *options.fullscreen;
   std::string error;
   // Sound only in a real window: offscreen runs are for screenshots and repeat exactly.
   Services services(runtime, /*sound=*/settings.mode == engine::DisplayMode::Desktop);
@@ -73,14 +137,23 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
   auto overlay = std::make_unique<PerfOverlay>(*render);
   runtime.AddSystem(*overlay, PerfOverlay::kSystemOrder);
   engine::WindowDriver::Result result;
+  std::optional<WindowKeeper> keeper;
+  if (!stateFile.empty()) keeper.emplace(*window, stored);
   int code = 0;
   {
     engine::WindowDriver driver(runtime, *window, *render);
     if (options.maxFps) driver.SetFrameCap(*options.maxFps);
+    driver.onPause.Subscribe([] { PauseLayer::Pause(); });
     session.Begin(runtime);
     result = driver.Run(options.frames.value_or(-1), options.screenshot.value_or(std::string()));
     code = session.Finish(runtime);
     runtime.Shutdown();
+  }
+  if (keeper) {
+    if (std::string problem = SaveWindowState(stateFile, keeper->Final()); !problem.empty()) {
+      engine::Log::Warning("the window's size and place were not kept: " + problem);
+    }
+    keeper.reset();
   }
   // The UI's canvas pass goes before the renderer, and the renderer's GL objects before the
   // context that holds them.

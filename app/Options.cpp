@@ -52,6 +52,8 @@ std::string UsageText() {
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
          "  --dev              developer mode (developer shortcuts, extra logs)\n"
          "  --check-data       check every data file, report what is wrong, and exit\n"
+         "  --fullscreen       start fullscreen (F11 or Alt+Enter switch at any time)\n"
+         "  --windowed         start in a window (size and place as it was left)\n"
          "  --record FILE      write the run's input to FILE, frame by frame\n"
          "  --replay FILE      play the input of FILE back (same seed and saved progress:\n"
          "                     the same game); stops where the recording stopped\n"
@@ -165,6 +167,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     } else if (arg == "--dev") {
       if (!noValue()) return result;
       o.dev = true;
+    } else if (arg == "--fullscreen" || arg == "--windowed") {
+      if (!noValue()) return result;
+      const bool fullscreen = arg == "--fullscreen";
+      if (o.fullscreen && *o.fullscreen != fullscreen) {
+        result.error = "--fullscreen and --windowed cannot be used together";
+        return result;
+      }
+      o.fullscreen = fullscreen;
     } else if (arg == "--check-data") {
       if (!noValue()) return result;
       o.checkData = true;
@@ -179,6 +189,12 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
   result.error = CheckCombination(o, reactionGiven);
   // The bot plays without a window unless one is asked for.
   if (result.error.empty() && o.autoplay && !o.driverGiven) o.driver = DriverKind::Headless;
+  if (result.error.empty() && o.fullscreen && o.driver != DriverKind::Window) {
+    const char* why = o.driver == DriverKind::Offscreen ? "--offscreen has none"
+                      : o.driverGiven                   ? "--headless has none"
+                                      : "--autoplay runs without one unless --window is given";
+    result.error = std::string(*o.fullscreen ? "--fullscreen" : "--windowed") + " needs a window; " + why;
+  }
   return result;
 }
 

@@ -29,6 +29,8 @@ struct Options {
   int botReactionMs = 250;                // the bot's reaction delay
   std::optional<int> maxFps;              // the window's frame cap; 0 lifts it
   bool noAds = false;                     // no adverts at all (no network, no overlay)
+  // --fullscreen (true) or --windowed (false) for this run; unset: as the window was left last time.
+  std::optional<bool> fullscreen;
 };
 
 struct ParseResult {

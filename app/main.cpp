@@ -19,6 +19,7 @@
 #include "engine/system/Directories.h"
 #include "game/ads/AdServices.h"
 #include "game/ads/ServicesManager.h"
+#include "game/core/BuildSettings.h"
 #include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
   }
   engine::Assets::SetRoot(assets);
   if (options.checkData) return CheckData(assets);
+  // The build's name for the installed game (the store page, the activation log, the window class).
+  engine::Application::SetIdentifier(spinward::LoadBuildSettings().applicationId);
   const std::uint64_t seed =
       options.seed ? *options.seed
                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

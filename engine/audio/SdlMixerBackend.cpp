@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cassert>
@@ -18,6 +19,23 @@ namespace engine {
 namespace {
 
 bool deviceOpen = false;  // SDL_mixer has one device per process
+
+// ALSA's library writes its own lines to standard error when no sound card is there ("ALSA lib
+// confmisc.c: cannot find card '0'", eight of them); the game says so itself, in one line. Its
+// error handler is set through the library SDL will load, when it is installed: the handle stays
+// open for the process, so SDL gets the same library with the handler in place.
+extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool quiet = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    return setHandler && setHandler(&IgnoreAlsaMessage) == 0;
+  }();
+  (void)quiet;
+}
 
 class SdlMixerBackend final : public AudioBackend {
  public:
@@ -103,17 +121,19 @@ class SdlMixerBackend final : public AudioBackend {
 
 std::unique_ptr<AudioBackend> OpenSdlMixer(const AudioSettings& settings) {
   assert(!deviceOpen && "OpenSdlMixer: one audio device per process; keep a single AudioSystem");
+  QuietAlsa();
   if (!settings.driver.empty()) {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, settings.driver.c_str(), SDL_HINT_OVERRIDE);
   }
   int initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
   if (!settings.driver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   if (initialised < 0) {
-    Log::Info(std::string("audio: no audio driver (") + SDL_GetError() + "); running silent");
+    Log::Info(std::string("audio: no audio driver (") + SDL_GetError() + "); the game plays without sound");
     return nullptr;
   }
   if (Mix_OpenAudio(settings.frequency, MIX_DEFAULT_FORMAT, 2, 1024) < 0) {
-    Log::Info(std::string("audio: cannot open the audio device (") + Mix_GetError() + "); running silent");
+    Log::Info(std::string("audio: no sound device could be opened (") + Mix_GetError() +
+              "); the game plays without sound");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

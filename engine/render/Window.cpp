@@ -72,8 +72,22 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   window->mode_ = settings.mode;
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     settings.width, settings.height, flags);
+  glm::ivec2 at(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (settings.position && !offscreen) {
+    const SDL_Rect wanted{settings.position->x, settings.position->y, settings.width, settings.height};
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+      SDL_Rect bounds;
+      SDL_Rect overlap;
+      // Enough of the window on a display to grab it by its title bar.
+      if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_IntersectRect(&wanted, &bounds, &overlap) &&
+          overlap.w >= 64 && overlap.h >= 32) {
+        at = *settings.position;
+        break;
+      }
+    }
+  }
+  window->window_ =
+      SDL_CreateWindow(settings.title.c_str(), at.x, at.y, settings.width, settings.height, flags);
   if (!window->window_) {
     error = std::string("could not open a ") + (offscreen ? "offscreen " : "") + "window: " + SDL_GetError() +
             "; " + howElse;
@@ -99,6 +113,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
                            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (SDL video driver " +
                            SDL_GetCurrentVideoDriver() + ")";
   Log::Debug("Window: " + window->glDescription_);
+  if (settings.fullscreen) window->SetFullscreen(true);
   return window;
 }
 
@@ -193,6 +208,12 @@ glm::ivec2 Window::WindowSize() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
   return {w, h};
+}
+
+glm::ivec2 Window::Position() const {
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  return {x, y};
 }
 
 bool Window::Fullscreen() const {

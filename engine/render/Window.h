@@ -7,6 +7,7 @@
 // with the window.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -27,6 +28,10 @@ struct WindowSettings {
   std::string appId = "spinward";
   int width = 540;  // portrait by default
   int height = 960;
+  // The window's place on the desktop; unset, or a place on no display (a monitor since unplugged):
+  // centred on the first display.
+  std::optional<glm::ivec2> position;
+  bool fullscreen = false;  // desktop only
   bool vsync = true;
 };
 
@@ -50,6 +55,8 @@ class Window {
   // The size in pixels to render at (larger than WindowSize on high-DPI screens).
   glm::ivec2 DrawableSize() const;
   glm::ivec2 WindowSize() const;
+  // The window's place on the desktop (its top-left corner, in window units).
+  glm::ivec2 Position() const;
 
   // Minimised or without input focus: the game does not step while paused.
   bool Paused() const { return minimised_ || !focused_; }

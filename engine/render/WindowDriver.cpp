@@ -46,16 +46,25 @@ WindowDriver::Result WindowDriver::Run(long long frames, const std::string& scre
   StartPacing();
   Result result;
   Clock::time_point last = Clock::now();
+  bool pauseShown = false;
   while ((frames < 0 || result.frames < frames) && !runtime_.QuitRequested()) {
     window_.PumpEvents();
     if (runtime_.QuitRequested()) break;
     if (desktop && window_.Paused()) {
+      if (!pauseShown) {
+        pauseShown = true;
+        onPause.Invoke();
+        render_.SetViewportSize(window_.DrawableSize());
+        runtime_.Step(0.0f);
+        window_.SwapBuffers();
+      }
       // Nothing steps while the player is away; the time away does not count as a frame.
       window_.WaitEvents(100);
       last = Clock::now();
       pacer_.Restart();
       continue;
     }
+    pauseShown = false;
     Clock::time_point now = Clock::now();
     float seconds = desktop ? std::chrono::duration<float>(now - last).count() : 1.0f / 60.0f;
     if (desktop && result.frames > 0) WatchVsync(std::chrono::duration<double>(now - last).count());

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/RenderSystem.h"
@@ -37,6 +38,11 @@ class WindowDriver {
   void SetFrameCap(std::optional<double> framesPerSecond) { frameCap_ = framesPerSecond; }
   // The cap in force (0: none); settles over the first frames when vsync is on.
   double FrameCap() const { return pacer_.Cap(); }
+
+  // Desktop: raised when the window loses focus or is minimised, before one more frame is stepped
+  // and shown (with no time passing) so that what the listeners put up is on screen while the
+  // player is away. Nothing steps after it until the window is back.
+  Event onPause;
 
  private:
   void StartPacing();

@@ -3,6 +3,10 @@
 // control acts (OnClick) when the press is released over the same control. A control that is not
 // interactable ignores presses and lets them through to the game. While pressed, the graphic on
 // the control's own object is tinted darker; while not interactable, greyed.
+//
+// A control with `actOnPress` acts the moment the press lands on it and leaves the press to the
+// game (it claims nothing, and its release is no click): a tap-anywhere start whose held pointer
+// is already the first input of the run.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -12,6 +16,7 @@ namespace engine {
 class Selectable : public Component {
  public:
   bool interactable = true;
+  bool actOnPress = false;
   vec4 normalTint{1.0f};
   vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
   vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};

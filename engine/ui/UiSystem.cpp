@@ -133,7 +133,11 @@ void UiSystem::HandlePointer(vec2 position, bool down, bool up, bool held) {
       ScrollList* list = Above<ScrollList>(hit->object, stop);
       auto* graphic = hit->object->Get<Graphic>();
       bool taken = list || (graphic && graphic->Enabled() && graphic->raycastTarget);
-      if (control && control->IsInteractable()) {
+      if (control && control->IsInteractable() && control->actOnPress) {
+        Click(*control);
+        taken = false;  // the press goes on to the game
+        list = nullptr;
+      } else if (control && control->IsInteractable()) {
         control->pressed_ = true;
         pressed_ = control;
         taken = true;

@@ -38,6 +38,26 @@ bool IsHost(std::string_view host) {
   return true;
 }
 
+// A reverse-DNS application id: two or more labels of [A-Za-z0-9_], each starting with a letter.
+bool IsApplicationId(std::string_view id) {
+  if (id.size() > 255) return false;
+  int labels = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= id.size(); ++i) {
+    if (i < id.size() && id[i] != '.') {
+      const char c = id[i];
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      if (!letter && !(c >= '0' && c <= '9') && c != '_') return false;
+      if (i == start && !letter) return false;
+      continue;
+    }
+    if (i == start) return false;  // an empty label
+    ++labels;
+    start = i + 1;
+  }
+  return labels >= 2;
+}
+
 }  // namespace
 
 void Decode(const engine::AssetReader& reader, StoreSettings& out) {
@@ -55,7 +75,14 @@ void Decode(const engine::AssetReader& reader, StoreSettings& out) {
 }
 
 void Decode(const engine::AssetReader& reader, BuildSettings& out) {
-  reader.RejectUnknownFields({"ratingStore"});
+  reader.RejectUnknownFields({"applicationId", "ratingStore"});
+  reader.Optional("applicationId", out.applicationId, std::string(kDefaultApplicationId));
+  if (!IsApplicationId(out.applicationId)) {
+    reader.FailField("applicationId",
+                     "must be a reverse-DNS name (parts of letters, digits and '_' joined by '.', each "
+                     "starting with a letter), got \"" +
+                         out.applicationId + "\"");
+  }
   reader.Optional("ratingStore", out.ratingStore, StoreSettings{});
 }
 

@@ -2,10 +2,15 @@
 // The settings of the build, from the data file "build" (assets/build.json). Every field is
 // optional; unknown fields are refused, so a misspelt one is reported instead of ignored:
 //
-//   { "ratingStore": { "scheme": "https", "host": "store.example.org" } }
+//   { "applicationId": "io.github.spinward.Spinward",
+//     "ratingStore": { "scheme": "https", "host": "store.example.org" } }
 //
-// The rating prompt's store page is built from these: scheme://host/store/apps/details?id={0}. An
-// empty host (the desktop default) means this build has no store page.
+// The application identifier names the installed game: the store page's id, the activation log's
+// app, the desktop window's class (which matches the desktop entry and its icon). It is a
+// reverse-DNS name: two or more dot-separated parts of letters, digits and '_', each starting with a
+// letter. The rating prompt's store page is built from the store settings:
+// scheme://host/store/apps/details?id={0}. An empty host (the desktop default) means this build has
+// no store page.
 
 #include <string>
 #include <string_view>
@@ -22,7 +27,10 @@ struct StoreSettings {
   std::string host;              // a host name, optionally with ":port"; empty: no store
 };
 
+inline constexpr std::string_view kDefaultApplicationId = "io.github.spinward.Spinward";
+
 struct BuildSettings {
+  std::string applicationId{kDefaultApplicationId};
   StoreSettings ratingStore;
 };
 

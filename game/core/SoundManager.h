@@ -1,8 +1,13 @@
 #pragma once
-// The game's four sound effects, played as overlapping one-shots on one audio source, and the mixer
-// whose "sound_volume" level the sound setting controls (applied by UISettings).
+// The game's sound effects, played as overlapping one-shots on one audio source, and the mixer
+// whose "sound_volume" level the sound setting controls (applied by UISettings). The scene gives it
+// the program's one mixer, which the music plays through too, so the sound switch silences both.
+//
+// Beyond the four effects of every run, a cut's pitch climbs with the bonus multiplier (a streak of
+// fully cut pipes is heard before it is read), and coins and key chests have a sound of their own.
 
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -22,11 +27,22 @@ class SoundManager : public Singleton<SoundManager> {
   std::shared_ptr<engine::AudioClip> collect;  // a ring was cut
   std::shared_ptr<engine::AudioClip> win;      // the finish was reached
   std::shared_ptr<engine::AudioClip> lost;     // the cutter broke
+  // The cut at each bonus from 1 up (entry k for bonus k + 1), each higher than the one before; a
+  // bonus past the last entry plays the last, a missing list plays `collect`.
+  std::vector<std::shared_ptr<engine::AudioClip>> collectByBonus;
+  std::shared_ptr<engine::AudioClip> coin;   // coins fly to the counter
+  std::shared_ptr<engine::AudioClip> chest;  // a key chest opens
 
   void ClickSound() { PlayOnce(click); }
-  void CollectSound() { PlayOnce(collect); }
+  // At the game manager's current bonus: the cutter calls it after the cut has raised the bonus.
+  void CollectSound();
   void WinSound() { PlayOnce(win); }
   void LostSound() { PlayOnce(lost); }
+  void CoinSound() { PlayOnce(coin); }
+  void ChestSound() { PlayOnce(chest); }
+
+  // The clip CollectSound plays at `bonus`.
+  const std::shared_ptr<engine::AudioClip>& CollectClip(int bonus) const;
 
   engine::Method FindMethod(std::string_view name) const override;
 
@@ -34,5 +50,8 @@ class SoundManager : public Singleton<SoundManager> {
   // A new effect never cuts one still sounding. A missing source or clip plays nothing.
   void PlayOnce(const std::shared_ptr<engine::AudioClip>& clip) const;
 };
+
+// Plays `effect` on the sound manager of the scene, when there is one (screens that may run without).
+void PlaySound(void (SoundManager::*effect)());
 
 }  // namespace spinward

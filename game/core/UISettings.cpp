@@ -1,5 +1,7 @@
 #include "game/core/UISettings.h"
 
+#include "engine/audio/AudioMixer.h"
+
 #include "game/core/SettingsKeys.h"
 #include "game/core/SoundManager.h"
 #include "platform/settings/SettingsStore.h"
@@ -7,11 +9,14 @@
 namespace spinward {
 
 void UISettings::UpdateState() {
-  const int sound = platform::SettingsStore::Instance().GetInt(keys::kSoundSwitch, keys::kDefaultSoundSwitch);
   auto sounds = SoundManager::Instance();
   if (!sounds || !sounds->mainMixer) return;  // nothing to apply it to (a scene without sound)
-  sounds->mainMixer->SetFloat("sound_volume",
-                              sound == keys::kSwitchOn ? kSoundOnDecibels : kSoundOffDecibels);
+  Apply(*sounds->mainMixer);
+}
+
+void UISettings::Apply(engine::AudioMixer& mixer) {
+  const int sound = platform::SettingsStore::Instance().GetInt(keys::kSoundSwitch, keys::kDefaultSoundSwitch);
+  mixer.SetFloat("sound_volume", sound == keys::kSwitchOn ? kSoundOnDecibels : kSoundOffDecibels);
 }
 
 engine::Method UISettings::FindMethod(std::string_view name) const {

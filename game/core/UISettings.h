@@ -5,6 +5,10 @@
 
 #include "engine/core/Component.h"
 
+namespace engine {
+class AudioMixer;
+}
+
 namespace spinward {
 
 class UISettings : public engine::Component {
@@ -15,6 +19,9 @@ class UISettings : public engine::Component {
   static constexpr float kSoundOffDecibels = -80.0f;
 
   void UpdateState();
+  // Sets "sound_volume" of `mixer` from the stored "sound_switch": what UpdateState does to the
+  // sound manager's mixer, for a scene that has no sound manager (the boot scene and its music).
+  static void Apply(engine::AudioMixer& mixer);
 
   engine::Method FindMethod(std::string_view name) const override;
 

@@ -65,6 +65,8 @@ engine::Label& Line(SceneObject& parent, std::string name, std::string text, flo
 void AddKeyCounter(SceneObject& canvas, UIGameOver& screen) {
   SceneObject& counter =
       ui::Node(canvas, "Key Counter", ui::kTopLeft, vec2(160.0f, -70.0f), vec2(240.0f, 60.0f));
+  // On the HUD's dark backing: the empty slots read on a light sky as well as on a dark one.
+  ui::Card(counter, "Backing", ui::kCenter, vec2(0.0f), vec2(260.0f, 84.0f), kHudBacking);
   screen.keys = ui::KeySlots(counter, "Slots", kKeySlots, ui::kCenter, vec2(0.0f), 60.0f);
   counter.SetActive(false);
   screen.keyRoot = counter;

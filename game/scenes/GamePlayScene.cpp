@@ -7,9 +7,6 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -19,12 +16,13 @@
 #include "game/ads/AdServices.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelTable.h"
-#include "game/core/SoundManager.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/CutterLook.h"
 #include "game/scenes/GameScreens.h"
+#include "game/scenes/GameSounds.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/Templates.h"
+#include "game/scenes/TopLayers.h"
 #include "game/track/CameraFollow.h"
 #include "game/track/CameraShake.h"
 #include "game/track/LevelTheme.h"
@@ -45,72 +43,6 @@ constexpr vec3 kCutterStart{0.0f, 1.0f, 0.0f};
 // sits low on the screen with the track ahead rising above it.
 constexpr vec3 kCameraFromCutter{0.0f, 2.6f, -15.5f};
 constexpr float kCameraPitch = -4.0f;  // degrees; negative looks up
-
-// --- sound: short synthesised effects --------------------------------------------------------------
-
-std::shared_ptr<engine::AudioClip> Blip(const char* name, engine::Waveform wave, float from, float to,
-                                        float duration, float volume) {
-  engine::ClipRecipe recipe;
-  engine::Tone tone;
-  tone.waveform = wave;
-  tone.frequency = from;
-  tone.endFrequency = to;
-  tone.duration = duration;
-  tone.volume = volume;
-  tone.envelope = {0.004f, duration * 0.3f, 0.5f, duration * 0.5f};
-  recipe.tones.push_back(tone);
-  return engine::AudioClip::Synthesise(name, recipe);
-}
-
-std::shared_ptr<engine::AudioClip> Arpeggio(const char* name, std::initializer_list<float> notes) {
-  engine::ClipRecipe recipe;
-  float start = 0.0f;
-  for (float note : notes) {
-    engine::Tone tone;
-    tone.waveform = engine::Waveform::Triangle;
-    tone.frequency = note;
-    tone.start = start;
-    tone.duration = 0.16f;
-    tone.volume = 0.5f;
-    tone.envelope = {0.005f, 0.05f, 0.6f, 0.08f};
-    recipe.tones.push_back(tone);
-    start += 0.09f;
-  }
-  return engine::AudioClip::Synthesise(name, recipe);
-}
-
-std::shared_ptr<engine::AudioClip> Crash() {
-  engine::ClipRecipe recipe;
-  engine::Tone noise;
-  noise.waveform = engine::Waveform::Noise;
-  noise.duration = 0.35f;
-  noise.volume = 0.45f;
-  noise.envelope = {0.002f, 0.1f, 0.3f, 0.2f};
-  engine::Tone drop;
-  drop.waveform = engine::Waveform::Saw;
-  drop.frequency = 320.0f;
-  drop.endFrequency = 70.0f;
-  drop.duration = 0.45f;
-  drop.volume = 0.35f;
-  drop.envelope = {0.004f, 0.1f, 0.6f, 0.25f};
-  recipe.tones = {noise, drop};
-  return engine::AudioClip::Synthesise("lost", recipe);
-}
-
-void AddSounds(engine::Scene& scene) {
-  SceneObject& object = scene.Create("Sound Manager");
-  auto mixer = std::make_shared<engine::AudioMixer>("Main");
-  mixer->ExposeLevel("sound_volume", engine::AudioMixer::kMaster);
-  auto& source = object.Add<engine::AudioSource>();
-  source.mixer = mixer;
-  auto& sounds = object.Add<SoundManager>();
-  sounds.mainMixer = mixer;
-  sounds.audioSource = source;
-  sounds.click = Blip("click", engine::Waveform::Sine, 880.0f, 660.0f, 0.06f, 0.4f);
-  sounds.collect = Blip("collect", engine::Waveform::Triangle, 620.0f, 1240.0f, 0.09f, 0.35f);
-  sounds.win = Arpeggio("win", {523.25f, 659.25f, 783.99f, 1046.5f});
-  sounds.lost = Crash();
-}
 
 // --- the cutter ----------------------------------------------------------------------------------------
 
@@ -218,6 +150,8 @@ void BuildGamePlayScene(engine::Scene& scene) {
   theme.materialGroups = LoadThemes();
 
   AddSounds(scene);
+  BuildHintLayer(scene, controller);
+  BuildPauseLayer(scene);
   theme.fill = engine::Ref<engine::Graphic>(&BuildInterface(scene, manager));
 }
 

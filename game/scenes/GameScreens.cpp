@@ -17,7 +17,9 @@
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/UISettings.h"
+#include "game/scenes/RunJuice.h"
 #include "game/scenes/ShopScreens.h"
+#include "game/scenes/Templates.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AppRating.h"
 #include "game/screens/CoinsEffect.h"
@@ -35,6 +37,9 @@ using engine::vec4;
 namespace ui = spinward::ui;
 
 constexpr int kBurstCoins = 10;
+// The counters' coin sits 355 units left of the right edge (ui::CoinCounter at -230 with its icon
+// at the left end); the burst's target is 40 left of its rectangle's corner.
+constexpr float kCoinBurstInset = 315.0f;
 
 // An arrow pointing up, white so that its image's colour tints it.
 engine::SpritePtr UpArrow() {
@@ -121,7 +126,11 @@ void AddLog(SceneObject& canvas, UIManager& ui) {
 }
 
 CoinsEffect& AddCoinBurst(SceneObject& canvas) {
+  // The burst homes in near its rectangle's upper right corner: the rectangle is inset from both
+  // sides so that this point is the coin of the counters in the top-right corner, and its centre
+  // (where the burst starts) stays the screen's centre.
   SceneObject& object = ui::Stretch(canvas, "Coin Burst");
+  object.Get<engine::UiRect>()->sizeDelta = vec2(-2.0f * kCoinBurstInset, 0.0f);
   auto& effect = object.Add<CoinsEffect>();
   for (int i = 0; i < kBurstCoins; ++i) {
     ui::Picture(object, "Coin " + std::to_string(i + 1), engine::sprites::Coin(), ui::kCenter, vec2(0.0f),
@@ -137,38 +146,49 @@ UIGame& BuildHud(SceneObject& canvas) {
   SceneObject& panel = ui::Panel(canvas, "HUD", vec4(0.0f));  // lets every press through to the cutter
   auto& hud = panel.Add<UIGame>();
 
-  // The level's progress: the level in a badge, the bar, the percent below it.
-  auto& bar =
-      ui::Picture(panel, "Progress", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kTop,
-                  vec2(40.0f, -180.0f), vec2(620.0f, 40.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.25f));
-  auto& fill = ui::Picture(bar.Owner(), "Fill", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kCenter,
-                           vec2(0.0f), vec2(620.0f, 40.0f));
-  fill.fillMethod = engine::FillMethod::Horizontal;
-  fill.fillAmount = 0.0f;
-  hud.fillImage = fill;
-  auto& badge = ui::Picture(panel, "Level Badge", engine::sprites::Circle(128), ui::kTop,
-                            vec2(-350.0f, -180.0f), vec2(120.0f), ui::kInk);
-  hud.levelText =
-      OneLine(ui::Text(badge.Owner(), "Level", "1", 56.0f, ui::kCenter, vec2(0.0f), vec2(120.0f)));
-  hud.percentText = OneLine(ui::Text(panel, "Percent", "0%", ui::kSmallSize, ui::kTop, vec2(40.0f, -240.0f),
-                                     vec2(300.0f, 60.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.8f)));
+  // The track climbs up the middle of the screen and obstacles come into view at its top, and a big
+  // pipe's rings reach nearly to the sides, so the HUD keeps to the bottom of the screen, over the
+  // track the cutter has already passed. White text on dark backings reads on every theme's sky.
 
-  hud.scoreText = OneLine(
-      ui::Text(panel, "Score", "0", 130.0f, ui::kTop, vec2(0.0f, -350.0f), vec2(800.0f, 160.0f), ui::kInk));
-
-  auto& bonus =
-      ui::Text(panel, "Bonus", "x1", 80.0f, ui::kTop, vec2(0.0f, -470.0f), vec2(300.0f, 100.0f), ui::kAccent);
+  // Score and multiplier: a card above the progress strip, on the left.
+  SceneObject& scoreCard =
+      ui::Card(panel, "Score Card", ui::kBottom, kHudScoreCard.position, kHudScoreCard.size, kHudBacking)
+          .Owner();
+  auto& score = OneLine(ui::Text(scoreCard, "Score", "0", 96.0f, ui::kCenter, vec2(-60.0f, 0.0f),
+                                 vec2(kHudScoreCard.size.x - 160.0f, 120.0f), ui::kPaper));
+  hud.scoreText = score;
+  auto& bonus = ui::Text(scoreCard, "Bonus", "x1", 64.0f, vec2(1.0f, 0.5f), vec2(-75.0f, 0.0f),
+                         vec2(130.0f, 90.0f), ui::kGold);
   OneLine(bonus).SetEnabled(false);  // drawn from x2 on
   auto& bonusAnimator = bonus.Owner().Add<engine::Animator>();
   bonusAnimator.controller = BonusController();
   hud.bonusText = bonus;
   hud.bonusAnim = bonusAnimator;
 
-  // The finish is near: an arrow and a word that pop in and bob.
-  SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kTop, vec2(0.0f, -620.0f), vec2(400.0f, 200.0f));
-  ui::Picture(arrow, "Arrow", UpArrow(), ui::kCenter, vec2(0.0f, 40.0f), vec2(110.0f), ui::kAccent);
-  OneLine(ui::Text(arrow, "Word", "FINISH", ui::kTextSize, ui::kCenter, vec2(0.0f, -55.0f),
-                   vec2(400.0f, 70.0f), ui::kAccent));
+  // The level's progress: a strip along the bottom edge, the level in a badge, the bar, the percent.
+  SceneObject& strip = ui::Card(panel, "Progress Strip", ui::kBottom, kHudProgressStrip.position,
+                                kHudProgressStrip.size, kHudBacking)
+                           .Owner();
+  auto& badge = ui::Picture(strip, "Level Badge", engine::sprites::Circle(128), vec2(0.0f, 0.5f),
+                            vec2(75.0f, 0.0f), vec2(110.0f), ui::kAccent);
+  hud.levelText =
+      OneLine(ui::Text(badge.Owner(), "Level", "1", 56.0f, ui::kCenter, vec2(0.0f), vec2(110.0f)));
+  auto& bar = ui::Picture(strip, "Progress", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kCenter,
+                          vec2(-10.0f, 0.0f), vec2(560.0f, 36.0f), vec4(1.0f, 1.0f, 1.0f, 0.22f));
+  auto& fill = ui::Picture(bar.Owner(), "Fill", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kCenter,
+                           vec2(0.0f), vec2(560.0f, 36.0f));
+  fill.fillMethod = engine::FillMethod::Horizontal;
+  fill.fillAmount = 0.0f;
+  hud.fillImage = fill;
+  hud.percentText = OneLine(ui::Text(strip, "Percent", "0%", ui::kSmallSize, vec2(1.0f, 0.5f),
+                                     vec2(-85.0f, 0.0f), vec2(150.0f, 60.0f), ui::kPaper));
+
+  // The finish is near: an arrow and a word above the strip's end, that pop in and bob.
+  SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kBottom, vec2(300.0f, 300.0f), vec2(240.0f));
+  ui::Card(arrow, "Backing", ui::kCenter, vec2(0.0f), vec2(230.0f), kHudBacking);
+  ui::Picture(arrow, "Arrow", UpArrow(), ui::kCenter, vec2(0.0f, 30.0f), vec2(110.0f), ui::kAccent);
+  OneLine(ui::Text(arrow, "Word", "FINISH", ui::kSmallSize, ui::kCenter, vec2(0.0f, -70.0f),
+                   vec2(240.0f, 60.0f), ui::kPaper));
   auto& arrowAnimator = arrow.Add<engine::Animator>();
   arrowAnimator.controller = FinishArrowController();
   arrow.transform.SetLocalScale(vec3(0.0f));
@@ -178,19 +198,66 @@ UIGame& BuildHud(SceneObject& canvas) {
   return hud;
 }
 
+namespace {
+
+// A label over its own drop shadow (a dark copy behind it, a little down and right): it reads over
+// the white pipe and over any sky.
+engine::Label& Shadowed(SceneObject& parent, std::string name, std::string text, float size, vec2 position,
+                        vec2 box, vec4 color) {
+  auto& label = OneLine(ui::Text(parent, name, text, size, ui::kCenter, position, box, color));
+  SceneObject& shadowNode =
+      ui::Node(label.Owner(), name + " Shadow", ui::kCenter, vec2(size * 0.06f, -size * 0.06f), box);
+  auto& shadow = OneLine(shadowNode.Add<engine::Label>(text, size));
+  shadow.color = vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.8f);
+  return label;
+}
+
+constexpr int kPopups = 6;
+
+// The "+n" popups and the multiplier's call-out, over the HUD.
+RunJuice& BuildJuice(SceneObject& canvas) {
+  SceneObject& layer = ui::Stretch(canvas, "Run Juice");
+  auto& juice = layer.Add<RunJuice>();
+  for (int i = 0; i < kPopups; ++i) {
+    juice.popups.emplace_back(Shadowed(layer, "Popup " + std::to_string(i + 1), "+1", 76.0f,
+                                       RunJuice::kCutterOnCanvas, vec2(260.0f, 100.0f), ui::kGold));
+  }
+  juice.callout = Shadowed(layer, "Bonus Callout", "x2!", 140.0f, RunJuice::kCutterOnCanvas,
+                           vec2(600.0f, 180.0f), ui::kAccent);
+  juice.confetti = GameTemplate(kConfettiName);
+  return juice;
+}
+
+// A full-screen flash over everything that lets every press through.
+engine::Image& BuildFlash(SceneObject& canvas) {
+  SceneObject& object = ui::Stretch(canvas, "Flash");
+  auto& image = object.Add<engine::Image>();
+  image.sprite = engine::sprites::Solid();
+  image.raycastTarget = false;
+  object.SetActive(false);
+  return image;
+}
+
+}  // namespace
+
 MenuScreen BuildMenu(SceneObject& canvas) {
   MenuScreen menu;
   SceneObject& panel = ui::Panel(canvas, "Start Menu", vec4(0.0f));
   menu.panel = &panel;
 
-  // A tap anywhere that no other control takes starts the run.
+  // A press anywhere that no other control takes starts the run at once, and the same press is the
+  // run's first input: held, the cutter cuts from the first frame of play.
   SceneObject& start = ui::Stretch(panel, "Start Button");
   auto& shade = start.Add<engine::Image>();
   shade.sprite = engine::sprites::VerticalGradient(vec4(0.0f), vec4(0.1f, 0.05f, 0.2f, 0.5f));
   menu.start = &start.Add<engine::Button>();
+  menu.start->actOnPress = true;
 
+  // The title in white over a dark drop shadow: it reads on a light sky and on a dark one.
+  OneLine(ui::Text(panel, "Title Shadow", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(6.0f, -338.0f),
+                   vec2(1000.0f, 160.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f)));
   OneLine(ui::Text(panel, "Title", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(0.0f, -330.0f),
-                   vec2(1000.0f, 160.0f), ui::kInk));
+                   vec2(1000.0f, 160.0f), ui::kPaper));
   OneLine(ui::Text(panel, "Hint", "TAP TO START", ui::kTextSize * 1.2f, ui::kBottom, vec2(0.0f, 620.0f),
                    vec2(1000.0f, 90.0f)));
   OneLine(ui::Text(panel, "How To", "Hold to cut, release to roll", ui::kSmallSize, ui::kBottom,
@@ -255,6 +322,7 @@ engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
   UIGame& hud = BuildHud(canvas);
   manager.gameUI = hud;
   switcher.gamePanel = hud.Owner();
+  RunJuice& juice = BuildJuice(canvas);
 
   const MenuScreen menu = BuildMenu(canvas);
   switcher.menuPanel = *menu.panel;
@@ -271,6 +339,7 @@ engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
   manager.ratingLayer = BuildRatingLayer(canvas).Owner();
   manager.musicPrefab = MusicTemplate();
   switcher.effect = AddCoinBurst(canvas);
+  juice.flash = BuildFlash(canvas);
   AddLog(canvas, switcher);
   return *hud.fillImage;
 }

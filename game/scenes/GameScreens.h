@@ -14,6 +14,7 @@
 //              "Next Button"
 //   settings   "Sound Switch" "Vibration Switch" "Log Button" "Close Settings Button"
 
+#include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -32,6 +33,17 @@ class UIManager;
 // chest panel, rating layer and music template. Returns the progress bar's fill (the level theme
 // tints it).
 engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager);
+
+// The HUD's places (canvas units, centres as offsets from the middle of the bottom edge) and the
+// dark backing of its text, which keeps white text legible over every theme's sky (the theme
+// contrast test reads it).
+struct HudBox {
+  engine::vec2 position;
+  engine::vec2 size;
+};
+inline constexpr HudBox kHudScoreCard{{-215.0f, 285.0f}, {430.0f, 160.0f}};
+inline constexpr HudBox kHudProgressStrip{{0.0f, 100.0f}, {900.0f, 140.0f}};
+inline constexpr engine::vec4 kHudBacking{0.07f, 0.05f, 0.14f, 0.68f};
 
 // The parts, under the canvas object (GameScreens.cpp, GameOverScreen.cpp).
 UIGame& BuildHud(engine::SceneObject& canvas);

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/core/Loading.h"
+#include "game/core/UISettings.h"
 #include "game/scenes/ShopScreens.h"
 #include "game/scenes/Templates.h"
 #include "game/scenes/UiKit.h"
@@ -43,7 +44,9 @@ void BuildBootScene(engine::Scene& scene) {
            engine::vec2(600.0f, 70.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.85f));
 
   loadingObject.Add<Loading>().m_pProgress = fill;
-  // The first music copy of the run: it survives into the gameplay scenes, whose own copies go.
+  // The first music copy of the run: it survives into the gameplay scenes, whose own copies go. The
+  // sound switch reaches it from its first note.
+  UISettings::Apply(*GameMixer());
   scene.Instantiate(MusicTemplate()->Root());
 }
 

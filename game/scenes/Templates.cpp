@@ -13,9 +13,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/ParticleEmitter.h"
 #include "game/player/BreakEffect.h"
 #include "game/player/FlowerEffect.h"
 #include "game/scenes/Spin.h"
+#include "game/scenes/StepMark.h"
 #include "game/track/Pipe.h"
 #include "game/track/PropLine.h"
 
@@ -66,15 +68,20 @@ GameMaterials MakeMaterials() {
   m.sky->SetColor("_Color2", Rgb(0x738ce6));
   m.sky->SetFloat("_Intensity", 1.0f);
   m.sky->SetFloat("_Exponent", 1.4f);
-  m.player = Gradient("Player", 0xe6e6f2, 0xffffff, 0xccccE6, 0xf2f2ff, -5.0f, 25.0f, 0.6f, 0.35f);
+  m.player = Gradient("Player", 0x372aa5, 0x3d2eb8, 0x312593, 0x5a4dc2, -5.0f, 25.0f, 0.6f, 0.25f);
   m.obstacle = Gradient("Obstacle", 0xd9404d, 0xff7366, 0xcc334d, 0xff8c80, -5.0f, 25.0f, 0.5f);
   m.prop = Gradient("Prop", 0x4da6ff, 0x80d9ff, 0x59bfff, 0xb3e6ff, -5.0f, 25.0f, 0.5f, 0.05f);
-  m.finishMain = Gradient("FinishMain", 0x333333, 0x4d4d4d, 0x333333, 0x595959, 0.0f, 10.0f, 0.4f);
+  m.finishMain = Gradient("FinishMain", 0x178a50, 0x1a9959, 0x126b3e, 0x1a9959, 0.0f, 10.0f, 0.5f, 0.15f);
   m.finishLight = Gradient("FinishLight", 0xffd94d, 0xffe680, 0xffd94d, 0xfff2b3, 0.0f, 10.0f, 0.5f, 0.6f);
   m.dust = Gradient("Dust", 0xfab88c, 0xfab88c, 0x738ce6, 0x738ce6, 0.0f, 1.0f, 0.5f, 0.4f);
   m.dust->transparent = true;
-  m.pipe = Gradient("Pipe", 0xf7f4ff, 0xffffff, 0xdcd6f0, 0xffffff, -10.0f, 40.0f, 0.15f, 0.12f);
+  m.pipe = Gradient("Pipe", kPipeColour, 0xffffff, 0xdcd6f0, 0xffffff, -10.0f, 40.0f, 0.15f, 0.12f);
   m.key = Gradient("Key", 0xffc933, 0xffe066, 0xffb31a, 0xfff0a0, 0.0f, 1.0f, 0.3f, 0.45f);
+  m.warning = Gradient("Warning", kWarningColour, kWarningColour, kWarningColour, kWarningColour, 0.0f, 1.0f,
+                       1.0f, 0.35f);
+  m.warningDark = Gradient("Warning Dark", kWarningDarkColour, kWarningDarkColour, kWarningDarkColour,
+                           kWarningDarkColour, 0.0f, 1.0f, 1.0f, 0.0f);
+  m.glow = Gradient("Glow", kGlowColour, kGlowColour, kGlowColour, kGlowColour, 0.0f, 1.0f, 1.0f, 0.45f);
   return m;
 }
 
@@ -144,6 +151,14 @@ void MakeProps(const GameMaterials& m) {
       {"prop_gem", Shared("prop_gem", [] { return shapes::Gem(0.26f, 0.5f, 6); })},
       {"prop_cone", Shared("prop_cone", [] { return shapes::Cone(0.24f, 0.55f, 8); })},
       {"prop_sphere", Shared("prop_sphere", [] { return shapes::Sphere(0.25f, 6, 10); })},
+      // A little hoop standing across the ring, and a tall pillar along the track.
+      {"prop_donut",
+       Shared(
+           "prop_donut",
+           [] {
+             return shapes::Merge({{shapes::Ring(0.2f, 0.08f, 12, 5), Trs(vec3(0.0f), vec3(90.0f, 0, 0))}});
+           })},
+      {"prop_bar", Shared("prop_bar", [] { return shapes::Box(vec3(0.2f, 0.3f, 0.72f)); })},
   };
   for (const Solid& solid : solids) {
     auto made = std::make_shared<engine::Template>(solid.name);
@@ -220,6 +235,20 @@ void MakeCutters(const GameMaterials& m) {
          }
          return shapes::Merge({{torus}, {spikes}});
        }},
+      {"cutter_orbit",
+       [] {
+         MeshData torus = shapes::Ring(1.0f, 0.08f, 40, 6);
+         MeshData bead = shapes::Sphere(0.13f, 4, 6);
+         return shapes::Merge({{torus}, {Around(bead, 10, 1.0f, 0.0f, false)}});
+       }},
+      {"cutter_zigzag",
+       [] {
+         MeshData torus = shapes::Ring(1.0f, 0.09f, 40, 6);
+         MeshData tooth = shapes::Cone(0.1f, 0.26f, 4);
+         return shapes::Merge({{torus},
+                               {Around(tooth, 12, 0.92f, 0.0f, true)},
+                               {Around(tooth, 12, 1.08f, 0.0f, false, vec3(1.0f), kPi / 12.0f)}});
+       }},
   };
   for (const Design& design : designs) {
     auto made = std::make_shared<engine::Template>(design.name);
@@ -248,6 +277,29 @@ void MakeCutters(const GameMaterials& m) {
 }
 
 // --- the track -----------------------------------------------------------------------------------
+
+// Amber and dark stripes round the foot of a segment of radius `core`, over a dark underside.
+void AddStepMark(SceneObject& segment, const GameMaterials& m, float core) {
+  constexpr float kBandHeight = 0.7f;
+  const int stripes = 2 * static_cast<int>(std::round(core * 5.0f));
+  const float width = kPi * (core + 0.05f) / static_cast<float>(stripes) * 1.02f;
+  const std::string key = std::to_string(static_cast<int>(std::round(core * 100.0f)));
+  auto band = [core, stripes, width](float phase) {
+    MeshData stripe = shapes::Box(vec3(width, 0.1f, kBandHeight));
+    return Around(stripe, stripes, core + 0.04f, kBandHeight / 2.0f, false, vec3(1.0f), phase);
+  };
+  SceneObject& mark = segment.AddChild("Step Mark");
+  mark.Add<StepMark>();
+  const float step = kPi / static_cast<float>(stripes);
+  Visual(mark, "Stripes", Shared("step_warning_" + key, [band] { return band(0.0f); }), m.warning);
+  Visual(mark, "Dark Stripes",
+         Shared("step_dark_" + key,
+                [band, step, core] {
+                  MeshData underside = shapes::Cylinder(core + 0.06f, 0.05f, 28);
+                  return shapes::Merge({{band(step)}, {underside}});
+                }),
+         m.warningDark);
+}
 
 void MakeTrack(const GameMaterials& m) {
   static const char* const kLineNames[] = {"line_small", "line_medium", "line_big"};
@@ -311,15 +363,21 @@ void MakeTrack(const GameMaterials& m) {
       SceneObject& root = inverse->Root();
       Volume(root, "Inverse Obstacle", vec3(0.0f), vec3(kVolumeWidth, 0.4f, kVolumeWidth));
       const float halo = kCutterOpenRadius[static_cast<std::size_t>(size)];
-      const MeshPtr mesh = Shared("inverse_obstacle_" + key, [halo] {
-        MeshData torus = shapes::Ring(halo, 0.16f, 48, 8);
-        MeshData spike = shapes::Cone(0.12f, 0.4f, 6);
-        const int count = static_cast<int>(std::round(halo * 6.0f));
-        return shapes::Merge({{torus},
-                              {Around(spike, count, halo - 0.3f, 0.0f, true)},
-                              {Around(spike, count, halo + 0.3f, 0.0f, false)}});
+      const int dashes = 2 * static_cast<int>(std::round(halo * 3.0f));
+      // The ring is dashed, coloured and light in turn, and its spikes point in at the pipe: unlike
+      // the solid collar, whose spikes point out, it reads as "stay closed" without its colours.
+      const MeshPtr coloured = Shared("inverse_obstacle_" + key, [halo, dashes] {
+        MeshData dash = shapes::Box(vec3(kPi * halo / static_cast<float>(dashes), 0.26f, 0.26f));
+        MeshData spike = shapes::Cone(0.13f, 0.45f, 6);
+        return shapes::Merge(
+            {{Around(dash, dashes, halo, 0.0f, false)}, {Around(spike, dashes, halo - 0.3f, 0.0f, true)}});
       });
-      root.Add<engine::MeshRenderer>(mesh, m.obstacle);
+      const MeshPtr light = Shared("inverse_obstacle_light_" + key, [halo, dashes] {
+        MeshData dash = shapes::Box(vec3(kPi * halo / static_cast<float>(dashes), 0.34f, 0.34f));
+        return Around(dash, dashes, halo, 0.0f, false, vec3(1.0f), kPi / static_cast<float>(dashes));
+      });
+      root.Add<engine::MeshRenderer>(coloured, m.obstacle);
+      Visual(root, "Light Dashes", light, m.glow);
     }
     Register(inverse);
 
@@ -348,6 +406,7 @@ void MakeTrack(const GameMaterials& m) {
             {{column, Trs(vec3(0.0f, kSegmentLength / 2.0f, 0.0f))}, {rim, Trs(vec3(0.0f, 0.1f, 0.0f))}});
       });
       root.Add<engine::MeshRenderer>(mesh, m.pipe);
+      if (size > 0) AddStepMark(root, m, core);
     }
     Register(segment);
   }
@@ -374,6 +433,33 @@ void MakeTrack(const GameMaterials& m) {
   Register(finish);
 }
 
+// Confetti: three colours of paper flung up and towards the camera, spinning as they fall.
+void MakeConfetti() {
+  auto confetti = std::make_shared<engine::Template>(kConfettiName);
+  SceneObject& root = confetti->Root();
+  const MeshPtr paper = Shared("confetti_paper", [] { return shapes::Box(vec3(1.0f, 0.08f, 0.6f)); });
+  const int colours[] = {0xffd23f, 0xff4f9a, 0x3fd8ff, 0x7cff6b};
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& object = root.AddChild("Confetti " + std::to_string(i + 1));
+    object.transform.SetLocalEulerAngles(vec3(-35.0f - 10.0f * static_cast<float>(i), 0.0f, 0.0f));
+    auto& emitter = object.Add<engine::ParticleEmitter>();
+    emitter.mesh = paper;
+    emitter.material =
+        Gradient("Confetti", colours[i], colours[i], colours[i], colours[i], 0.0f, 1.0f, 1.0f, 0.4f);
+    emitter.playOnEnable = true;
+    emitter.bursts = {{0.0f, 24}, {0.15f, 12}};
+    emitter.lifetime = 2.4f;
+    emitter.startSize = 0.32f;
+    emitter.startSpeed = 15.0f;
+    emitter.spreadAngle = 55.0f;
+    emitter.gravity = vec3(0.0f, -11.0f, 0.0f);
+    emitter.maxSpin = 720.0f;
+    emitter.endSizeFactor = 0.4f;
+    emitter.startColor = emitter.endColor = vec4(1.0f);
+  }
+  Register(confetti);
+}
+
 }  // namespace
 
 const GameMaterials& Materials() {
@@ -387,6 +473,7 @@ void RegisterGameTemplates() {
   const GameMaterials& m = Materials();
   MakeProps(m);
   MakeCutters(m);
+  MakeConfetti();
   MakeTrack(m);
 }
 

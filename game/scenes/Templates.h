@@ -2,10 +2,19 @@
 // The game's object templates, built in code from procedural meshes and a handful of shared
 // materials, and registered in the PrefabLibrary under the names the data files use:
 //
-//   props    prop_cube prop_slab prop_gem prop_cone prop_sphere prop_flower   (pipe skins)
-//   cutters  cutter_saw cutter_gear cutter_star cutter_blade cutter_crown    (ring skins)
+//   props    prop_cube prop_slab prop_gem prop_cone prop_sphere prop_donut prop_bar prop_flower
+//            (pipe skins)
+//   cutters  cutter_saw cutter_gear cutter_star cutter_blade cutter_crown cutter_orbit
+//            cutter_zigzag (ring skins)
 //   track    segment_small/medium/big, line_small/medium/big, key_small/medium/big,
 //            obstacle_small/medium/big, inverse_obstacle_small/medium/big, finish, cutter_break
+//   effects  confetti
+//
+// Reading danger at a glance, also without colour: an obstacle (which breaks a cutting cutter) is a
+// chunky collar on the core with spikes, in the theme's obstacle colour; an inverse obstacle (which
+// breaks a rolling one) is a thin ring floating outside the props, dashed light and colour; a
+// wider pipe (which breaks a cutting cutter coming from a narrower one) carries amber and dark
+// stripes round its foot and a dark underside (StepMark).
 //
 // Every template draws with the shared materials below, so the level theme (which writes its
 // colours into them by property name) recolours the whole track at once.
@@ -39,7 +48,16 @@ struct GameMaterials {
   engine::MaterialPtr dust;         // the cutting dust (transparent)
   engine::MaterialPtr pipe;         // the segments' cores (not themed: a light porcelain)
   engine::MaterialPtr key;          // the key (gold)
+  engine::MaterialPtr warning;      // the wider pipe's stripes (amber; not themed)
+  engine::MaterialPtr warningDark;  // their dark stripes and the step's dark underside
+  engine::MaterialPtr glow;         // the inverse obstacle's light dashes (white, glowing)
 };
+
+// The colours of the danger marks, which no theme changes (the contrast tests read them).
+inline constexpr int kWarningColour = 0xffb300;
+inline constexpr int kWarningDarkColour = 0x1c1a26;
+inline constexpr int kGlowColour = 0xf4f8ff;
+inline constexpr int kPipeColour = 0xf7f4ff;
 
 // Builds and registers every template (and the materials) once; later calls do nothing.
 void RegisterGameTemplates();
@@ -56,6 +74,7 @@ inline constexpr std::array<const char*, kSizeClasses> kInverseObstacleNames = {
     "inverse_obstacle_small", "inverse_obstacle_medium", "inverse_obstacle_big"};
 inline constexpr const char* kFinishName = "finish";
 inline constexpr const char* kCutterBreakName = "cutter_break";
+inline constexpr const char* kConfettiName = "confetti";  // the finish's celebration
 
 // The template of that name; asserts (a programming mistake) when it is not registered.
 TemplatePtr GameTemplate(const char* name);

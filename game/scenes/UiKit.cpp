@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -93,6 +94,22 @@ void FitCanvas::OnUpdate() {
   canvas->matchWidthOrHeight = screen.x / screen.y > reference.x / reference.y ? 1.0f : 0.0f;
 }
 
+void PressBounce::OnUpdate() {
+  const auto* button = Owner().Get<engine::Button>();
+  const bool pressed = button && button->IsPressed();
+  if (wasPressed_ && !pressed) scale_ = kReleaseScale;
+  wasPressed_ = pressed;
+  const float goal = pressed ? kHeldScale : 1.0f;
+  scale_ += (goal - scale_) * std::min(1.0f, 18.0f * engine::Time::UnscaledDeltaTime());
+  Owner().transform.SetLocalScale(engine::vec3(scale_, scale_, 1.0f));
+}
+
+void PressBounce::OnDisable() {
+  scale_ = 1.0f;
+  wasPressed_ = false;
+  Owner().transform.SetLocalScale(engine::vec3(1.0f));
+}
+
 namespace ui {
 
 engine::SceneObject& Node(engine::SceneObject& parent, std::string name, vec2 anchor, vec2 position,
@@ -148,6 +165,7 @@ engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::s
   back.sprite = Rounded(size, 0.5f);
   back.color = color;
   auto& button = object.Add<engine::Button>();
+  object.Add<PressBounce>();
   if (!caption.empty()) {
     const float fontSize = std::min(kTextSize, size.y * 0.45f);
     auto& label =

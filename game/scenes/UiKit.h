@@ -69,6 +69,24 @@ class ActivateBinding : public engine::Component {
   void OnCreate() override;
 };
 
+// Makes the button on this object answer the finger: it sinks while held and springs back, a
+// little past its size, when let go. Runs on unscaled time, so it answers on a paused screen too.
+class PressBounce : public engine::Component {
+  ENGINE_COMPONENT(PressBounce)
+ public:
+  static constexpr float kHeldScale = 0.9f;
+  static constexpr float kReleaseScale = 1.08f;
+  float Scale() const { return scale_; }
+
+ protected:
+  void OnUpdate() override;
+  void OnDisable() override;
+
+ private:
+  float scale_ = 1.0f;
+  bool wasPressed_ = false;
+};
+
 // Keeps the whole 1080×1920 reference column of the canvas on this object on screen: a window
 // wider than the column matches the canvas to its height, a narrower one to its width. So a
 // landscape window shows the portrait layout whole, centred, with the track on both sides.

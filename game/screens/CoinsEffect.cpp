@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiRect.h"
+#include "game/core/SoundManager.h"
 
 namespace spinward {
 namespace {
@@ -32,6 +33,7 @@ void CoinsEffect::Play(engine::vec2 pos) {
   timeCount = 0.0f;
   state = EffectState::Explode;
   Owner().SetActive(true);
+  PlaySound(&SoundManager::CoinSound);
 }
 
 engine::vec2 CoinsEffect::Target() const {

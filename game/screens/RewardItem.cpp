@@ -8,6 +8,7 @@
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
+#include "game/core/SoundManager.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/SkinCatalogue.h"
 #include "platform/settings/SettingsStore.h"
@@ -35,6 +36,7 @@ void RewardItem::OpenBox() {
   if (keys < 1) return;
   store.SetInt(keys::kKeyAmount, keys - 1);
   isOpen = true;
+  PlaySound(&SoundManager::ChestSound);
   if (open) open->SetActive(true);
   if (close) close->SetActive(false);
 

@@ -4,12 +4,20 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/assets/Assets.h"
+#include "engine/system/Application.h"
+#include "game/shop/IconRenderer.h"
+#include "game/shop/PrefabLibrary.h"
+#include "game/shop/ShopItemData.h"
 #include "game/shop/ShopType.h"
+#include "game/shop/SkinCatalogue.h"
 
 namespace spinward {
 namespace {
@@ -154,12 +162,53 @@ engine::SpritePtr DrawDie(std::string name, bool ring) {
 
 }  // namespace
 
-engine::SpritePtr SkinIcon(std::string_view iconName) {
+engine::SpritePtr DrawnSkinIcon(std::string_view iconName) {
   const std::string name(iconName);
   return engine::sprites::Shared("skin_icon:" + name, [&name]() {
     const bool ring = TypeOfEntry(name) == ShopType::RING;
     if (name.ends_with("_random")) return DrawDie(name, ring);
     return ring ? DrawRing(name, NumberOf(name)) : DrawPipe(name, NumberOf(name));
+  });
+}
+
+namespace {
+
+// The catalogue entry named `name` with its templates, read quietly: nullopt when there is no such
+// entry or its templates are not made yet (the boot scene draws before the gameplay scene's
+// templates exist), so that the caller draws the picture instead.
+std::optional<ShopItemData> EntryWithTemplates(const std::string& name) {
+  const std::string_view folder =
+      TypeOfEntry(name) == ShopType::RING ? catalogue::kRingsFolder : catalogue::kPipesFolder;
+  const std::string path = std::string(folder) + "/" + name;
+  if (!engine::Assets::CheckPath(path).empty()) return std::nullopt;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(engine::Assets::Root() / (path + ".json"), error))
+    return std::nullopt;
+  engine::AssetResult<ShopItemData> decoded = engine::Assets::Load<ShopItemData>(path);
+  if (!decoded) return std::nullopt;
+  ShopItemData entry = std::move(*decoded);
+  entry.name = name;
+  for (const std::string& prefab : entry.pipePrefabNames) {
+    TemplatePtr found = PrefabLibrary::Find(prefab);
+    if (!found) return std::nullopt;
+    entry.pipePrefabs.push_back(std::move(found));
+  }
+  return entry;
+}
+
+}  // namespace
+
+engine::SpritePtr SkinIcon(std::string_view iconName) {
+  const std::string name(iconName);
+  if (name.ends_with("_random")) return DrawnSkinIcon(name);
+  std::optional<ShopItemData> entry = EntryWithTemplates(name);
+  if (!entry) return DrawnSkinIcon(name);
+  return engine::sprites::Shared("skin_icon_rendered:" + name, [&]() {
+    const std::filesystem::path data = engine::Application::DataDirectory();
+    RenderedIcon icon = EntryIcon(*entry, data.empty() ? data : data / "cache");
+    if (icon.Empty()) return DrawnSkinIcon(name);
+    return engine::sprites::FromPixels("skin_icon_rendered:" + name, icon.size, icon.size,
+                                       std::move(icon.rgba));
   });
 }
 

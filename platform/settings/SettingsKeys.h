@@ -27,6 +27,12 @@ inline constexpr std::string_view kVibrateSwitch = "vibrate_switch";  // int, 1
 inline constexpr std::string_view kSkinSelected = "skin_selected";  // string, "pipe_1"
 inline constexpr std::string_view kRingSelected = "ring_selected";  // string, "ring_1"
 
+// The first-time hints: 1 once the hint was shown, so each shows once per player. int, 0; only 1
+// means shown.
+inline constexpr std::string_view kHintWiderPipe = "hint_wider_pipe";  // "Let go!" before a wider pipe
+inline constexpr std::string_view kHintObstacle = "hint_obstacle";     // "Let go!" before an obstacle
+inline constexpr std::string_view kHintInverseObstacle = "hint_inverse_obstacle";  // "Hold through!"
+
 // A skin entry's owned flag: the entry's name directly followed by this, nothing between
 // ("pipe_3" -> "pipe_3_unlocked"). int, 0; only 1 means owned.
 inline constexpr std::string_view kUnlockedSuffix = "_unlocked";
@@ -47,7 +53,7 @@ struct KeyInfo {
 };
 
 // The fixed keys (the per-skin unlocked flags are built with UnlockedKey).
-inline constexpr std::array<KeyInfo, 10> kAll = {{
+inline constexpr std::array<KeyInfo, 13> kAll = {{
     {kScore, KeyType::Integer, 0, {}},
     {kLevel, KeyType::Integer, 1, {}},
     {kCoins, KeyType::Integer, 0, {}},
@@ -58,6 +64,9 @@ inline constexpr std::array<KeyInfo, 10> kAll = {{
     {kVibrateSwitch, KeyType::Integer, 1, {}},
     {kSkinSelected, KeyType::String, 0, "pipe_1"},
     {kRingSelected, KeyType::String, 0, "ring_1"},
+    {kHintWiderPipe, KeyType::Integer, 0, {}},
+    {kHintObstacle, KeyType::Integer, 0, {}},
+    {kHintInverseObstacle, KeyType::Integer, 0, {}},
 }};
 
 // The entry for a fixed key, or null.

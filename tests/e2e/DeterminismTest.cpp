@@ -14,6 +14,10 @@ namespace {
 
 using testing_support::GameRun;
 
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t state) {
+  return (hash ^ state) * 1099511628211ull;
+}
+
 struct Outcome {
   std::uint64_t hash;
   int score;
@@ -25,6 +29,9 @@ Outcome Play(std::uint64_t seed) {
   GameRun run(seed);
   int attempts = 0;
   bool held = false;
+  // Sampled through the run, not only at its end: two tracks may by chance end alike (an obstacle-free
+  // first level leaves the seed little to show in).
+  std::uint64_t hash = 1469598103934665603ull;
   for (int frame = 0; frame < 2400; ++frame) {
     if (engine::SceneObject* start = run.runtime.Find("Start Button"); start && start->ActiveInHierarchy()) {
       start->Get<engine::Button>()->Click();
@@ -36,9 +43,10 @@ Outcome Play(std::uint64_t seed) {
       held = hold;
     }
     run.Frames(1);
+    if (frame % 100 == 99) hash = Mix(hash, spinward::StateHash(run.runtime));
   }
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
-  return {spinward::StateHash(run.runtime), run.Manager() ? run.Manager()->Score() : -1, attempts};
+  return {Mix(hash, spinward::StateHash(run.runtime)), run.Manager() ? run.Manager()->Score() : -1, attempts};
 }
 
 TEST(Determinism, TheSameSeedAndInputGiveTheSameGame) {

@@ -199,6 +199,35 @@ TEST_F(ButtonTest, ClickFiresOnlyOnReleaseOverTheSameInteractableControl) {
   }
 }
 
+TEST_F(ButtonTest, AnActOnPressButtonClicksOnThePressAndLeavesThePressToTheGame) {
+  std::vector<bool> seen;
+  engine::PointerFrame next;
+  ui_.SetPointerSource([&] { return next; });
+  int claims = 0;
+  ui_.SetClaimHandler([&] { ++claims; });
+  Button* button = nullptr;
+  Build([&](SceneObject& canvas) {
+    button = &AddButton(canvas, "Start", 0, 0);
+    button->actOnPress = true;
+    canvas.Add<PressWatcher>().seen = &seen;
+  });
+  int clicks = 0;
+  button->onClick.Subscribe([&] { ++clicks; });
+  next = {{50, 50}, true, false, true};
+  runtime_.Step(1.0f / 60);
+  EXPECT_EQ(clicks, 1) << "the press itself acts";
+  next = {{50, 50}, false, true, false};
+  runtime_.Step(1.0f / 60);
+  EXPECT_EQ(clicks, 1) << "the release is no second click";
+  EXPECT_EQ(claims, 0);
+  EXPECT_EQ(seen, (std::vector<bool>{false, false})) << "the game reads the press as its own";
+  EXPECT_FALSE(button->IsPressed());
+  button->interactable = false;
+  next = {{50, 50}, true, false, true};
+  runtime_.Step(1.0f / 60);
+  EXPECT_EQ(clicks, 1) << "not interactable, not even on the press";
+}
+
 TEST_F(ButtonTest, LooksPressedOnlyWhileHeld) {
   Button* button = nullptr;
   Build([&](SceneObject& canvas) { button = &AddButton(canvas, "Button", 0, 0); });

@@ -80,3 +80,53 @@ TEST(LevelTableFile, LoadingLogsWhatIsWrongAndFallsBackToNoTable) {
 }
 
 }  // namespace
+
+// The shipped table teaches one idea at a time: the first level only holding and letting go before a
+// wider pipe, then solid obstacles alone, then inverse ones alone, then both; after that every level
+// asks a little more than the one before, never a leap.
+TEST(LevelTableFile, TheShippedTableIsALearningCurve) {
+  engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
+  spinward::LevelTableLoad load = spinward::ReadLevelTable();
+  ASSERT_EQ(load.levels.size(), 30u);
+  struct Share {
+    int solid = 0;
+    int inverse = 0;
+  };
+  std::vector<Share> shares;
+  for (const spinward::LevelConfig& level : load.levels) {
+    Share share;
+    for (const spinward::Obstacle& entry : level.obstacles) {
+      (entry.otype == spinward::ObstacleType::solid ? share.solid : share.inverse) += entry.weight;
+    }
+    shares.push_back(share);
+  }
+  auto firstLevelWith = [&](auto has) {
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+      if (has(shares[i])) return static_cast<int>(i) + 1;
+    }
+    return 0;
+  };
+  const int firstSolid = firstLevelWith([](Share s) { return s.solid > 0; });
+  const int firstInverse = firstLevelWith([](Share s) { return s.inverse > 0; });
+  const int firstMix = firstLevelWith([](Share s) { return s.solid > 0 && s.inverse > 0; });
+  EXPECT_EQ(shares[0].solid + shares[0].inverse, 0) << "level 1 has no obstacles";
+  EXPECT_EQ(firstSolid, 2) << "solid obstacles come first, on their own";
+  EXPECT_GT(firstInverse, firstSolid + 1) << "at least two levels of solid obstacles alone";
+  EXPECT_EQ(shares[static_cast<std::size_t>(firstInverse - 1)].solid, 0) << "inverse obstacles enter alone";
+  EXPECT_GT(firstMix, firstInverse + 1) << "at least two levels of inverse obstacles alone";
+  EXPECT_LE(firstMix, 8) << "the mixes start within the first ten levels";
+
+  for (std::size_t i = static_cast<std::size_t>(firstMix); i < shares.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    const spinward::LevelConfig& level = load.levels[i];
+    const spinward::LevelConfig& before = load.levels[i - 1];
+    EXPECT_GE(level.score, before.score);
+    EXPECT_LE(level.score, before.score + before.score / 5 + 4) << "the finish moves away gently";
+    for (auto share : {&Share::solid, &Share::inverse}) {
+      EXPECT_GE(shares[i].*share, shares[i - 1].*share);
+      EXPECT_LE(shares[i].*share, shares[i - 1].*share + 3) << "obstacles grow denser gently";
+    }
+  }
+  const Share last = shares.back();
+  EXPECT_LE(last.solid + last.inverse, 70) << "even the last level leaves most segments open";
+}

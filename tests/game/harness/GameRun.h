@@ -5,6 +5,7 @@
 // frame is the next one.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,12 +66,16 @@ struct GameRun {
   engine::UiSystem ui;
   engine::Runtime runtime;
 
-  explicit GameRun(std::uint64_t seed = 11) {
+  explicit GameRun(std::uint64_t seed = 11) : GameRun(seed, nullptr) {}
+  // `beforeBoot` runs with the fresh settings store and the systems in place, before the boot scene
+  // is built: to store settings a new player would not have, or to add a system.
+  GameRun(std::uint64_t seed, const std::function<void(engine::Runtime&)>& beforeBoot) {
     BeginProgramRun(seed);
     runtime.AddSystem(physics);
     runtime.AddSystem(input, engine::InputSystem::kSystemOrder);
     runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
     spinward::RegisterScenes(runtime);
+    if (beforeBoot) beforeBoot(runtime);
     runtime.LoadScene(spinward::kBootSceneIndex);
     // The loading bar takes a hundred frames or so.
     for (int frame = 0;

@@ -128,7 +128,7 @@ TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndT
 
 TEST(ScreenFlow, ALossOffersTheReviveThenASecondLossEndsWithTheSkinBoughtFromTheOffer) {
   ScreenRun run;
-  Store().SetInt("coins", 300);  // exactly the price of the cheapest locked skin
+  Store().SetInt("coins", 100);  // exactly the price of the cheapest locked skin (pipe_2)
   run.Boot();
   run.Press("Start Button");
   HoldUntilBroken(run);
@@ -156,7 +156,7 @@ TEST(ScreenFlow, ALossOffersTheReviveThenASecondLossEndsWithTheSkinBoughtFromThe
   // A loss pays nothing, yet the single claim still plays the burst and leads to the skin offer.
   ASSERT_TRUE(run.RunUntil([&] { return run.Shows("No Thanks Button"); }, 200));
   run.Press("No Thanks Button");
-  EXPECT_EQ(run.Manager()->Coins(), 300);
+  EXPECT_EQ(run.Manager()->Coins(), 100);
   EXPECT_TRUE(run.Shows("Coin Burst"));
   ASSERT_TRUE(run.Shows("Unlock Item")) << "a skin costing exactly the coins held is offered";
   GameManager* manager = run.Manager();

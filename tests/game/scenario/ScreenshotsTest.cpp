@@ -58,6 +58,7 @@ TEST(Screenshots, EveryScreenAsAPlayerReachesIt) {
   run.Press("Start Button");
   engine::Input::Inject(engine::InputEvent::PressAt({270.0f, 700.0f}));
   run.Frames(70);
+  shots.Take("screenshot");  // the README's picture: a held run cutting its rings
   engine::Input::Inject(engine::InputEvent::ReleaseAt({270.0f, 700.0f}));
   run.Frames(2);
   shots.Take("hud");
@@ -69,7 +70,7 @@ TEST(Screenshots, EveryScreenAsAPlayerReachesIt) {
   run.Frames(200);
   shots.Take("game-over");
 
-  // The single reward, then the skin offer (650 coins buy a 300 pipe skin), then the next run.
+  // The single reward, then the skin offer (650 coins buy several skins), then the next run.
   run.Press("No Thanks Button");
   run.Frames(200);
   shots.Take("skin-offer");

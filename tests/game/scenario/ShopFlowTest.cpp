@@ -61,7 +61,7 @@ std::string Worn(const ScreenRun& run) {
 
 TEST(ShopFlow, ARingBoughtInTheShopIsWornAtOnceAndAPipeSkinLinesTheNextTrack) {
   ScreenRun run;
-  Store().SetInt("coins", 1000);
+  Store().SetInt("coins", 400);  // shipped prices: ring_2 150, ring_3 350, pipe_2 100
   run.Boot();
   ASSERT_EQ(run.State(), GameState::Menu);
   EXPECT_EQ(Worn(run), "ring_1");
@@ -71,25 +71,25 @@ TEST(ShopFlow, ARingBoughtInTheShopIsWornAtOnceAndAPipeSkinLinesTheNextTrack) {
   EXPECT_EQ(spinward::ShopManager::Instance()->title->text, "SELECT RING");
   const int bannersBefore = run.ads->bannerShows;
 
-  // 400 of the 1000 coins: bought, selected, and on the cutter in the running scene.
+  // 150 of the 400 coins: bought, selected, and on the cutter in the running scene.
   run.Press(CellOf(run, "ring_2"), "ring_2");
-  EXPECT_EQ(run.Manager()->Coins(), 600);
+  EXPECT_EQ(run.Manager()->Coins(), 250);
   EXPECT_EQ(Store().GetInt("ring_2_unlocked", 0), 1);
   EXPECT_EQ(Store().GetString("ring_selected", "-"), "ring_2");
   EXPECT_TRUE(Marked(run, "ring_2"));
   EXPECT_FALSE(CellOf(run, "ring_2")->FindChild("Locker")->ActiveSelf());
   EXPECT_EQ(Worn(run), "ring_2");
 
-  // 700 is more than is left: nothing changes.
+  // 350 is more than is left: nothing changes.
   run.Press(CellOf(run, "ring_3"), "ring_3");
-  EXPECT_EQ(run.Manager()->Coins(), 600);
+  EXPECT_EQ(run.Manager()->Coins(), 250);
   EXPECT_EQ(Store().GetInt("ring_3_unlocked", 0), 0);
   EXPECT_TRUE(CellOf(run, "ring_3")->FindChild("Locker")->ActiveSelf());
   EXPECT_EQ(Worn(run), "ring_2");
 
   // An owned ring is selected for free.
   run.Press(CellOf(run, "ring_1"), "ring_1");
-  EXPECT_EQ(run.Manager()->Coins(), 600);
+  EXPECT_EQ(run.Manager()->Coins(), 250);
   EXPECT_TRUE(Marked(run, "ring_1"));
   EXPECT_EQ(Worn(run), "ring_1");
   EXPECT_EQ(run.ads->interstitials, 0) << "one purchase so far";
@@ -101,12 +101,12 @@ TEST(ShopFlow, ARingBoughtInTheShopIsWornAtOnceAndAPipeSkinLinesTheNextTrack) {
   ASSERT_FALSE(run.Shows("Shop"));
   ASSERT_EQ(run.State(), GameState::Menu);
   EXPECT_EQ(MusicObjects(run), 1) << "the boot scene's music plays on; the new scene's copy went";
-  EXPECT_EQ(run.Manager()->Coins(), 600) << "the coins were kept across the reload";
+  EXPECT_EQ(run.Manager()->Coins(), 250) << "the coins were kept across the reload";
   EXPECT_EQ(Worn(run), "ring_1");
   run.Press("Pipes Button");
   EXPECT_EQ(spinward::ShopManager::Instance()->title->text, "SELECT PIPE");
   run.Press(CellOf(run, "pipe_2"), "pipe_2");
-  EXPECT_EQ(run.Manager()->Coins(), 300);
+  EXPECT_EQ(run.Manager()->Coins(), 150);
   EXPECT_EQ(Store().GetString("skin_selected", "-"), "pipe_2");
   EXPECT_EQ(run.ads->interstitials, 1) << "every second purchase";
   EXPECT_EQ(spinward::PipeGenerator::Instance()->propConfig.name, "pipe_1")
@@ -116,7 +116,7 @@ TEST(ShopFlow, ARingBoughtInTheShopIsWornAtOnceAndAPipeSkinLinesTheNextTrack) {
   run.Frames(1);
   ASSERT_EQ(run.State(), GameState::Menu);
   EXPECT_EQ(spinward::PipeGenerator::Instance()->propConfig.name, "pipe_2");
-  EXPECT_EQ(run.Manager()->Coins(), 300);
+  EXPECT_EQ(run.Manager()->Coins(), 150);
   EXPECT_EQ(MusicObjects(run), 1);
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
 }

@@ -91,10 +91,10 @@ TEST(GamePlayScene, BootLoadsItAndARunPlaysWithoutErrors) {
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_GT(manager->WantedScore(), 0) << "the level table was loaded";
 
-  // A tap on the start menu is the way in, and the tap itself does not cut; then the screen is held.
+  // A tap on the start menu is the way in; released, the cutter rolls; then the screen is held.
   run.Press("Start Button");
   EXPECT_EQ(manager->CurrentGameState(), GameState::Game);
-  EXPECT_FALSE(player->IsCutting()) << "the start tap belongs to the menu";
+  EXPECT_FALSE(player->IsCutting()) << "the tap was released";
   EXPECT_FALSE(run.Shows("Start Menu"));
   EXPECT_TRUE(run.Shows("HUD"));
   const float startY = player->Owner().transform.Position().y;
@@ -106,6 +106,54 @@ TEST(GamePlayScene, BootLoadsItAndARunPlaysWithoutErrors) {
   EXPECT_GT(player->Owner().transform.Position().y, startY + 5.0f) << "the cutter climbs the track";
   EXPECT_GT(manager->Score(), 0) << "held from the start, the cutter cuts the first rings";
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
+}
+
+TEST(GamePlayScene, ThePressThatStartsTheRunCutsFromTheFirstFrameOfPlay) {
+  scenario::ScreenRun run;
+  run.Boot(/*withAds=*/false);
+  GameManager* manager = run.Manager();
+  spinward::PlayerController* player = run.Player();
+  ASSERT_NE(player, nullptr);
+  engine::SceneObject* start = run.Find("Start Button");
+  ASSERT_NE(start, nullptr);
+  run.uiSystem->Layout();
+  const engine::vec2 at = spinward::ui::PressPoint(*start);
+  ASSERT_FALSE(engine::Input::PointerHeld());
+  engine::Input::Inject(engine::InputEvent::PressAt(at));
+  run.Frames(1);
+  EXPECT_EQ(manager->CurrentGameState(), GameState::Game) << "the press starts the run, not its release";
+  EXPECT_TRUE(player->IsCutting()) << "held, the start press is the run's first cut";
+  run.Frames(30);
+  EXPECT_TRUE(player->IsCutting()) << "still held";
+  engine::Input::Inject(engine::InputEvent::ReleaseAt(at));
+  run.Frames(1);
+  EXPECT_FALSE(player->IsCutting());
+  EXPECT_EQ(manager->CurrentGameState(), GameState::Game) << "the release is no second start";
+}
+
+TEST(GamePlayScene, OnlyAPipeWiderThanTheOneBelowItCarriesTheWarningStripes) {
+  // Across many seeds the track holds every step: narrower, same, wider, and the first segment.
+  int marked = 0, unmarked = 0;
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    GameRun run(seed);
+    run.Frames(2);
+    auto generator = spinward::PipeGenerator::Instance();
+    ASSERT_TRUE(generator);
+    int below = -1;  // before the first segment the cutter has no size
+    for (const auto& segment : generator->listOfGeneratedPipes) {
+      ASSERT_TRUE(segment);
+      const int type = static_cast<int>(segment->Get<spinward::Pipe>()->Type());
+      const engine::SceneObject* mark = segment->FindChild("Step Mark");
+      const bool shown = mark && mark->ActiveSelf();
+      // A small pipe never breaks a cutter, so it is never marked, not even first.
+      EXPECT_EQ(shown, type > 0 && type > below)
+          << "seed " << seed << ": size " << type << " over size " << below;
+      (shown ? marked : unmarked) += 1;
+      below = type;
+    }
+  }
+  EXPECT_GT(marked, 0);
+  EXPECT_GT(unmarked, 0);
 }
 
 TEST(GamePlayScene, InTheMenuTheCutterRollsUpTheTrackUnharmed) {

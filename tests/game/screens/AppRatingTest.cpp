@@ -90,18 +90,26 @@ TEST(BuildSettingsFile, TheStoreTemplateComesFromSchemeAndHostAndBadFieldsAreNam
       {R"({"ratingStore": {"hots": "x.org"}})", nullptr, "field 'ratingStore.hots': is not a field"},
       {R"({"store": {}})", nullptr, "field 'store': is not a field"},
       {R"({"ratingStore": )", nullptr, "build.json"},
+      {R"({"applicationId": "org.example.Game"})", "", nullptr},
+      {R"({"applicationId": "Game"})", nullptr, "field 'applicationId': must be a reverse-DNS name"},
+      {R"({"applicationId": "org..Game"})", nullptr, "field 'applicationId'"},
+      {R"({"applicationId": "org.9lives"})", nullptr, "field 'applicationId'"},
+      {R"({"applicationId": "org.example.Game; rm -rf"})", nullptr, "field 'applicationId'"},
+      {R"({"applicationId": "org.example."})", nullptr, "field 'applicationId'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     harness::TempAssets assets;
     assets.Write("build.json", c.json);
     engine::LogCapture log;
-    const std::string pattern = spinward::StorePageTemplate(spinward::LoadBuildSettings().ratingStore);
+    const spinward::BuildSettings settings = spinward::LoadBuildSettings();
+    const std::string pattern = spinward::StorePageTemplate(settings.ratingStore);
     const std::vector<std::string> problems = spinward::CheckBuildSettings();
     if (c.problem) {
       ASSERT_FALSE(problems.empty());
       EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
       EXPECT_EQ(pattern, "") << "a bad file gives the defaults: no store";
+      EXPECT_EQ(settings.applicationId, spinward::kDefaultApplicationId);
       EXPECT_TRUE(log.Contains(c.problem, engine::LogLevel::Error));
     } else {
       EXPECT_EQ(problems, std::vector<std::string>{});

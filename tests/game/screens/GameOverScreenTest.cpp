@@ -142,13 +142,13 @@ TEST(GameOverScreen, BackFromTheChestsWithFewerThanThreeKeysTheCoinOfferShows) {
 }
 
 TEST(GameOverScreen, TheSkinOfferDrawsFromLockedAffordablePipesAndRingsAlike) {
-  // Shipped prices: pipe_2 300, pipe_3 500, ring_2 400 (the cheapest locked ones).
+  // Shipped prices: pipe_2 100, ring_2 150, pipe_3 250 (the cheapest locked ones).
   struct Case {
     int coins;
     std::vector<std::string> offered;  // what the draw can give, in the candidate order
   };
-  for (const Case& c : {Case{299, {}}, Case{300, {"pipe_2"}}, Case{450, {"pipe_2", "ring_2"}},
-                        Case{500, {"pipe_2", "pipe_3", "ring_2"}}}) {
+  for (const Case& c : {Case{99, {}}, Case{100, {"pipe_2"}}, Case{200, {"pipe_2", "ring_2"}},
+                        Case{250, {"pipe_2", "pipe_3", "ring_2"}}}) {
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(std::to_string(c.coins) + " coins, seed " + std::to_string(seed));
       ScreenWorld world;

@@ -31,6 +31,9 @@ TEST(SettingsKeys, EveryStoredKeyHasItsExactNameTypeAndDefault) {
       {"vibrate_switch", KeyType::Integer, 1, ""},
       {"skin_selected", KeyType::String, 0, "pipe_1"},
       {"ring_selected", KeyType::String, 0, "ring_1"},
+      {"hint_wider_pipe", KeyType::Integer, 0, ""},
+      {"hint_obstacle", KeyType::Integer, 0, ""},
+      {"hint_inverse_obstacle", KeyType::Integer, 0, ""},
   };
   ASSERT_EQ(keys::kAll.size(), std::size(expected));
   platform::SettingsStore fresh;
@@ -49,8 +52,19 @@ TEST(SettingsKeys, EveryStoredKeyHasItsExactNameTypeAndDefault) {
   }
   // The named constants are the same strings.
   const std::set<std::string_view> named = {
-      keys::kScore,     keys::kLevel,       keys::kCoins,         keys::kBestScore,    keys::kIsRating,
-      keys::kKeyAmount, keys::kSoundSwitch, keys::kVibrateSwitch, keys::kSkinSelected, keys::kRingSelected,
+      keys::kScore,
+      keys::kLevel,
+      keys::kCoins,
+      keys::kBestScore,
+      keys::kIsRating,
+      keys::kKeyAmount,
+      keys::kSoundSwitch,
+      keys::kVibrateSwitch,
+      keys::kSkinSelected,
+      keys::kRingSelected,
+      keys::kHintWiderPipe,
+      keys::kHintObstacle,
+      keys::kHintInverseObstacle,
   };
   for (const keys::KeyInfo& info : keys::kAll) EXPECT_TRUE(named.contains(info.key)) << info.key;
   EXPECT_EQ(named.size(), keys::kAll.size());

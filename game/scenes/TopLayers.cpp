@@ -1,0 +1,49 @@
+#include "game/scenes/TopLayers.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/player/PlayerController.h"
+#include "game/scenes/UiKit.h"
+#include "game/screens/PauseLayer.h"
+#include "game/screens/TutorialHints.h"
+
+namespace spinward {
+
+TutorialHints& BuildHintLayer(engine::Scene& scene, PlayerController& player) {
+  engine::SceneObject& canvasObject = scene.Create("Hint Canvas");
+  canvasObject.Add<engine::Canvas>().sortOrder = 1;  // over the HUD
+  canvasObject.Add<FitCanvas>();
+  // Presses go through the hint: the player answers it on the track.
+  // High on the screen, over the far track: the danger it speaks of is in the middle, and the bonus
+  // calls rise there too.
+  engine::Image& card = ui::Card(canvasObject, "Tutorial Hint", ui::kTop, engine::vec2(0.0f, -420.0f),
+                                 engine::vec2(760.0f, 170.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.82f));
+  card.raycastTarget = false;
+  engine::Label& text = ui::Text(card.Owner(), "Text", "", ui::kTitleSize, ui::kCenter, engine::vec2(0.0f),
+                                 engine::vec2(720.0f, 150.0f), ui::kGold);
+  text.raycastTarget = false;
+  auto& hints = canvasObject.Add<TutorialHints>();
+  hints.player = player;
+  hints.panel = card.Owner();
+  hints.label = text;
+  return hints;
+}
+
+PauseLayer& BuildPauseLayer(engine::Scene& scene) {
+  engine::SceneObject& canvasObject = scene.Create("Pause Canvas");
+  canvasObject.Add<engine::Canvas>().sortOrder = 100;  // over every other layer
+  canvasObject.Add<FitCanvas>();
+  // The panel's backdrop takes every press while it shows.
+  engine::SceneObject& panel = ui::Panel(canvasObject, "Paused");
+  ui::Text(panel, "Title", "Paused", 120.0f, ui::kCenter, engine::vec2(0.0f, 80.0f),
+           engine::vec2(1000.0f, 160.0f));
+  ui::Text(panel, "Resume", "Tap to play on", ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -60.0f),
+           engine::vec2(1000.0f, 80.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+  auto& layer = canvasObject.Add<PauseLayer>();
+  layer.panel = panel;
+  panel.SetActive(false);
+  return layer;
+}
+
+}  // namespace spinward
