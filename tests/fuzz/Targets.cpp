@@ -1,0 +1,275 @@
+#include "tests/fuzz/Targets.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputFile.h"
+#include "game/core/LevelTable.h"
+#include "game/scenes/Templates.h"
+#include "game/shop/SkinCatalogue.h"
+#include "game/track/LevelTheme.h"
+#include "game/track/TrackData.h"
+#include "platform/settings/SettingsKeys.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace spinward::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+  fs::path root;  // removed when the process ends
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+Scratch& TheScratch() {
+  static Scratch scratch;
+  return scratch;
+}
+
+fs::path AssetsRoot() {
+  return TheScratch().root / "assets";
+}
+fs::path DataDir() {
+  return TheScratch().root / "data";
+}
+
+[[noreturn]] void Broken(std::string_view target, const std::string& what) {
+  std::fprintf(stderr, "fuzz target '%.*s': %s\n", static_cast<int>(target.size()), target.data(),
+               what.c_str());
+  std::abort();
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The shipped files (or every file of a shipped folder) under the source tree's assets.
+std::vector<std::string> Shipped(std::initializer_list<std::string_view> files) {
+  std::vector<std::string> seeds;
+  for (std::string_view file : files) {
+    fs::path path = fs::path(SPINWARD_ASSETS_DIR) / file;
+    if (fs::is_directory(path)) {
+      for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
+        if (entry.path().extension() == ".json") seeds.push_back(ReadBytes(entry.path()));
+      }
+    } else {
+      seeds.push_back(ReadBytes(path));
+    }
+  }
+  return seeds;
+}
+
+// Every line of `messages` (some hold several) names `file`: a designer must learn where to look.
+std::vector<std::string> NamingFile(std::string_view target, std::vector<std::string> messages,
+                                    std::string_view file) {
+  for (const std::string& message : messages) {
+    std::istringstream lines(message);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(file) == std::string::npos)
+        Broken(target, "a message does not name " + std::string(file) + ": " + line);
+    }
+  }
+  return messages;
+}
+
+std::vector<std::string> Errors(const engine::LogCapture& log) {
+  std::vector<std::string> errors;
+  for (const engine::LogCapture::Line& line : log.Lines()) {
+    if (line.level >= engine::LogLevel::Warning) errors.push_back(line.text);
+  }
+  return errors;
+}
+
+// --- data files: the bytes become the file the game loads, and the game's own loader reads it.
+
+std::vector<std::string> RunLevels(std::string_view bytes) {
+  WriteBytes(AssetsRoot() / "levels.json", bytes);
+  LevelTableLoad load = ReadLevelTable(kLevelTableAsset);
+  std::vector<std::string> problems = load.ruleProblems;
+  if (!load.error.empty()) problems.push_back(load.error);
+  if (!load.error.empty() && !load.levels.empty()) Broken("levels", "a table with decode errors is played");
+  return NamingFile("levels", std::move(problems), "levels.json");
+}
+
+// A loader that hands back its errors and gives nothing for a broken file.
+template <class Load>
+std::vector<std::string> ReadWithErrors(std::string_view target, std::string_view file,
+                                        std::string_view bytes, Load load) {
+  WriteBytes(AssetsRoot() / file, bytes);
+  std::vector<std::string> errors;
+  const bool used = !load(errors).empty();
+  if (!errors.empty() && used) Broken(target, "a broken file is used");
+  return NamingFile(target, std::move(errors), file);
+}
+
+std::vector<std::string> RunProps(std::string_view bytes) {
+  return ReadWithErrors("props", "Track/props.json", bytes, [](std::vector<std::string>& errors) {
+    return LoadPropConfigs(kPropConfigsPath, &errors);
+  });
+}
+
+// One skin file, read as a pipe skin and as a ring skin (their rules differ).
+std::vector<std::string> RunSkins(std::string_view bytes) {
+  WriteBytes(AssetsRoot() / "Skins/Pipes/pipe_fuzz.json", bytes);
+  WriteBytes(AssetsRoot() / "Skins/Rings/ring_fuzz.json", bytes);
+  std::vector<std::string> problems;
+  {
+    engine::LogCapture log;
+    catalogue::LoadEntry(catalogue::kPipesFolder, "pipe_fuzz");
+    problems = NamingFile("skins", Errors(log), "Skins/Pipes/pipe_fuzz.json");
+  }
+  engine::LogCapture log;
+  catalogue::LoadEntry(catalogue::kRingsFolder, "ring_fuzz");
+  for (std::string& error : NamingFile("skins", Errors(log), "Skins/Rings/ring_fuzz.json"))
+    problems.push_back(std::move(error));
+  return problems;
+}
+
+std::vector<std::string> RunThemes(std::string_view bytes) {
+  return ReadWithErrors("themes", "Themes/themes.json", bytes,
+                        [](std::vector<std::string>& errors) { return LoadThemes(kThemesPath, &errors); });
+}
+
+// --- the input file of a recorded run: what is accepted must write back and read again the same,
+// or a replay would not play what was recorded.
+
+std::vector<std::string> RunInputFile(std::string_view bytes) {
+  engine::InputFileResult read = engine::ParseInputScript(bytes, "run.input");
+  if (!read.Ok()) {
+    if (read.error.rfind("run.input:", 0) != 0)
+      Broken("input", "the error does not name the file: " + read.error);
+    if (!read.script.events.empty()) Broken("input", "a rejected file still gives events");
+    return {read.error};
+  }
+  std::string written = engine::FormatInputScript(read.script);
+  engine::InputFileResult again = engine::ParseInputScript(written, "written.input");
+  if (!again.Ok()) Broken("input", "what was written does not read back: " + again.error);
+  if (!(again.script == read.script))
+    Broken("input", "what was written reads back as another script:\n" + written);
+  return {};
+}
+
+std::vector<std::string> InputSeeds() {
+  return {"# a held run\n1 press\n60 release\n90 press 270 480\n91 move 280.5 400.25\n150 release 280 400\n",
+          "200 key space\n201 keyup space\n\n# the same frame twice\n300 press\n300 release\n"};
+}
+
+// --- the settings file: any bytes under settings.db. The store must open (whatever it finds), and
+// a value it accepted into a file must be there when the file is opened again.
+
+void ClearDataDir() {
+  std::error_code ec;
+  fs::remove_all(DataDir(), ec);
+  fs::create_directories(DataDir());
+}
+
+std::vector<std::string> RunSettings(std::string_view bytes) {
+  ClearDataDir();
+  const fs::path file = DataDir() / platform::SettingsStore::kFileName;
+  WriteBytes(file, bytes);
+  engine::LogCapture log;
+  bool inFile = false;
+  {
+    platform::SettingsStore store(DataDir());
+    for (const platform::settings_keys::KeyInfo& key : platform::settings_keys::kAll) {
+      store.GetInt(key.key, key.intDefault);
+      store.GetString(key.key, key.stringDefault);
+    }
+    store.SetInt(platform::settings_keys::kLevel, 7);
+    store.SetString(platform::settings_keys::kSkinSelected, "pipe_fuzz");
+    inFile = store.CurrentMedium() == platform::SettingsStore::Medium::File;
+  }
+  if (inFile) {
+    platform::SettingsStore again(DataDir());
+    if (again.CurrentMedium() != platform::SettingsStore::Medium::File)
+      Broken("settings", "a file the store wrote cannot be opened again");
+    if (again.GetInt(platform::settings_keys::kLevel, 0) != 7 ||
+        again.GetString(platform::settings_keys::kSkinSelected, "") != "pipe_fuzz") {
+      Broken("settings", "a value written into the file is gone when it is opened again");
+    }
+  }
+  return Errors(log);
+}
+
+// A real settings file: every key the game stores, written by the store itself.
+std::vector<std::string> SettingsSeeds() {
+  ClearDataDir();
+  {
+    platform::SettingsStore store(DataDir());
+    for (const platform::settings_keys::KeyInfo& key : platform::settings_keys::kAll) {
+      if (key.type == platform::settings_keys::KeyType::Integer) {
+        store.SetInt(key.key, key.intDefault + 3);
+      } else {
+        store.SetString(key.key, key.stringDefault);
+      }
+    }
+    store.SetInt(platform::settings_keys::UnlockedKey("pipe_3"), 1);
+    store.SetInt(platform::settings_keys::UnlockedKey("ring_2"), 1);
+  }
+  return {ReadBytes(DataDir() / platform::SettingsStore::kFileName)};
+}
+
+// One line per reader of outside bytes: its name, its seeds, what it does with the bytes.
+const Target kTargets[] = {
+    {"levels", [] { return Shipped({"levels.json"}); }, RunLevels},
+    {"props", [] { return Shipped({"Track/props.json"}); }, RunProps},
+    {"skins",
+     [] {
+       return Shipped({"Skins/Pipes", "Skins/Rings"});
+     },
+     RunSkins},
+    {"themes", [] { return Shipped({"Themes/themes.json"}); }, RunThemes},
+    {"input", InputSeeds, RunInputFile},
+    {"settings", SettingsSeeds, RunSettings},
+};
+
+}  // namespace
+
+std::span<const Target> Targets() {
+  return kTargets;
+}
+
+const Target* FindTarget(std::string_view name) {
+  for (const Target& target : kTargets) {
+    if (target.name == name) return &target;
+  }
+  return nullptr;
+}
+
+void Prepare() {
+  Scratch& scratch = TheScratch();
+  if (!scratch.root.empty()) return;
+  // Memory-backed when the machine has it: the settings target writes and syncs a file per input.
+  std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
+  std::string pattern = base + "/spinward-fuzz-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) Broken("*", "cannot make a scratch directory under " + base);
+  scratch.root = pattern;
+  fs::create_directories(AssetsRoot());
+  engine::Assets::SetRoot(AssetsRoot());
+  // Skin files name templates; the loader checks them against the ones the game makes.
+  engine::LogCapture quiet;
+  RegisterGameTemplates();
+}
+
+}  // namespace spinward::fuzz
