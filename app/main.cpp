@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DataLock.h"
 #include "app/Drivers.h"
 #include "app/Options.h"
 #include "engine/assets/Assets.h"
@@ -35,20 +36,37 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options) {
 }
 
 // Opens the player's settings in the data directory. When no directory can be had the game still
-// runs, on settings kept for this run only, and says so.
-void OpenSettings(const spinward::Options& options) {
+// runs, on settings kept for this run only, and says so. Returns false when another running copy
+// of the game holds the directory (said on standard error): two copies would undo each other's
+// progress. `lock` keeps the directory for this process.
+bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::DataLock>& lock) {
   engine::DirectoryChoice choice =
       engine::ResolveDataDirectory(options.dataDir, engine::ProcessEnvironment());
   if (!choice.Ok()) {
     engine::Log::Warning(choice.error + "; progress is kept for this run only");
-    return;
+    return true;
   }
   if (std::string problem = engine::PrepareDirectory(choice); !problem.empty()) {
     engine::Log::Warning(problem + "; progress is kept for this run only");
-    return;
+    return true;
+  }
+  std::string detail;
+  switch (spinward::DataLock::Acquire(choice.path, lock, detail)) {
+    case spinward::DataLock::Outcome::Held: break;
+    case spinward::DataLock::Outcome::Busy:
+      std::fprintf(stderr,
+                   "spinward: the game is already running with the data directory %s%s; close it first, or "
+                   "give this one another --data-dir\n",
+                   choice.path.c_str(), detail.empty() ? "" : (" (" + detail + ")").c_str());
+      return false;
+    case spinward::DataLock::Outcome::Unavailable:
+      // Rare (a file system without locks); the store still works, and says so if it cannot write.
+      engine::Log::Warning("settings: " + detail + "; a second copy of the game would not be kept off it");
+      break;
   }
   engine::Application::SetDataDirectory(choice.path);
   platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
+  return true;
 }
 
 // Prints every problem of the data files to standard error; exit 0 when there is none.
@@ -91,7 +109,8 @@ int main(int argc, char** argv) {
   }
   engine::Assets::SetRoot(assets);
   if (options.checkData) return CheckData(assets);
-  OpenSettings(options);
+  std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
+  if (!OpenSettings(options, lock)) return 1;
 
   engine::Random::Seed(
       options.seed ? *options.seed
@@ -100,6 +119,9 @@ int main(int argc, char** argv) {
   spinward::RegisterScenes(runtime);
   runtime.StartScene(spinward::kBootSceneIndex);
 
-  if (options.driver == spinward::DriverKind::Headless) return spinward::RunHeadless(runtime, options);
-  return spinward::RunWithGl(runtime, options);
+  const int code = options.driver == spinward::DriverKind::Headless ? spinward::RunHeadless(runtime, options)
+                                                                    : spinward::RunWithGl(runtime, options);
+  // The settings file is closed while this process still holds its directory.
+  platform::SettingsStore::SetInstance(nullptr);
+  return code;
 }

@@ -1,5 +1,7 @@
 #include "engine/assets/AssetReader.h"
 
+#include <cstdio>
+
 namespace engine {
 
 std::string DecodeErrors::Joined() const {
@@ -30,11 +32,41 @@ bool AssetReader::Has(std::string_view name) const {
 }
 
 void AssetReader::RejectUnknownFields(std::initializer_list<std::string_view> known) const {
+  if (use_) use_->checked = true;
   if (!node_->is_object()) return;  // the field reads report that
   for (const auto& [key, value] : node_->items()) {
     if (std::find(known.begin(), known.end(), key) == known.end())
       FailField(key, "is not a field of this record");
   }
+}
+
+void AssetReader::RejectUnaskedFields(const FieldUse& use) const {
+  if (!node_->is_object()) return;
+  for (const auto& [key, value] : node_->items()) {
+    if (std::find(use.asked.begin(), use.asked.end(), key) == use.asked.end())
+      FailField(key, "is not a field of this record");
+  }
+}
+
+bool AssetReader::CheckCount(std::string_view name, std::size_t count, std::size_t min,
+                             std::size_t max) const {
+  if (count >= min && count <= max) return true;
+  std::string range =
+      min == max ? std::to_string(min) : "from " + std::to_string(min) + " to " + std::to_string(max);
+  FailField(name, "must hold " + range + " entries, holds " + std::to_string(count));
+  return false;
+}
+
+void AssetReader::RangeFailed(std::string_view name, const std::string& value, const std::string& min,
+                              const std::string& max) const {
+  FailField(name, "must be from " + min + " to " + max + ", got " + value);
+}
+
+std::string AssetReader::FormatNumber(double value) {
+  char text[32];
+  // Enough digits that a float's bound and value read back as themselves.
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
 }
 
 AssetReader AssetReader::Child(std::string_view name) const {
@@ -44,6 +76,8 @@ AssetReader AssetReader::Child(std::string_view name) const {
 }
 
 const nlohmann::json* AssetReader::Find(std::string_view name) const {
+  if (use_ && std::find(use_->asked.begin(), use_->asked.end(), name) == use_->asked.end())
+    use_->asked.emplace_back(name);
   if (!node_->is_object()) return nullptr;
   auto it = node_->find(name);
   return it == node_->end() ? nullptr : &*it;
@@ -53,14 +87,22 @@ std::string AssetReader::FieldPath(std::string_view name) const {
   return path_.empty() ? std::string(name) : path_ + "." + std::string(name);
 }
 
+bool AssetReader::Settled(const std::string& path) const {
+  const std::vector<std::string>& settled = errors_->settledPaths;
+  return std::find(settled.begin(), settled.end(), path) != settled.end();
+}
+
 void AssetReader::Fail(std::string_view message) const {
+  if (Settled(path_)) return;
   std::string text = errors_->file + ": ";
   if (!path_.empty()) text += "field '" + path_ + "': ";
   errors_->messages.push_back(text + std::string(message));
 }
 
 void AssetReader::FailField(std::string_view name, std::string_view message) const {
-  errors_->messages.push_back(errors_->file + ": field '" + FieldPath(name) + "': " + std::string(message));
+  const std::string path = FieldPath(name);
+  if (Settled(path)) return;
+  errors_->messages.push_back(errors_->file + ": field '" + path + "': " + std::string(message));
 }
 
 void AssetReader::Expected(std::string_view what) const {
@@ -69,6 +111,7 @@ void AssetReader::Expected(std::string_view what) const {
 
 bool AssetReader::ExpectObject() const {
   if (node_->is_object()) return true;
+  if (Settled(path_)) return false;
   // Reported once per node, however many fields a decode function asks it for.
   std::string text = errors_->file + ": ";
   if (!path_.empty()) text += "field '" + path_ + "': ";

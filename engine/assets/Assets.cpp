@@ -26,6 +26,104 @@ std::string ParseReason(const std::string& what) {
   return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
+// Builds the document like nlohmann's own parser, but knows the field path of every value, so a
+// number no double can hold is named with its field instead of escaping as an exception.
+class DocumentBuilder {
+ public:
+  using json = nlohmann::json;
+  explicit DocumentBuilder(json& root) : root_(root) {}
+
+  bool null() { return Put(nullptr); }
+  bool boolean(bool value) { return Put(value); }
+  bool number_integer(json::number_integer_t value) { return Put(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return Put(value); }
+  bool number_float(json::number_float_t value, const json::string_t&) { return Put(value); }
+  bool string(json::string_t& value) { return Put(std::move(value)); }
+  bool binary(json::binary_t& value) { return Put(json::binary(std::move(value))); }
+  bool start_object(std::size_t) {
+    stack_.push_back({Put(json::object()), {}});
+    return true;
+  }
+  bool key(json::string_t& key) {
+    stack_.back().key = key;
+    return true;
+  }
+  bool end_object() {
+    stack_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    stack_.push_back({Put(json::array()), {}});
+    return true;
+  }
+  bool end_array() {
+    stack_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& error) {
+    failed_ = true;
+    position_ = position;
+    token_ = token;
+    errorId_ = error.id;
+    what_ = error.what();
+    return false;
+  }
+
+  bool Failed() const { return failed_; }
+  // nlohmann's id of a number too large for a double.
+  bool NumberOverflow() const { return failed_ && errorId_ == 406; }
+  std::size_t Position() const { return position_; }
+  const std::string& Token() const { return token_; }
+  const std::string& What() const { return what_; }
+
+  // The field of the value being read when the parse stopped, as AssetReader names fields.
+  std::string Path() const {
+    std::string path;
+    for (std::size_t i = 0; i < stack_.size(); ++i) {
+      const Frame& frame = stack_[i];
+      if (frame.node->is_array()) {
+        // An array's open child is its last element; the value being read is the next one.
+        const bool last = i + 1 == stack_.size();
+        path += "[" + std::to_string(frame.node->size() - (last ? 0 : 1)) + "]";
+      } else {
+        path += (path.empty() ? "" : ".") + frame.key;
+      }
+    }
+    return path;
+  }
+
+ private:
+  struct Frame {
+    json* node;
+    std::string key;
+  };
+  json* Put(json value) {
+    if (stack_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Frame& top = stack_.back();
+    if (top.node->is_array()) {
+      top.node->push_back(std::move(value));
+      return &top.node->back();
+    }
+    json& slot = (*top.node)[top.key];
+    slot = std::move(value);
+    return &slot;
+  }
+
+  json& root_;
+  std::vector<Frame> stack_;
+  bool failed_ = false;
+  std::size_t position_ = 0;
+  std::string token_;
+  int errorId_ = 0;
+  std::string what_;
+};
+
+// A file with more numbers out of range than this is reported by its first ones.
+constexpr int kMaxNumberProblems = 32;
+
 }  // namespace
 
 void Assets::SetRoot(std::filesystem::path root) {
@@ -102,20 +200,37 @@ AssetResult<AssetDocument> Assets::LoadDocument(std::string_view path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   if (!in) return AssetResult<AssetDocument>::Failure(document.file + ": cannot be read");
-  const std::string text = bytes.str();
+  std::string text = bytes.str();
 
-  try {
-    document.json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    // `byte` is one past the character the parser stopped at.
-    std::size_t stop = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
+  for (;;) {
+    DocumentBuilder builder(document.json);
+    nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, /*strict=*/true);
+    if (!builder.Failed()) break;
+    const std::size_t end = builder.Position();
+    const std::size_t size = builder.Token().size();
+    if (builder.NumberOverflow() && size >= 4 && size <= end &&
+        text.compare(end - size, size, builder.Token()) == 0 &&
+        document.numberProblems.size() < kMaxNumberProblems) {
+      // Named once with its field; the value reads as null and the parse goes on after it.
+      std::string field = builder.Path();
+      document.numberProblems.push_back(document.file + ": " +
+                                        (field.empty() ? "" : "field '" + field + "': ") + "the number " +
+                                        builder.Token() + " is too large for a number");
+      document.numberProblemFields.push_back(std::move(field));
+      // Padded to the token's length (at least "1e309"), so later positions stay true.
+      text.replace(end - size, size, "null" + std::string(size - 4, ' '));
+      document.json = nullptr;
+      continue;
+    }
+    // The position is one past the character the parser stopped at.
+    std::size_t stop = std::min<std::size_t>(end == 0 ? 0 : end - 1, text.size());
     std::size_t line =
         1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(stop), '\n'));
     std::size_t lineStart = text.rfind('\n', stop == 0 ? 0 : stop - 1);
     std::size_t column = lineStart == std::string::npos || stop == 0 ? stop + 1 : stop - lineStart;
     return AssetResult<AssetDocument>::Failure(document.file + ": line " + std::to_string(line) +
                                                ", column " + std::to_string(column) +
-                                               ": malformed JSON: " + ParseReason(error.what()));
+                                               ": malformed JSON: " + ParseReason(builder.What()));
   }
   return AssetResult<AssetDocument>::Success(std::move(document));
 }

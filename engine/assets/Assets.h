@@ -33,6 +33,10 @@ struct AssetDocument {
   std::string file;  // "Skins/Pipes/pipe_1.json", as messages name it
   std::string name;
   nlohmann::json json;
+  // Numbers no double can hold ("1e400"), one message each with the field; they read as null.
+  // Decoding the document reports them first and says nothing more about those fields.
+  std::vector<std::string> numberProblems;
+  std::vector<std::string> numberProblemFields;
 };
 
 template <class T>
@@ -73,21 +77,35 @@ class Assets {
   // Decodes an already parsed document; `file` names it in messages.
   template <class T>
   static AssetResult<T> Decode(const nlohmann::json& json, const std::string& file);
+  // The same for a loaded document, with the problems its parse found.
+  template <class T>
+  static AssetResult<T> Decode(const AssetDocument& document);
 };
 
 template <class T>
-AssetResult<T> Assets::Decode(const nlohmann::json& json, const std::string& file) {
+AssetResult<T> Assets::Decode(const AssetDocument& document) {
   T value{};
-  std::vector<std::string> errors = DecodeInto(json, file, value);
-  if (!errors.empty()) return AssetResult<T>::Failure(DecodeErrors{file, std::move(errors)}.Joined());
+  std::vector<std::string> errors =
+      DecodeInto(document.json,
+                 DecodeErrors{document.file, document.numberProblems, document.numberProblemFields}, value);
+  if (!errors.empty())
+    return AssetResult<T>::Failure(DecodeErrors{document.file, std::move(errors), {}}.Joined());
   return AssetResult<T>::Success(std::move(value));
+}
+
+template <class T>
+AssetResult<T> Assets::Decode(const nlohmann::json& json, const std::string& file) {
+  AssetDocument document;
+  document.file = file;
+  document.json = json;
+  return Decode<T>(document);
 }
 
 template <class T>
 AssetResult<T> Assets::Load(std::string_view path) {
   AssetResult<AssetDocument> document = LoadDocument(path);
   if (!document) return AssetResult<T>::Failure(document.Error());
-  return Decode<T>(document->json, document->file);
+  return Decode<T>(*document);
 }
 
 template <class T>

@@ -121,8 +121,8 @@ class RenderSystem : public FrameSystem {
   const RenderStats& Stats() const { return stats_; }
   // The last frame drawn, RGBA8 top row first; false under the null renderer.
   bool ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba);
-  // Writes the last frame as PNG. Logs and returns false when there is no frame or the file
-  // cannot be written.
+  // Writes the last frame as PNG. Logs why and returns false when there is no frame or the file
+  // cannot be written (every write is checked: a full disk is a failure).
   bool Screenshot(const std::string& path);
   void Finish() { backend_->Finish(); }
 
@@ -141,5 +141,9 @@ class RenderSystem : public FrameSystem {
   glm::ivec2 viewport_{540, 960};
   std::chrono::steady_clock::time_point lastFrame_{};
 };
+
+// Writes RGBA8 pixels (top row first) to `path` as PNG. Empty, or why not ("No space left on
+// device"); a file that could not be written whole is removed.
+std::string WritePngFile(const std::string& path, glm::ivec2 size, const std::vector<std::uint8_t>& rgba);
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #include "engine/system/Directories.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace engine {
@@ -95,9 +98,25 @@ std::string PrepareDirectory(const DirectoryChoice& choice) {
   if (std::filesystem::exists(choice.path, ec) && !std::filesystem::is_directory(choice.path, ec)) {
     return where + " exists and is not a directory";
   }
-  std::filesystem::create_directories(choice.path, ec);
-  if (ec) return "cannot create " + where + ": " + ec.message();
+  if (std::string reason = MakePrivateDirectory(choice.path, true); !reason.empty()) {
+    return "cannot create " + where + ": " + reason;
+  }
   if (::access(choice.path.c_str(), W_OK | X_OK) != 0) return where + " is not writable";
+  return {};
+}
+
+std::string MakePrivateDirectory(const std::filesystem::path& dir, bool parents) {
+  constexpr mode_t kPrivate = 0700;
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return {};
+  if (parents && dir.has_relative_path() && dir.parent_path() != dir && !dir.parent_path().empty()) {
+    if (std::string problem = MakePrivateDirectory(dir.parent_path(), true); !problem.empty()) return problem;
+  }
+  if (::mkdir(dir.c_str(), kPrivate) != 0 && errno != EEXIST) {
+    return std::strerror(errno);
+  }
+  // The umask may have taken bits from mkdir's mode.
+  if (std::filesystem::is_directory(dir, ec)) ::chmod(dir.c_str(), kPrivate);
   return {};
 }
 

@@ -34,8 +34,13 @@ struct DirectoryChoice {
 DirectoryChoice ResolveDataDirectory(const std::optional<std::string>& option, const EnvironmentLookup& env);
 DirectoryChoice ResolveLogDirectory(const std::optional<std::string>& option, const EnvironmentLookup& env);
 
-// Creates the chosen directory (and its parents) when missing. Returns an empty string, or a message
-// naming the directory, where the choice came from, and what failed.
+// Creates the chosen directory (and its parents) when missing, each one 0700 whatever the umask: a
+// player's saves and logs are theirs alone. Returns an empty string, or a message naming the
+// directory, where the choice came from, and what failed.
 std::string PrepareDirectory(const DirectoryChoice& choice);
+
+// Makes `dir` 0700 whatever the umask, and with `parents` each missing folder above it too; an
+// existing directory is left as it is. Empty, or why not ("Permission denied").
+std::string MakePrivateDirectory(const std::filesystem::path& dir, bool parents);
 
 }  // namespace engine

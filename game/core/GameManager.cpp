@@ -1,5 +1,6 @@
 #include "game/core/GameManager.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/SettingsKeys.h"
+#include "game/core/StoredValues.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/Scenes.h"
 #include "game/screens/RewardPanel.h"
@@ -39,13 +41,14 @@ void GameManager::SetCurrentGameState(GameState value) {
 }
 
 void GameManager::SetCoins(int value) {
-  coins = value;
+  coins = std::clamp(value, 0, keys::kMaxCoins);
   if (OnCoinsChange.Count() > 0) OnCoinsChange.Invoke();
 }
 
 void GameManager::SetScore(int value) {
-  score = value;
-  if (gameUI) gameUI->SetScore(value);
+  // Bounded, so that the points added per cut line can never overflow.
+  score = std::clamp(value, 0, keys::kMaxScore);
+  if (gameUI) gameUI->SetScore(score);
 }
 
 void GameManager::SetLevel(int value) {
@@ -75,9 +78,9 @@ void GameManager::OnStart() {
   SetCurrentGameState(GameState::Menu);
   SetProgressFill(0.0f);
   bonus = 1;  // on the field: the HUD's multiplier label keeps what it shows
-  SetScore(Store().GetInt(keys::kScore, keys::kDefaultScore));
+  SetScore(stored::Score());
   startScore = score;
-  SetLevel(Store().GetInt(keys::kLevel, keys::kDefaultLevel));
+  SetLevel(stored::Level());
   trackFill = true;
   const LevelConfig* entry = CurrentLevelEntry();
   if (!entry) {
@@ -87,7 +90,7 @@ void GameManager::OnStart() {
                        std::to_string(kFallbackLevelScore) + " points to its finish");
   }
   wantedScore = startScore + (entry ? entry->score : kFallbackLevelScore);
-  SetCoins(Store().GetInt(keys::kCoins, keys::kDefaultCoins));
+  SetCoins(stored::Coins());
   attemptBegun_ = true;
   // The music keeps the first copy of the program's run; later copies remove themselves.
   if (musicPrefab) engine::Instantiate(*musicPrefab);
@@ -154,11 +157,10 @@ void GameManager::GameOver(bool won) {
   SetCurrentGameState(GameState::GameOver);
   SetReward(won ? (score - startScore) / kRewardDivisor : 0);
   Store().SetInt(keys::kScore, score);
-  if (score > Store().GetInt(keys::kBestScore, keys::kDefaultBestScore))
-    Store().SetInt(keys::kBestScore, score);
+  if (score > stored::BestScore()) Store().SetInt(keys::kBestScore, score);
   // The game-over screen reads the stored score and best score, and the level not yet raised.
   if (gameOverUI) gameOverUI->GameOver(won);
-  if (won) SetLevel(level + 1);
+  if (won) SetLevel(stored::NextLevel(level));
   Store().SetInt(keys::kLevel, level);
 }
 
@@ -201,7 +203,7 @@ void GameManager::GotOneKey() {
   lastKeyRecord = playTimes;
   // The slots refresh while the stored count is still the old one; the animation shows the new one.
   if (gameOverUI) gameOverUI->UpdateKeyAmount();
-  Store().SetInt(keys::kKeyAmount, Store().GetInt(keys::kKeyAmount, keys::kDefaultKeyAmount) + 1);
+  Store().SetInt(keys::kKeyAmount, stored::AddWithin(stored::Keys(), 1, 0, keys::kMaxKeys));
   if (gameOverUI) gameOverUI->ShowKeyAnimation();
 }
 
@@ -211,7 +213,7 @@ void GameManager::UpdateRewardBox() {
 }
 
 void GameManager::GotCoins(int value) {
-  SetCoins(coins + value);
+  SetCoins(stored::AddWithin(coins, value, 0, keys::kMaxCoins));
   if (auto ui = UIManager::Instance()) ui->PlayCoinEffect();
 }
 
@@ -233,7 +235,7 @@ void GameManager::OnVideoReward(VIDEO_PLACE place) {
     case VIDEO_PLACE::COINS:
       // The burst plays before the coin labels change.
       if (auto ui = UIManager::Instance()) ui->PlayCoinEffect();
-      SetCoins(coins + kVideoCoins);
+      SetCoins(stored::AddWithin(coins, kVideoCoins, 0, keys::kMaxCoins));
       break;
     case VIDEO_PLACE::BOX:
       if (auto ui = UIManager::Instance()) ui->OpenBox();

@@ -1,21 +1,10 @@
 #include "game/core/LevelTable.h"
 
-#include <initializer_list>
-
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
 namespace spinward {
 namespace {
-
-void RejectUnknownFields(const engine::AssetReader& r, std::initializer_list<std::string_view> known) {
-  if (!r.Json().is_object()) return;  // the field reads report that
-  for (const auto& [key, value] : r.Json().items()) {
-    bool isKnown = false;
-    for (std::string_view name : known) isKnown = isKnown || key == name;
-    if (!isKnown) r.FailField(key, "is not a field of this record");
-  }
-}
 
 LevelTableLoad Checked(engine::AssetResult<LevelTable> decoded, const std::string& file) {
   LevelTableLoad load;
@@ -42,20 +31,18 @@ void Decode(const engine::AssetReader& r, ObstacleType& out) {
 }
 
 void Decode(const engine::AssetReader& r, Obstacle& out) {
-  RejectUnknownFields(r, {"otype", "weight"});
   r.Field("otype", out.otype);
-  r.Field("weight", out.weight);
+  r.FieldIn("weight", out.weight, 0, 100);
 }
 
 void Decode(const engine::AssetReader& r, LevelConfig& out) {
-  RejectUnknownFields(r, {"score", "obstacles", "secondWeight"});
-  r.Field("score", out.score);
-  r.Field("obstacles", out.obstacles);
+  r.FieldIn("score", out.score, 0, kMaxLevelScore);
+  r.Field("obstacles", out.obstacles) &&
+      r.CheckCount("obstacles", out.obstacles.size(), 0, kMaxLevelObstacles);
   r.Optional("secondWeight", out.secondWeight, 0);
 }
 
 void Decode(const engine::AssetReader& r, LevelTable& out) {
-  RejectUnknownFields(r, {"levels"});
   r.Field("levels", out.levels);
 }
 

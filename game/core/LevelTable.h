@@ -17,6 +17,10 @@
 namespace spinward {
 
 inline constexpr std::string_view kLevelTableAsset = "levels";
+// Sane ranges of a level entry: the points to a level's finish (a run scores a few hundred), and the
+// weighted entries of its draw (two kinds, shares of 100).
+inline constexpr int kMaxLevelScore = 100000;
+inline constexpr std::size_t kMaxLevelObstacles = 16;
 
 struct LevelTable {
   std::vector<LevelConfig> levels;

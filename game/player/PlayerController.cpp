@@ -37,7 +37,8 @@ void PlayerController::OnCreate() {
 
 void PlayerController::UpdateCutter() {
   namespace keys = platform::settings_keys;
-  const std::string selected = platform::SettingsStore::Instance().GetString(keys::kRingSelected, "ring_1");
+  const std::string selected =
+      catalogue::SelectedName(catalogue::kRingsFolder, keys::kRingSelected, "ring_1");
   std::optional<ShopItemData> entry;
   if (selected == catalogue::kRandomRing) {
     std::vector<ShopItemData> owned = catalogue::LoadUnlocked(catalogue::kRingsFolder);

@@ -1,5 +1,7 @@
 #include "game/scenes/DataCheck.h"
 
+#include <algorithm>
+
 #include "game/core/LevelTable.h"
 #include "game/scenes/Templates.h"
 #include "game/track/TrackData.h"
@@ -14,7 +16,16 @@ std::vector<std::string> CheckGameData() {
   if (!levels.error.empty()) problems.push_back(levels.error);
   for (std::string& problem : levels.ruleProblems) problems.push_back(std::move(problem));
   for (std::string& problem : CheckTrackFiles()) problems.push_back(std::move(problem));
-  return problems;
+  // A file's decode problems come joined; the check lists and counts each one.
+  std::vector<std::string> lines;
+  for (const std::string& problem : problems) {
+    for (std::size_t at = 0; at < problem.size();) {
+      const std::size_t end = std::min(problem.find('\n', at), problem.size());
+      if (end > at) lines.push_back(problem.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  return lines;
 }
 
 }  // namespace spinward

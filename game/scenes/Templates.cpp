@@ -126,8 +126,8 @@ void Volume(SceneObject& object, const char* tag, const vec3& center, const vec3
   box.SetCenter(center);
 }
 
-TemplatePtr Register(const std::shared_ptr<engine::Template>& made) {
-  PrefabLibrary::Register(made->Name(), made);
+TemplatePtr Register(const std::shared_ptr<engine::Template>& made, PrefabKind kind = PrefabKind::Other) {
+  PrefabLibrary::Register(made->Name(), made, kind);
   return made;
 }
 
@@ -150,7 +150,7 @@ void MakeProps(const GameMaterials& m) {
     SceneObject& root = made->Root();
     root.Add<engine::Rigidbody>().SetKinematic(true);
     root.Add<engine::MeshRenderer>(solid.mesh, m.prop);
-    Register(made);
+    Register(made, PrefabKind::Prop);
   }
   // A flower: a bud and four petals that burst apart when cut.
   auto flower = std::make_shared<engine::Template>("prop_flower");
@@ -170,7 +170,7 @@ void MakeProps(const GameMaterials& m) {
     body.SetUseGravity(false);
     effect.cutterPieces.emplace_back(body);
   }
-  Register(flower);
+  Register(flower, PrefabKind::Prop);
 }
 
 // --- cutters: a model whose "Blade" child has a ring radius of 1; CutterLook scales it -----------
@@ -227,7 +227,7 @@ void MakeCutters(const GameMaterials& m) {
     // The trigger stays small and unscaled: the track's volumes span the whole width.
     root.Add<engine::SphereCollider>(0.3f, true);
     Visual(root, "Blade", Shared(design.name, design.build), m.player);
-    Register(made);
+    Register(made, PrefabKind::Cutter);
   }
 
   // The shatter: ring shards flung up and out.

@@ -1,7 +1,9 @@
 #include "game/shop/ShopItemData.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/core/SettingsKeys.h"
 #include "platform/settings/SettingsKeys.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -26,12 +28,18 @@ void ShopItemData::SetIsUnlocked(bool unlocked) const {
 }
 
 void Decode(const engine::AssetReader& reader, ShopItemData& out) {
-  reader.Optional("price", out.price, 0);
-  reader.Optional("icon", out.icon, std::string());
+  // No price above the coins a player can hold.
+  reader.OptionalIn("price", out.price, 0, 0, keys::kMaxCoins);
+  if (reader.Optional("icon", out.icon, std::string()) && !out.icon.empty()) {
+    if (std::string problem = engine::Assets::CheckPath(out.icon); !problem.empty())
+      reader.FailField("icon", problem);
+  }
   reader.Optional("isPreunlocked", out.isPreunlocked, false);
   reader.Optional("bgColor", out.bgColor, engine::vec4(1.0f));
-  reader.Optional("pipePrefabs", out.pipePrefabNames, {});
-  if (out.price < 0) reader.FailField("price", "must not be negative, got " + std::to_string(out.price));
+  // A pipe skin lines its rings with these, a ring skin draws its cutter from them: neither works
+  // without one.
+  reader.Optional("pipePrefabs", out.pipePrefabNames, {}) &&
+      reader.CheckCount("pipePrefabs", out.pipePrefabNames.size(), 1, kMaxSkinPrefabs);
 }
 
 }  // namespace spinward

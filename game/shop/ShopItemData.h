@@ -4,10 +4,11 @@
 // identified by the file's name; every ring entry's name contains "ring" and no pipe entry's does,
 // which is how the game-over screen and the prop box tell the two kinds apart.
 //
-// File format (every field optional, defaults as below):
+// File format (every field but "pipePrefabs" optional, defaults as below; no other field):
 //   { "price": 300, "icon": "pipe_2", "isPreunlocked": false, "bgColor": [1, 0.8, 0.6, 1],
 //     "pipePrefabs": ["prop_cube", "prop_gem"] }
-// "pipePrefabs" names templates of the PrefabLibrary.
+// "pipePrefabs" names from 1 to 32 templates of the PrefabLibrary: props ("prop_...") for a pipe
+// skin, cutters ("cutter_...") for a ring skin. "icon" is a relative name, no ".." nor a leading '/'.
 //
 // The owned flag lives in the stored settings under "<name>_unlocked" (1 is owned, anything else
 // is not); a pre-unlocked entry is owned whatever is stored.
@@ -20,6 +21,8 @@
 #include "game/shop/PrefabLibrary.h"
 
 namespace spinward {
+
+inline constexpr std::size_t kMaxSkinPrefabs = 32;
 
 struct ShopItemData {
   int price = 0;

@@ -29,6 +29,12 @@ std::vector<ShopItemData> LoadFolder(std::string_view folder);
 // Those of them that are owned, in listing order.
 std::vector<ShopItemData> LoadUnlocked(std::string_view folder);
 
+// The name of the selected skin of a folder, stored under `key` (read with `defaultName`). A stored
+// name that no file of the folder has (removed in an update, edited by hand, empty, with path
+// characters, not a text at all) falls back to the first owned skin of the folder other than its
+// random entry, then to `defaultName`; the fallback is logged once and stored in its place.
+std::string SelectedName(std::string_view folder, std::string_view key, std::string_view defaultName);
+
 // Every broken rule of the folder's entries, one message each ("<file>: field '<f>': ..."); empty
 // when the folder is sound. Logs nothing.
 std::vector<std::string> CheckFolder(std::string_view folder);

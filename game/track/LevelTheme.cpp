@@ -93,8 +93,10 @@ namespace {
 struct ThemesFile {
   std::vector<LevelTheme::MaterialGroup> themes;
 };
+// An attempt draws one theme; a few dozen are plenty.
+constexpr std::size_t kMaxThemes = 64;
 void Decode(const engine::AssetReader& reader, ThemesFile& out) {
-  reader.Field("themes", out.themes);
+  reader.Field("themes", out.themes) && reader.CheckCount("themes", out.themes.size(), 0, kMaxThemes);
 }
 }  // namespace
 

@@ -48,7 +48,8 @@ void PipeGenerator::OnCreate() {
 
 void PipeGenerator::SelectSkin() {
   namespace keys = platform::settings_keys;
-  const std::string selected = platform::SettingsStore::Instance().GetString(keys::kSkinSelected, "pipe_1");
+  const std::string selected =
+      catalogue::SelectedName(catalogue::kPipesFolder, keys::kSkinSelected, "pipe_1");
   std::optional<ShopItemData> chosen;
   if (selected == catalogue::kRandomPipe) {
     std::vector<ShopItemData> owned = catalogue::LoadUnlocked(catalogue::kPipesFolder);

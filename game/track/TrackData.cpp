@@ -28,34 +28,31 @@ engine::MeshPtr DustMesh(const std::string& name) {
 }  // namespace
 
 void Decode(const engine::AssetReader& reader, PipeGenerator::PropParam& out) {
-  reader.Field("radius", out.radius);
-  reader.Field("num", out.num);
+  reader.FieldIn("radius", out.radius, track_limits::kMinRadius, track_limits::kMaxRadius);
+  reader.FieldIn("num", out.num, 1, track_limits::kMaxPropsOnRing);
 }
 
 void Decode(const engine::AssetReader& reader, PipeGenerator::PropConfig& out) {
   reader.Field("name", out.name);
   std::string mesh;
   reader.Field("mesh", mesh);
-  reader.Field("meshScale", out.meshScale);
-  reader.Field("lineSpace", out.lineSpace);
+  reader.FieldIn("meshScale", out.meshScale, track_limits::kMinMeshScale, track_limits::kMaxMeshScale);
+  reader.FieldIn("lineSpace", out.lineSpace, track_limits::kMinLineSpace, track_limits::kMaxLineSpace);
   reader.Optional("randomOffset", out.randomOffset, false);
   reader.Optional("randomRotate", out.randomRotate, false);
-  reader.Field("propParams", out.propParams);
+  // One entry per size class (Small, Medium, Big); more are never read.
+  reader.Field("propParams", out.propParams) &&
+      reader.CheckCount("propParams", out.propParams.size(), kPropTypes, track_limits::kMaxPropParams);
   if (!mesh.empty()) {
     out.mesh = DustMesh(mesh);
     if (!out.mesh)
       reader.FailField("mesh", "unknown dust mesh '" + mesh + "' (cube, sphere, gem, cone, cylinder)");
   }
-  if (!(out.lineSpace > 0.0f))
-    reader.FailField("lineSpace", "must be above 0, got " + std::to_string(out.lineSpace));
-  if (out.propParams.size() < kPropTypes) {
-    reader.FailField("propParams", "needs an entry per size class (Small, Medium, Big), got " +
-                                       std::to_string(out.propParams.size()));
-  }
 }
 
 void Decode(const engine::AssetReader& reader, PropConfigFile& out) {
-  reader.Field("configs", out.configs);
+  reader.Field("configs", out.configs) &&
+      reader.CheckCount("configs", out.configs.size(), 0, track_limits::kMaxPropConfigs);
   std::map<std::string, std::size_t> seen;
   for (std::size_t i = 0; i < out.configs.size(); ++i) {
     auto [it, inserted] = seen.emplace(out.configs[i].name, i);

@@ -21,6 +21,20 @@ namespace spinward {
 
 inline constexpr std::string_view kPropConfigsPath = "Track/props";
 
+// Sane ranges of a prop configuration. A pipe is 10 long, so the spacing bounds its lines to 20;
+// with at most 64 props a ring, a pipe holds at most 1280 props, and the pool stays bounded.
+namespace track_limits {
+inline constexpr float kMinRadius = 0.1f;
+inline constexpr float kMaxRadius = 10.0f;
+inline constexpr int kMaxPropsOnRing = 64;
+inline constexpr float kMinMeshScale = 0.01f;
+inline constexpr float kMaxMeshScale = 5.0f;
+inline constexpr float kMinLineSpace = 0.5f;
+inline constexpr float kMaxLineSpace = 10.0f;
+inline constexpr std::size_t kMaxPropParams = 16;
+inline constexpr std::size_t kMaxPropConfigs = 256;
+}  // namespace track_limits
+
 void Decode(const engine::AssetReader& reader, PipeGenerator::PropParam& out);
 void Decode(const engine::AssetReader& reader, PipeGenerator::PropConfig& out);
 

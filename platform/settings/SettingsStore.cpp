@@ -1,11 +1,19 @@
 #include "platform/settings/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/system/Directories.h"
 #include "platform/settings/SqliteUtil.h"
 
 namespace platform {
@@ -46,17 +54,57 @@ bool Exists(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+constexpr mode_t kPrivateFile = 0600;
+
+// The settings file is the player's alone: created 0600 before SQLite opens it (SQLite gives the
+// -wal and -shm files the mode of the database), and an existing one of ours is brought to 0600.
+void MakePrivateFile(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+  if (fd < 0) return;  // SQLite's own open says why
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+      (info.st_mode & 0777) != kPrivateFile) {
+    ::fchmod(fd, kPrivateFile);
+  }
+  ::close(fd);
+  for (std::string_view suffix : {"-wal", "-shm"}) {
+    std::filesystem::path journal = WithSuffix(file, suffix);
+    struct stat journalInfo {};
+    if (::lstat(journal.c_str(), &journalInfo) == 0 && S_ISREG(journalInfo.st_mode) &&
+        journalInfo.st_uid == ::geteuid() && (journalInfo.st_mode & 0777) != kPrivateFile) {
+      ::chmod(journal.c_str(), kPrivateFile);
+    }
+  }
+}
+
+// SQLite takes a file shorter than a page for an empty database and writes over it: anything but an
+// empty file or one that starts with SQLite's header is no settings file. Empty, or why not.
+std::string NotADatabase(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char header[16] = {};
+  in.read(header, sizeof header);
+  const std::streamsize read = in.gcount();
+  if (read == 0) return {};
+  static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating NUL: 16 bytes
+  if (read < 16 || std::memcmp(header, kMagic, sizeof kMagic) != 0) return "the file is not a database";
+  std::error_code ec;
+  if (std::filesystem::file_size(file, ec) < 512) return "the file is too short for a database";
+  return {};
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::SettingsStore(const std::filesystem::path& dataDir) : file_(dataDir / kFileName) {
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) {
-    StartInMemory("cannot create " + dataDir.string() + ": " + ec.message());
+  if (std::string reason = engine::MakePrivateDirectory(dataDir, true); !reason.empty()) {
+    StartInMemory("cannot create " + dataDir.string() + ": " + reason);
     return;
   }
+  OpenOrRecover();
+}
+
+void SettingsStore::OpenOrRecover() {
   std::string reason;
   OpenResult result = OpenFile(reason);
   if (result == OpenResult::Damaged) {
@@ -73,6 +121,12 @@ SettingsStore::~SettingsStore() {
 
 SettingsStore::OpenResult SettingsStore::OpenFile(std::string& reason) {
   reason.clear();
+  // Nothing writes into the file before it passed every check: a file set aside keeps its bytes.
+  if (Exists(file_)) {
+    reason = NotADatabase(file_);
+    if (!reason.empty()) return OpenResult::Damaged;
+  }
+  MakePrivateFile(file_);
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](OpenResult result) {
     if (reason.empty()) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -89,15 +143,22 @@ SettingsStore::OpenResult SettingsStore::OpenFile(std::string& reason) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
-  // sqlite3_open_v2 reads nothing: look at the file now, before anything trusts it.
+  // sqlite3_open_v2 reads nothing: look at the whole file now (it is small), before anything
+  // trusts it: a broken index passes a quick look and breaks a later write.
   std::string check;
-  rc = sqlite::QuickCheck(db_, check);
-  if (rc != SQLITE_OK) return fail(kind(rc));
+  rc = sqlite::IntegrityCheck(db_, check);
+  // A plain error here is the file's: a header that no SQLite reads ("unsupported file format").
+  if (rc != SQLITE_OK) return fail((rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : kind(rc));
   if (check != "ok") {
-    sqlite::KeepJournalOnClose(db_);
-    CloseFile();
-    reason = "integrity check: " + check;
-    return OpenResult::Damaged;
+    reason = "integrity check: " + check.substr(0, check.find('\n'));
+    return fail(OpenResult::Damaged);
+  }
+  // A table of another shape may open and read, and then refuse every write, run after run.
+  rc = sqlite::CheckSettingsShape(db_, check);
+  if (rc != SQLITE_OK) return fail(kind(rc));
+  if (!check.empty()) {
+    reason = check;
+    return fail(OpenResult::Damaged);
   }
   // synchronous is per connection, so both pragmas are set on every open.
   rc = sqlite::Exec(db_, "PRAGMA journal_mode=WAL");
@@ -108,14 +169,17 @@ SettingsStore::OpenResult SettingsStore::OpenFile(std::string& reason) {
     reason = "the file is read-only";
     return fail(OpenResult::Unwritable);
   }
-  // Preparing fails on a settings table of another shape: the file is not ours to write into.
   rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
-  if (rc == SQLITE_ERROR) rc = SQLITE_CORRUPT;
   // Rows reach the cache only once all of them were read: half a damaged table is no start.
   SettingsRows rows;
   if (rc == SQLITE_OK) rc = sqlite::LoadRows(db_, kSelectAll, rows);
   if (rc != SQLITE_OK) return fail(kind(rc));
   for (auto& [key, value] : rows) cache_.insert_or_assign(key, std::move(value));
+  struct stat info {};
+  if (::stat(file_.c_str(), &info) == 0) {
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+  }
   return OpenResult::Ok;
 }
 
@@ -124,6 +188,30 @@ void SettingsStore::CloseFile() {
   upsert_ = nullptr;
   sqlite3_close_v2(db_);
   db_ = nullptr;
+}
+
+bool SettingsStore::StillInPlace() const {
+  struct stat info {};
+  return ::stat(file_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+}
+
+void SettingsStore::TryToComeBack() {
+  // The directory itself, never its parents: a folder that is gone with its parent (an unmounted
+  // disk) must not reappear somewhere else.
+  const std::filesystem::path dir = file_.parent_path();
+  if (!engine::MakePrivateDirectory(dir, false).empty()) return;
+  // This run's values are the newest, whatever a file put back in place holds.
+  const SettingsRows kept = cache_;
+  std::string reason;
+  const bool opened = OpenFile(reason) == OpenResult::Ok;
+  for (const auto& [key, value] : kept) cache_.insert_or_assign(key, value);
+  if (!opened) {
+    CloseFile();
+    return;
+  }
+  removed_ = false;
+  RewriteAll();
+  engine::Log::Info("settings: " + file_.string() + " is back; the progress of this run is written in it");
 }
 
 void SettingsStore::StartInMemory(const std::string& reason) {
@@ -160,10 +248,8 @@ void SettingsStore::MoveDamagedFileAside(const std::string& reason) {
 }
 
 int32_t SettingsStore::GetInt(std::string_view key, int32_t defaultValue) const {
-  auto it = cache_.find(key);
-  if (it == cache_.end()) return defaultValue;
-  const int32_t* value = std::get_if<int32_t>(&it->second);
-  return value ? *value : defaultValue;
+  std::optional<int64_t> number = GetNumber(key);
+  return number && std::in_range<int32_t>(*number) ? static_cast<int32_t>(*number) : defaultValue;
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -176,6 +262,22 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
 
 bool SettingsStore::HasKey(std::string_view key) const {
   return cache_.contains(key);
+}
+
+std::optional<int64_t> SettingsStore::GetNumber(std::string_view key) const {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return std::nullopt;
+  return ExactNumber(it->second);
+}
+
+bool SettingsStore::HasString(std::string_view key) const {
+  auto it = cache_.find(key);
+  return it != cache_.end() && std::holds_alternative<std::string>(it->second);
+}
+
+std::string SettingsStore::Describe(std::string_view key) const {
+  auto it = cache_.find(key);
+  return it == cache_.end() ? "nothing" : DescribeValue(it->second);
 }
 
 void SettingsStore::SetInt(std::string_view key, int32_t value) {
@@ -195,7 +297,21 @@ void SettingsStore::Write(std::string_view key, const Value& value) {
   } else {
     cache_.emplace(std::string(key), value);
   }
+  if (removed_) {
+    TryToComeBack();
+    return;
+  }
   if (!db_) return;
+  // A removed file still takes writes through the open handle, and they vanish with it.
+  if (!StillInPlace()) {
+    removed_ = true;
+    CloseFile();
+    engine::Log::Warning("settings: " + file_.string() +
+                         " was removed while the game runs; progress is kept in memory and written "
+                         "again once its folder can be made");
+    TryToComeBack();
+    return;
+  }
   int rc = sqlite::Upsert(upsert_, key, value);
   if (rc != SQLITE_OK) HandleWriteFailure(key, rc);
 }
@@ -225,7 +341,11 @@ void SettingsStore::HandleWriteFailure(std::string_view key, int rc) {
     StartInMemory(reason);
     return;
   }
-  rc = sqlite::Exec(db_, "BEGIN");
+  RewriteAll();
+}
+
+void SettingsStore::RewriteAll() {
+  int rc = sqlite::Exec(db_, "BEGIN");
   for (auto& [cachedKey, value] : cache_) {
     if (rc == SQLITE_OK && !std::holds_alternative<ForeignValue>(value))
       rc = sqlite::Upsert(upsert_, cachedKey, value);

@@ -10,16 +10,24 @@
 // of the file's write lock (and a busy lock is waited for up to half a second).
 //
 // Reads come from a cache loaded at open and updated by every write at once, so a value written is
-// read back in the same frame even if the disk refused it. A second copy of the game running at the
-// same time does not see this one's writes until it restarts; for each key the last write wins. A value
-// stored with the other type (or one this game never writes, like a REAL put there by hand) reads as the
-// reader's default.
+// read back in the same frame even if the disk refused it. (The app keeps a second copy of the game
+// off the same data directory: two copies would undo each other's progress.) A value of the other
+// type that holds the number exactly reads as that number (the text "500", the real 500.0); any other
+// value of the wrong type reads as the reader's default. GetNumber and Describe let the game put a
+// stored value into its range and say what it was.
+//
+// Privacy: the directory is created 0700 and the file 0600 (its -wal and -shm follow the file),
+// whatever the umask.
 //
 // Failures never stop the game:
-// - a damaged file, or one that is not a database, is moved aside together with its -wal and -shm
-//   files as settings.db.corrupt-<YYYYMMDD-HHMMSS>[-N], and the game starts from defaults (one
-//   warning in the log names both files); damage found by a later write is handled the same way,
-//   and the values of this run are written to the fresh file;
+// - a file that fails the check at open (the whole file's integrity, and a settings table of exactly
+//   the store's shape), or one that is not a database at all, is moved aside together with its -wal
+//   and -shm files as settings.db.corrupt-<YYYYMMDD-HHMMSS>[-N], with the bytes it was found with,
+//   and the game starts from defaults (one warning in the log names both files); damage found by a
+//   later write is handled the same way, and the values of this run are written to the fresh file;
+// - a data directory (or file) removed while the game runs: one warning; the values stay in memory,
+//   and at each later write the store makes the directory again (never its parents) and writes
+//   everything this run knows into a fresh file;
 // - a data directory that cannot be written makes the store keep its values in memory for the run
 //   (one warning);
 // - a write that fails for another reason (disk full, busy lock) is logged and the cached value
@@ -34,6 +42,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +79,13 @@ class SettingsStore {
   void SetString(std::string_view key, std::string_view value);
   // True when anything is stored under the key, of either type.
   bool HasKey(std::string_view key) const;
+  // The whole number stored under the key, of whatever type holds it exactly (see ExactNumber), or
+  // nothing when absent or unreadable as one.
+  std::optional<int64_t> GetNumber(std::string_view key) const;
+  // True when a string is stored under the key.
+  bool HasString(std::string_view key) const;
+  // What is stored under the key, for a message ("the text 'abc'"), or "nothing".
+  std::string Describe(std::string_view key) const;
   // The game never deletes a key; this is for tools and tests.
   void DeleteKey(std::string_view key);
 
@@ -88,17 +104,30 @@ class SettingsStore {
 
   enum class OpenResult { Ok, Damaged, Unwritable };
 
+  // Opens and checks the file; a file that fails is left exactly as it was found.
   OpenResult OpenFile(std::string& reason);
+  // The open and the recovery from a damaged file, as at start.
+  void OpenOrRecover();
   void CloseFile();
   void StartInMemory(const std::string& reason);
   void MoveDamagedFileAside(const std::string& reason);
   void Write(std::string_view key, const Value& value);
   void HandleWriteFailure(std::string_view key, int rc);
+  // Writes the whole cache in one transaction (into a fresh file).
+  void RewriteAll();
+  // The open file is still the one at file_ (the player or a cleaner may have removed it).
+  bool StillInPlace() const;
+  // After the directory or file went away: makes them again and writes the cache there.
+  void TryToComeBack();
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   SettingsRows cache_;
+  // The opened file's identity, to notice it went away.
+  unsigned long long device_ = 0;
+  unsigned long long inode_ = 0;
+  bool removed_ = false;  // the directory or file went away while the game ran
 };
 
 }  // namespace platform

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace platform::sqlite {
@@ -26,12 +29,27 @@ SettingsValue ColumnValue(sqlite3_stmt* statement, int column) {
     case SQLITE_INTEGER: {
       sqlite3_int64 value = sqlite3_column_int64(statement, column);
       if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-        return ForeignValue{};
+        return ForeignValue{"the integer " + std::to_string(value), static_cast<int64_t>(value)};
       }
       return static_cast<int32_t>(value);
     }
     case SQLITE_TEXT: return ColumnText(statement, column);
-    default: return ForeignValue{};
+    case SQLITE_FLOAT: {
+      const double value = sqlite3_column_double(statement, column);
+      char shown[48];
+      std::snprintf(shown, sizeof shown, "the real number %.17g", value);
+      ForeignValue foreign{shown, std::nullopt};
+      // 2^63 itself is not an int64: the bound is exclusive.
+      if (std::isfinite(value) && std::trunc(value) == value && value >= -9223372036854775808.0 &&
+          value < 9223372036854775808.0) {
+        foreign.number = static_cast<int64_t>(value);
+      }
+      return foreign;
+    }
+    case SQLITE_BLOB:
+      return ForeignValue{std::to_string(sqlite3_column_bytes(statement, column)) + " bytes of binary data",
+                          std::nullopt};
+    default: return ForeignValue{"NULL", std::nullopt};
   }
 }
 
@@ -62,6 +80,46 @@ std::string FileUri(const std::filesystem::path& file) {
 }
 
 }  // namespace
+}  // namespace platform::sqlite
+
+namespace platform {
+
+std::optional<int64_t> ExactNumber(const SettingsValue& value) {
+  if (const int32_t* number = std::get_if<int32_t>(&value)) return *number;
+  if (const ForeignValue* foreign = std::get_if<ForeignValue>(&value)) return foreign->number;
+  const std::string& text = std::get<std::string>(value);
+  int64_t number = 0;
+  const char* end = text.data() + text.size();
+  // from_chars takes no '+', no blanks and no exponent, which is what "exactly" means here.
+  auto [stop, error] = std::from_chars(text.data(), end, number);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
+std::string DescribeValue(const SettingsValue& value) {
+  if (const int32_t* number = std::get_if<int32_t>(&value)) return "the integer " + std::to_string(*number);
+  if (const ForeignValue* foreign = std::get_if<ForeignValue>(&value)) return foreign->shown;
+  const std::string& text = std::get<std::string>(value);
+  constexpr std::size_t kShown = 40;
+  // Control characters and quotes are shown escaped: the log line stays one line, whatever was stored.
+  std::string shown;
+  for (std::size_t i = 0; i < std::min(text.size(), kShown); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7f || c == '\'' || c == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+      shown += escaped;
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (text.size() <= kShown) return "the text '" + shown + "'";
+  return "a text of " + std::to_string(text.size()) + " bytes starting '" + shown + "...'";
+}
+
+}  // namespace platform
+
+namespace platform::sqlite {
 
 bool IsDamage(int rc) {
   int primary = rc & 0xff;
@@ -85,21 +143,60 @@ int ExecWithKey(sqlite3* db, const char* sql, std::string_view key) {
   return rc;
 }
 
-int QuickCheck(sqlite3* db, std::string& result) {
+// Every row of `sql`, its columns as text, joined by '|', one row a line.
+int QueryText(sqlite3* db, const char* sql, std::string& result) {
+  result.clear();
   sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
   if (rc == SQLITE_OK) {
-    rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-      result = ColumnText(statement, 0);
-      rc = StepToEnd(statement);
-    } else if (rc == SQLITE_DONE) {
-      rc = SQLITE_OK;
-      result = "ok";
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+      if (!result.empty()) result += "\n";
+      for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        if (column > 0) result += "|";
+        result += ColumnText(statement, column);
+      }
     }
+    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
   sqlite3_finalize(statement);
   return rc;
+}
+
+int IntegrityCheck(sqlite3* db, std::string& result) {
+  int rc = QueryText(db, "PRAGMA integrity_check", result);
+  if (rc == SQLITE_OK && result.empty()) result = "ok";
+  return rc;
+}
+
+int CheckSettingsShape(sqlite3* db, std::string& problem) {
+  problem.clear();
+  std::string kind;
+  int rc = QueryText(db, "SELECT type FROM sqlite_schema WHERE name = 'settings'", kind);
+  if (rc != SQLITE_OK || kind.empty()) return rc;  // no table yet: the store makes it
+  struct Expectation {
+    const char* sql;
+    const char* expected;
+    const char* problem;
+  };
+  static constexpr Expectation kShape[] = {
+      {"SELECT type FROM sqlite_schema WHERE name = 'settings'", "table", "'settings' is not a table"},
+      // name|type|notnull|pk of each column, in order.
+      {"SELECT name, type, \"notnull\", pk FROM pragma_table_info('settings') ORDER BY cid",
+       "key|TEXT|1|1\nvalue||1|0", "the settings table has other columns"},
+      {"SELECT origin FROM pragma_index_list('settings')", "pk", "the settings table has other indexes"},
+      {"SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'settings'", "0",
+       "the settings table has triggers"},
+  };
+  for (const Expectation& expectation : kShape) {
+    std::string found;
+    rc = QueryText(db, expectation.sql, found);
+    if (rc != SQLITE_OK) return rc;
+    if (found != expectation.expected) {
+      problem = expectation.problem;
+      return SQLITE_OK;
+    }
+  }
+  return SQLITE_OK;
 }
 
 int LoadRows(sqlite3* db, const char* sql, SettingsRows& rows) {

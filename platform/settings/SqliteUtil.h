@@ -20,8 +20,12 @@ bool IsDamage(int rc);
 int Exec(sqlite3* db, const char* sql);
 // Deletes or otherwise runs `sql` with the key bound as ?1.
 int ExecWithKey(sqlite3* db, const char* sql, std::string_view key);
-// PRAGMA quick_check: `result` receives "ok" or the first problem found.
-int QuickCheck(sqlite3* db, std::string& result);
+// PRAGMA integrity_check, the whole file (pages, records and every index against its table):
+// `result` receives "ok" or the problems found, one a line.
+int IntegrityCheck(sqlite3* db, std::string& result);
+// Whether the file's settings table, if it has one, is exactly the store's (the two columns with
+// their types and constraints, its key as the only index, no trigger). `problem` says what differs.
+int CheckSettingsShape(sqlite3* db, std::string& problem);
 // Reads every (key, value) row of `sql` into `rows`, replacing values under the same keys.
 int LoadRows(sqlite3* db, const char* sql, SettingsRows& rows);
 // Binds ?1 = key, ?2 = value into a prepared upsert and runs it.

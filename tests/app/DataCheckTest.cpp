@@ -8,26 +8,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode;
-  std::string output;  // standard output and error together
-};
+using Outcome = CommandResult;
 
 Outcome CheckData(const fs::path& assets) {
-  std::string command =
-      std::string(SPINWARD_BINARY) + " --check-data --assets '" + assets.string() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  return RunCommand(std::string(SPINWARD_BINARY) + " --check-data --assets '" + assets.string() + "' 2>&1");
 }
 
 TEST(DataCheck, TheShippedDataIsSound) {
@@ -47,6 +38,30 @@ TEST(DataCheck, ABrokenFileIsNamedWithItsField) {
       {"levels.json", "{ not json", "levels.json"},
       {"Skins/Pipes/pipe_1.json", R"({"price": "free", "icon": "pipe_1", "pipePrefabs": ["prop_cube"]})",
        "price"},
+      // Numbers no field can hold: reported, never an abort.
+      {"levels.json", R"({"levels": [{"score": 1e400, "obstacles": []}]})",
+       "levels.json: field 'levels[0].score': the number 1e400 is too large"},
+      {"Track/props.json", R"({"configs": [{"name": "pipe_1", "mesh": "cube", "meshScale": 1e309,
+         "lineSpace": 1, "propParams": []}]})",
+       "Track/props.json: field 'configs[0].meshScale': the number 1e309 is too large"},
+      {"Skins/Pipes/pipe_1.json", R"({"price": 1e400, "pipePrefabs": ["prop_cube"]})",
+       "Skins/Pipes/pipe_1.json: field 'price': the number 1e400 is too large"},
+      // Counts beyond their range.
+      {"levels.json", R"({"levels": [{"score": 2000000000, "obstacles": []}]})",
+       "levels.json: field 'levels[0].score': must be from 0 to 100000, got 2000000000"},
+      // A misspelt field in any file.
+      {"Themes/themes.json", R"({"themes": [], "theme": []})",
+       "Themes/themes.json: field 'theme': is not a field"},
+      {"Skins/Rings/ring_2.json", R"({"prce": 10, "pipePrefabs": ["cutter_gear"]})",
+       "Skins/Rings/ring_2.json: field 'prce': is not a field"},
+      // References to the wrong kind of thing.
+      {"Skins/Pipes/pipe_2.json", R"({"pipePrefabs": ["cutter_saw"]})",
+       "Skins/Pipes/pipe_2.json: field 'pipePrefabs[0]': 'cutter_saw' is not a prop"},
+      {"Skins/Rings/ring_2.json", R"({"pipePrefabs": ["prop_gem"]})",
+       "Skins/Rings/ring_2.json: field 'pipePrefabs[0]': 'prop_gem' is not a cutter"},
+      {"Skins/Pipes/pipe_2.json", R"({"pipePrefabs": []})", "Skins/Pipes/pipe_2.json: field 'pipePrefabs'"},
+      {"Skins/Pipes/pipe_2.json", R"({"icon": "../../etc/x", "pipePrefabs": ["prop_gem"]})",
+       "Skins/Pipes/pipe_2.json: field 'icon'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + std::string(": ") + c.contents);
@@ -58,6 +73,39 @@ TEST(DataCheck, ABrokenFileIsNamedWithItsField) {
     EXPECT_NE(outcome.output.find(c.expected), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("problem(s) in the data"), std::string::npos) << outcome.output;
   }
+}
+
+TEST(DataCheck, EveryProblemIsReportedInOneRun) {
+  TempDir dir;
+  fs::copy(SPINWARD_ASSETS_DIR, dir.Path(), fs::copy_options::recursive);
+  dir.Write("levels.json", R"({"levels": [{"score": 1e400, "obstacles": []}]})");
+  dir.Write("Skins/Pipes/pipe_3.json", R"({"price": -1, "pipePrefabs": ["prop_gem"]})");
+  dir.Write("Skins/Pipes/pipe_4.json", R"({"price": 1e999, "pipePrefabs": ["prop_gem"]})");
+  for (const auto& entry : fs::directory_iterator(dir / "Skins/Rings")) fs::remove(entry.path());
+  Outcome outcome = CheckData(dir.Path());
+  EXPECT_EQ(outcome.exitCode, 1) << outcome.output;
+  for (const char* expected :
+       {"levels.json: field 'levels[0].score'", "Skins/Pipes/pipe_3.json: field 'price'",
+        "Skins/Pipes/pipe_4.json: field 'price'", "Skins/Rings: the folder holds no skin",
+        "spinward: 4 problem(s)"}) {
+    EXPECT_NE(outcome.output.find(expected), std::string::npos) << expected << "\n" << outcome.output;
+  }
+}
+
+TEST(DataCheck, TheGameStillStartsOnDataItCannotUseAndSaysWhy) {
+  TempDir dir;
+  fs::copy(SPINWARD_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
+  dir.Write("assets/levels.json", R"({"levels": [{"score": 1e400, "obstacles": []}]})");
+  dir.Write("assets/Track/props.json", R"({"configs": [{"name": "pipe_1", "num": 1e999}]})");
+  Outcome outcome =
+      RunCommand(std::string(SPINWARD_BINARY) + " --headless --frames 30 --assets '" +
+                 (dir / "assets").string() + "' --data-dir '" + (dir / "data").string() + "' 2>&1");
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+  EXPECT_NE(outcome.output.find("levels.json: field 'levels[0].score': the number 1e400"), std::string::npos)
+      << outcome.output;
+  EXPECT_NE(outcome.output.find("Track/props.json: field 'configs[0].num': the number 1e999"),
+            std::string::npos)
+      << outcome.output;
 }
 
 TEST(DataCheck, AMissingAssetsDirectoryIsNamed) {

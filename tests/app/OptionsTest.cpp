@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-#include <cstdio>
 #include <sys/wait.h>
+#include <array>
+#include <cstdio>
+#include <functional>
 
 #include "app/Options.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -20,12 +21,15 @@ TEST(Options, Accepted) {
   };
   const Case cases[] = {
       {{}, [](auto& o) { return o.driver == spinward::DriverKind::Window && !o.frames; }},
-      {{"--headless", "--frames", "10"}, [](auto& o) { return o.driver == spinward::DriverKind::Headless && o.frames == 10; }},
+      {{"--headless", "--frames", "10"},
+       [](auto& o) { return o.driver == spinward::DriverKind::Headless && o.frames == 10; }},
       {{"--frames=0"}, [](auto& o) { return o.frames == 0; }},
       {{"--seed", "18446744073709551615"}, [](auto& o) { return o.seed == 18446744073709551615ull; }},
       {{"--data-dir", "/tmp/x y"}, [](auto& o) { return o.dataDir == "/tmp/x y"; }},
-      {{"--offscreen", "--screenshot", "a.png"}, [](auto& o) { return o.driver == spinward::DriverKind::Offscreen && o.screenshot == "a.png"; }},
-      {{"--dev", "--check-data", "--assets=dir"}, [](auto& o) { return o.dev && o.checkData && o.assetsDir == "dir"; }},
+      {{"--offscreen", "--screenshot", "a.png"},
+       [](auto& o) { return o.driver == spinward::DriverKind::Offscreen && o.screenshot == "a.png"; }},
+      {{"--dev", "--check-data", "--assets=dir"},
+       [](auto& o) { return o.dev && o.checkData && o.assetsDir == "dir"; }},
       {{"--help"}, [](auto& o) { return o.help; }},
       {{"--version"}, [](auto& o) { return o.version; }},
   };
@@ -86,7 +90,9 @@ TEST(Executable, ExitCodesAndOutput) {
   EXPECT_NE(help.out.find("--frames N"), std::string::npos);
   EXPECT_EQ(RunSpinward("--no-such-option").exitCode, 2);
   EXPECT_EQ(RunSpinward("--frames abc").exitCode, 2);
-  EXPECT_EQ(RunSpinward("--headless --frames 30 --seed 7").exitCode, 0);
+  TempDir data;
+  EXPECT_EQ(RunSpinward("--headless --frames 30 --seed 7 --data-dir '" + data.Path().string() + "'").exitCode,
+            0);
 }
 
 }  // namespace

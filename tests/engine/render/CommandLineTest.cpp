@@ -12,6 +12,8 @@
 
 extern char** environ;
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 struct Outcome {
@@ -22,6 +24,7 @@ struct Outcome {
 // Runs the program without a shell and without a display, so a window cannot open on a
 // developer's screen; returns its exit code and standard error.
 Outcome RunSpinward(const std::vector<std::string>& arguments) {
+  TempDir data;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
   pid_t child = fork();
@@ -30,6 +33,8 @@ Outcome RunSpinward(const std::vector<std::string>& arguments) {
     close(pipeEnds[0]);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    // Never the developer's own saves, and never a data directory another test's copy holds.
+    setenv("SPINWARD_DATA_DIR", data.Path().c_str(), 1);
     std::vector<char*> argv;
     std::string program = SPINWARD_BINARY;
     argv.push_back(program.data());
@@ -73,7 +78,12 @@ TEST(CommandLine, RendersOffscreenRunsHeadlessAndExplainsAMissingDisplay) {
        {"--offscreen", "--frames", "1", "--screenshot", "/nonexistent-dir/shot.png"},
        1,
        false,
-       "was not written"},
+       "No such file or directory"},
+      {"screenshot onto a full disk",
+       {"--offscreen", "--frames", "1", "--screenshot", "/dev/full"},
+       1,
+       false,
+       "could not write /dev/full: No space left on device"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(shot);

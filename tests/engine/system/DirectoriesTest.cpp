@@ -1,6 +1,7 @@
 // Where saves and logs go, for each environment the desktop may hand us.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -127,6 +128,23 @@ TEST(PrepareDirectory, CreatesMissingFoldersAndSaysWhyWhenItCannot) {
   engine::DirectoryChoice unresolved =
       engine::ResolveDataDirectory(std::nullopt, engine::FixedEnvironment({}));
   EXPECT_EQ(engine::PrepareDirectory(unresolved), unresolved.error);
+}
+
+TEST(PrepareDirectory, EveryFolderItMakesIsPrivateWhateverTheUmask) {
+  for (mode_t mask : {mode_t{0}, mode_t{022}, mode_t{0277}}) {
+    SCOPED_TRACE(mask);
+    TempDir scratch;
+    engine::DirectoryChoice choice =
+        engine::ResolveDataDirectory((scratch / "share" / "spinward").string(), engine::FixedEnvironment({}));
+    const mode_t saved = ::umask(mask);
+    EXPECT_EQ(engine::PrepareDirectory(choice), "");
+    ::umask(saved);
+    for (const std::filesystem::path& made : {scratch / "share", scratch / "share" / "spinward"}) {
+      struct stat info {};
+      ASSERT_EQ(::stat(made.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+    }
+  }
 }
 
 TEST(ProcessEnvironment, ReadsTheRealEnvironment) {

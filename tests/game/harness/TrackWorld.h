@@ -154,9 +154,9 @@ struct Templates {
       lineRoot.transform.SetLocalPosition(engine::vec3(0, 5, 0));
       pipe.lineRoot = lineRoot;
     }
-    spinward::PrefabLibrary::Register("test_prop", prop);
-    spinward::PrefabLibrary::Register("test_flower", flower);
-    spinward::PrefabLibrary::Register("test_cutter", cutter);
+    spinward::PrefabLibrary::Register("test_prop", prop, spinward::PrefabKind::Prop);
+    spinward::PrefabLibrary::Register("test_flower", flower, spinward::PrefabKind::Prop);
+    spinward::PrefabLibrary::Register("test_cutter", cutter, spinward::PrefabKind::Cutter);
   }
 
   static void Volume(engine::SceneObject& object, const std::string& tag, const engine::vec3& center,

@@ -234,11 +234,13 @@ TEST(Player, TheRingModelFollowsTheSelectedSkin) {
   EXPECT_EQ(world.player->cutter->Name(), "ring_2");
   EXPECT_EQ(world.player->Owner().GetAllInChildren<engine::SphereCollider>(true).size(), 1u)
       << "the old model is gone";
-  // An unknown skin is reported and the model stays.
+  // A skin the data does not ship is reported, and the first owned one takes its place.
   platform::SettingsStore::Instance().SetString("ring_selected", "ring_404");
   world.gm->UpdateRing();
-  EXPECT_EQ(world.player->cutter->Name(), "ring_2");
-  EXPECT_TRUE(world.log.Contains("ring_404", engine::LogLevel::Error));
+  world.Frame();
+  EXPECT_EQ(world.player->cutter->Name(), "ring_1");
+  EXPECT_TRUE(world.log.Contains("ring_404", engine::LogLevel::Warning));
+  EXPECT_EQ(platform::SettingsStore::Instance().GetString("ring_selected", ""), "ring_1");
 }
 
 TEST(Player, TheRandomRingCanTakeEveryOwnedSkinTheFirstIncluded) {

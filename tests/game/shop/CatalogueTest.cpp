@@ -84,8 +84,8 @@ TEST_F(Catalogue, EntriesLoadByNameAndByFolderInByteOrder) {
                R"({"price": 0, "isPreunlocked": true, "icon": "p1", "bgColor": [0.5, 0.25, 1, 1],
                    "pipePrefabs": ["test_prop", "test_flower"]})");
   assets.Write("Skins/Pipes/pipe_0_random.json", R"({"isPreunlocked": true, "pipePrefabs": ["test_prop"]})");
-  assets.Write("Skins/Pipes/pipe_10.json", R"({"price": 900})");
-  assets.Write("Skins/Pipes/pipe_2.json", R"({"price": 300})");
+  assets.Write("Skins/Pipes/pipe_10.json", R"({"price": 900, "pipePrefabs": ["test_prop"]})");
+  assets.Write("Skins/Pipes/pipe_2.json", R"({"price": 300, "pipePrefabs": ["test_prop"]})");
   std::optional<ShopItemData> one = catalogue::LoadEntry(catalogue::kPipesFolder, "pipe_1");
   ASSERT_TRUE(one);
   EXPECT_EQ(one->name, "pipe_1");
@@ -118,21 +118,41 @@ TEST_F(Catalogue, BrokenEntriesAreReportedWithTheirFileAndField) {
     bool loads;           // the entry is still usable
   };
   const Case cases[] = {
-      {"Skins/Pipes", "pipe_3", R"({"price": "cheap"})", "Skins/Pipes/pipe_3.json: field 'price'", false},
-      {"Skins/Pipes", "pipe_4", R"({"price": -5})",
-       "Skins/Pipes/pipe_4.json: field 'price': must not be negative", false},
+      {"Skins/Pipes", "pipe_3", R"({"price": "cheap", "pipePrefabs": ["test_prop"]})",
+       "Skins/Pipes/pipe_3.json: field 'price'", false},
+      {"Skins/Pipes", "pipe_4", R"({"price": -5, "pipePrefabs": ["test_prop"]})",
+       "Skins/Pipes/pipe_4.json: field 'price': must be from 0 to 1000000000, got -5", false},
+      {"Skins/Pipes", "pipe_4", R"({"price": 99999999999999999999, "pipePrefabs": ["test_prop"]})",
+       "Skins/Pipes/pipe_4.json: field 'price': expected an integer from", false},
+      {"Skins/Pipes", "pipe_4", R"({"prise": 900, "pipePrefabs": ["test_prop"]})",
+       "Skins/Pipes/pipe_4.json: field 'prise': is not a field of this record", false},
       {"Skins/Pipes", "pipe_5", R"({"pipePrefabs": ["test_prop", "nothing_here"]})",
        "Skins/Pipes/pipe_5.json: field 'pipePrefabs[1]': no template is named 'nothing_here'", true},
+      {"Skins/Pipes", "pipe_5", R"({"pipePrefabs": ["test_prop", "test_cutter"]})",
+       "Skins/Pipes/pipe_5.json: field 'pipePrefabs[1]': 'test_cutter' is not a prop", true},
+      {"Skins/Pipes", "pipe_5", R"({"pipePrefabs": []})",
+       "Skins/Pipes/pipe_5.json: field 'pipePrefabs': must hold from 1 to 32 entries, holds 0", false},
+      {"Skins/Pipes", "pipe_5", R"({"icon": "../../secret", "pipePrefabs": ["test_prop"]})",
+       "Skins/Pipes/pipe_5.json: field 'icon': asset path '../../secret' leaves the assets folder", false},
+      {"Skins/Pipes", "pipe_5", R"({"icon": "/etc/passwd", "pipePrefabs": ["test_prop"]})",
+       "Skins/Pipes/pipe_5.json: field 'icon': asset path '/etc/passwd' is absolute", false},
       {"Skins/Pipes", "pipe_ring", R"({"pipePrefabs": ["test_prop"]})", "must not contain \"ring\"", true},
       {"Skins/Rings", "ring_6", R"({"price": 10})",
-       "Skins/Rings/ring_6.json: field 'pipePrefabs': a ring skin needs", true},
+       "Skins/Rings/ring_6.json: field 'pipePrefabs': must hold from 1 to 32 entries, holds 0", false},
+      {"Skins/Rings", "ring_6", R"({"pipePrefabs": ["test_flower"]})",
+       "Skins/Rings/ring_6.json: field 'pipePrefabs[0]': 'test_flower' is not a cutter", true},
       {"Skins/Rings", "cutter_7", R"({"pipePrefabs": ["test_cutter"]})", "must contain \"ring\"", true},
-      {"Skins/Rings", "ring_8", R"({"bgColor": [1, 1, 1]})", "Skins/Rings/ring_8.json: field 'bgColor'",
-       false},
+      {"Skins/Rings", "ring_8", R"({"bgColor": [1, 1, 1], "pipePrefabs": ["test_cutter"]})",
+       "Skins/Rings/ring_8.json: field 'bgColor'", false},
+      // Finite as a double, not as the float a colour is.
+      {"Skins/Rings", "ring_8", R"({"bgColor": [1, 1e39, 1, 1], "pipePrefabs": ["test_cutter"]})",
+       "Skins/Rings/ring_8.json: field 'bgColor[1]': the number 1e+39 is out of range", false},
+      {"Skins/Rings", "ring_8", R"({"bgColor": [1, 1, -1e400, 1], "pipePrefabs": ["test_cutter"]})",
+       "Skins/Rings/ring_8.json: field 'bgColor[2]': the number -1e400 is too large", false},
       {"Skins/Rings", "ring_9", R"({"pipePrefabs": [)", "Skins/Rings/ring_9.json", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.json);
     harness::TempAssets folder;
     folder.Write(std::string(c.folder) + "/" + c.name + ".json", c.json);
     log.Clear();
@@ -155,9 +175,11 @@ TEST_F(Catalogue, ASelectionFromTheSettingsCannotLeaveTheCatalogueFolder) {
 // The shipped catalogue keeps every rule once the scene's templates exist.
 TEST_F(Catalogue, TheShippedSkinsAreSound) {
   engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
-  for (const char* name : {"prop_cube", "prop_slab", "prop_gem", "prop_cone", "prop_flower", "prop_sphere",
-                           "cutter_saw", "cutter_gear", "cutter_star", "cutter_blade", "cutter_crown"}) {
-    spinward::PrefabLibrary::Register(name, templates.prop);
+  for (const char* name : {"prop_cube", "prop_slab", "prop_gem", "prop_cone", "prop_flower", "prop_sphere"}) {
+    spinward::PrefabLibrary::Register(name, templates.prop, spinward::PrefabKind::Prop);
+  }
+  for (const char* name : {"cutter_saw", "cutter_gear", "cutter_star", "cutter_blade", "cutter_crown"}) {
+    spinward::PrefabLibrary::Register(name, templates.cutter, spinward::PrefabKind::Cutter);
   }
   for (std::string_view folder : {catalogue::kPipesFolder, catalogue::kRingsFolder}) {
     EXPECT_EQ(catalogue::CheckFolder(folder), std::vector<std::string>{}) << folder;

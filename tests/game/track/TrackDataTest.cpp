@@ -35,9 +35,11 @@ TEST(PropFile, TheShippedTrackAndSkinFilesPassTheDataCheck) {
   harness::TempAssets assets;
   harness::Templates templates;
   engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
-  for (const char* name : {"prop_cube", "prop_slab", "prop_gem", "prop_cone", "prop_flower", "prop_sphere",
-                           "cutter_saw", "cutter_gear", "cutter_star", "cutter_blade", "cutter_crown"}) {
-    spinward::PrefabLibrary::Register(name, templates.prop);
+  for (const char* name : {"prop_cube", "prop_slab", "prop_gem", "prop_cone", "prop_flower", "prop_sphere"}) {
+    spinward::PrefabLibrary::Register(name, templates.prop, spinward::PrefabKind::Prop);
+  }
+  for (const char* name : {"cutter_saw", "cutter_gear", "cutter_star", "cutter_blade", "cutter_crown"}) {
+    spinward::PrefabLibrary::Register(name, templates.cutter, spinward::PrefabKind::Cutter);
   }
   EXPECT_EQ(spinward::CheckTrackFiles(), std::vector<std::string>{});
   // A skin without its configuration is named.
@@ -60,10 +62,33 @@ TEST(PropFile, EveryBrokenRuleNamesTheFileAndTheField) {
   const Case cases[] = {
       {R"({"configs": [{"name": "a", "mesh": "cube", "meshScale": 1, "lineSpace": 1,
             "propParams": [{"radius": 1, "num": 3}, {"radius": 1, "num": 3}]}]})",
-       "field 'configs[0].propParams': needs an entry per size class (Small, Medium, Big), got 2"},
+       "field 'configs[0].propParams': must hold from 3 to 16 entries, holds 2"},
       {R"({"configs": [{"name": "a", "mesh": "cube", "meshScale": 1, "lineSpace": 0,
             "propParams": [{"radius": 1, "num": 3}, {"radius": 1, "num": 3}, {"radius": 1, "num": 3}]}]})",
-       "field 'configs[0].lineSpace': must be above 0"},
+       "field 'configs[0].lineSpace': must be from 0.5 to 10, got 0"},
+      // Counts and sizes that would stall the game: lines on a pipe, props on a ring.
+      {R"({"configs": [{"name": "a", "mesh": "cube", "meshScale": 1, "lineSpace": 0.0001,
+            "propParams": [{"radius": 1, "num": 3}, {"radius": 1, "num": 3}, {"radius": 1, "num": 3}]}]})",
+       "field 'configs[0].lineSpace': must be from 0.5 to 10, got 9.99999975e-05"},
+      {R"({"configs": [{"name": "a", "mesh": "cube", "meshScale": 1, "lineSpace": 1,
+            "propParams": [{"radius": 1, "num": 3}, {"radius": 1, "num": 2000000000}, {"radius": 1, "num": 3}]}]})",
+       "field 'configs[0].propParams[1].num': must be from 1 to 64, got 2000000000"},
+      {R"({"configs": [{"name": "a", "mesh": "cube", "meshScale": 1, "lineSpace": 1,
+            "propParams": [{"radius": 1, "num": 3}, {"radius": 1, "num": 0}, {"radius": 1, "num": 3}]}]})",
+       "field 'configs[0].propParams[1].num': must be from 1 to 64, got 0"},
+      {R"({"configs": [{"name": "a", "mesh": "cube", "meshScale": 1, "lineSpace": 1,
+            "propParams": [{"radius": 1e30, "num": 3}, {"radius": 1, "num": 3}, {"radius": 1, "num": 3}]}]})",
+       "field 'configs[0].propParams[0].radius': must be from 0.100000001 to 10, got 1.00000002e+30"},
+      {R"({"configs": [{"name": "a", "mesh": "cube", "meshScale": 1, "lineSpace": 1e400,
+            "propParams": [{"radius": 1, "num": 3}, {"radius": 1, "num": 3}, {"radius": 1, "num": 3}]}]})",
+       "field 'configs[0].lineSpace': the number 1e400 is too large for a number"},
+      // A misspelt optional field is refused, not taken as its fallback.
+      {R"({"configs": [{"name": "a", "mesh": "cube", "meshScale": 1, "lineSpace": 1, "randomOfset": true,
+            "propParams": [{"radius": 1, "num": 3}, {"radius": 1, "num": 3}, {"radius": 1, "num": 3}]}]})",
+       "field 'configs[0].randomOfset': is not a field of this record"},
+      {R"({"configs": [{"name": "a", "mesh": "cube", "meshScale": 1, "lineSpace": 1,
+            "propParams": [{"radius": 1, "num": 3, "numb": 4}, {"radius": 1, "num": 3}, {"radius": 1, "num": 3}]}]})",
+       "field 'configs[0].propParams[0].numb': is not a field of this record"},
       {R"({"configs": [{"name": "a", "mesh": "torus", "meshScale": 1, "lineSpace": 1,
             "propParams": [{"radius": 1, "num": 3}, {"radius": 1, "num": 3}, {"radius": 1, "num": 3}]}]})",
        "field 'configs[0].mesh': unknown dust mesh 'torus'"},

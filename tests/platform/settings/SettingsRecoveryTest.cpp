@@ -20,17 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The names in `dir` that start with "settings.db.corrupt-", sorted.
-std::vector<std::string> SetAside(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    std::string name = entry.path().filename().string();
-    if (name.starts_with("settings.db.corrupt-")) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A real settings file whose table pages are then overwritten: the header still says SQLite.
 void WriteDatabaseWithBrokenPages(const fs::path& dir) {
   {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ TEST(SettingsStore, FileHoldsOneTableWithIntegersAsIntegerAndStringsAsText) {
   }
 }
 
-TEST(SettingsStore, ValueOfTheOtherTypeReadsAsTheReadersDefault) {
+TEST(SettingsStore, ValueOfTheOtherTypeReadsAsItsExactNumberOrTheReadersDefault) {
   TempDir dir;
   {
     SettingsStore store(dir.Path());
@@ -110,23 +111,50 @@ TEST(SettingsStore, ValueOfTheOtherTypeReadsAsTheReadersDefault) {
   {
     // Values the game never writes, put in by hand.
     RawDb raw(dir / "settings.db");
-    raw.Exec("INSERT INTO settings VALUES('real', 1.5), ('blob', x'0102'), ('huge', 8589934592)");
+    raw.Exec(
+        "INSERT INTO settings VALUES('real', 1.5), ('blob', x'0102'), ('huge', 8589934592), "
+        "('coins_text', '500'), ('coins_real', 500.0), ('negative_text', '-3'), ('spaced', ' 500'), "
+        "('exponent', '5e2'), ('decimal_text', '500.0'), ('huge_real', 1e300), "
+        "('big_text', '99999999999999999999')");
   }
   SettingsStore store(dir.Path());
   struct Case {
     const char* key;
     int32_t intRead;
     std::string stringRead;
+    std::optional<int64_t> number;
+    const char* described;
   };
   const Case cases[] = {
-      {"number", 5, "d"}, {"text", -1, "pipe_2"}, {"was_text", -1, "now text"}, {"real", -1, "d"},
-      {"blob", -1, "d"},  {"huge", -1, "d"},      {"absent", -1, "d"},
+      {"number", 5, "d", 5, "the integer 5"},
+      {"text", -1, "pipe_2", std::nullopt, "the text 'pipe_2'"},
+      {"was_text", -1, "now text", std::nullopt, "the text 'now text'"},
+      {"real", -1, "d", std::nullopt, "the real number 1.5"},
+      {"blob", -1, "d", std::nullopt, "2 bytes of binary data"},
+      {"huge", -1, "d", 8589934592, "the integer 8589934592"},
+      // The other type holding the number exactly reads as the number.
+      {"coins_text", 500, "500", 500, "the text '500'"},
+      {"coins_real", 500, "d", 500, "the real number 500"},
+      {"negative_text", -3, "-3", -3, "the text '-3'"},
+      {"spaced", -1, " 500", std::nullopt, "the text ' 500'"},
+      {"exponent", -1, "5e2", std::nullopt, "the text '5e2'"},
+      {"decimal_text", -1, "500.0", std::nullopt, "the text '500.0'"},
+      {"huge_real", -1, "d", std::nullopt, "the real number 1.0000000000000001e+300"},
+      {"big_text", -1, "99999999999999999999", std::nullopt, "the text '99999999999999999999'"},
+      {"absent", -1, "d", std::nullopt, "nothing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(store.GetInt(c.key, -1), c.intRead);
     EXPECT_EQ(store.GetString(c.key, "d"), c.stringRead);
+    EXPECT_EQ(store.GetNumber(c.key), c.number);
+    EXPECT_EQ(store.Describe(c.key), c.described);
   }
+  // A long text is shown by its start, and control characters never reach the log as they are.
+  store.SetString("long", std::string(20 << 20, 'a'));
+  EXPECT_EQ(store.Describe("long"), "a text of 20971520 bytes starting '" + std::string(40, 'a') + "...'");
+  store.SetString("controls", "a\nb'");
+  EXPECT_EQ(store.Describe("controls"), "the text 'a\\x0ab\\x27'");
   EXPECT_TRUE(store.HasKey("real"));
   EXPECT_FALSE(store.HasKey("absent"));
 }
