@@ -184,10 +184,9 @@ void ClearDataDir() {
   fs::create_directories(DataDir());
 }
 
-std::vector<std::string> RunSettings(std::string_view bytes) {
-  ClearDataDir();
-  const fs::path file = DataDir() / platform::SettingsStore::kFileName;
-  WriteBytes(file, bytes);
+// Opens the data directory as it is: the store must open whatever it finds there, and a value it
+// accepted into a file must be there when the file is opened again.
+std::vector<std::string> OpenAndWrite() {
   engine::LogCapture log;
   bool inFile = false;
   {
@@ -212,22 +211,78 @@ std::vector<std::string> RunSettings(std::string_view bytes) {
   return Errors(log);
 }
 
-// A real settings file: every key the game stores, written by the store itself.
-std::vector<std::string> SettingsSeeds() {
-  ClearDataDir();
-  {
-    platform::SettingsStore store(DataDir());
-    for (const platform::settings_keys::KeyInfo& key : platform::settings_keys::kAll) {
-      if (key.type == platform::settings_keys::KeyType::Integer) {
-        store.SetInt(key.key, key.intDefault + 3);
-      } else {
-        store.SetString(key.key, key.stringDefault);
+// A real settings file, written by the store itself with every key the game stores: as a closed
+// store leaves it, and as a killed game leaves it (its last writes still in the -wal beside it).
+struct RealFiles {
+  std::string closed;
+  std::string killed;
+  std::string killedJournal;
+};
+
+const RealFiles& Real() {
+  static const RealFiles files = [] {
+    RealFiles real;
+    ClearDataDir();
+    const fs::path file = DataDir() / platform::SettingsStore::kFileName;
+    {
+      platform::SettingsStore store(DataDir());
+      for (const platform::settings_keys::KeyInfo& key : platform::settings_keys::kAll) {
+        if (key.type == platform::settings_keys::KeyType::Integer) {
+          store.SetInt(key.key, key.intDefault + 3);
+        } else {
+          store.SetString(key.key, key.stringDefault);
+        }
       }
+      store.SetInt(platform::settings_keys::UnlockedKey("pipe_3"), 1);
+      store.SetInt(platform::settings_keys::UnlockedKey("ring_2"), 1);
     }
-    store.SetInt(platform::settings_keys::UnlockedKey("pipe_3"), 1);
-    store.SetInt(platform::settings_keys::UnlockedKey("ring_2"), 1);
+    real.closed = ReadBytes(file);
+    // A game killed after its next two writes, read while the store is open (closing folds the
+    // journal into the file).
+    platform::SettingsStore store(DataDir());
+    store.SetInt(platform::settings_keys::kCoins, 1200);
+    store.SetInt(platform::settings_keys::kLevel, 9);
+    real.killed = ReadBytes(file);
+    real.killedJournal = ReadBytes(fs::path(file) += "-wal");
+    return real;
+  }();
+  return files;
+}
+
+// Any bytes as settings.db.
+std::vector<std::string> RunSettings(std::string_view bytes) {
+  Real();
+  ClearDataDir();
+  WriteBytes(DataDir() / platform::SettingsStore::kFileName, bytes);
+  return OpenAndWrite();
+}
+
+// Damage done to a real settings file, as a disk or a crash would do it: the first byte picks the
+// file (0: a closed store's file, 1: a killed game's file, 2: its -wal), then each three bytes are an
+// edit (a 16-bit offset, taken modulo the size, and a value to xor there); one or two bytes left
+// over cut the file at that offset. A fuzzer mutating a whole SQLite file mostly makes something
+// that is no database at all; edits keep the rest of the file real.
+std::vector<std::string> RunDamage(std::string_view bytes) {
+  const RealFiles& real = Real();
+  if (bytes.empty()) return {};
+  std::string database = bytes[0] % 3 == 0 ? real.closed : real.killed;
+  std::string journal = bytes[0] % 3 == 0 ? std::string() : real.killedJournal;
+  std::string& target = bytes[0] % 3 == 2 ? journal : database;
+  bytes.remove_prefix(1);
+  for (; bytes.size() >= 3 && !target.empty(); bytes.remove_prefix(3)) {
+    const std::size_t at = (static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
+    target[at % target.size()] ^= bytes[2];
   }
-  return {ReadBytes(DataDir() / platform::SettingsStore::kFileName)};
+  if (!bytes.empty() && !target.empty()) {
+    target.resize(static_cast<std::size_t>(static_cast<unsigned char>(bytes[0]) << 8 |
+                                           static_cast<unsigned char>(bytes.back())) %
+                  target.size());
+  }
+  ClearDataDir();
+  const fs::path file = DataDir() / platform::SettingsStore::kFileName;
+  WriteBytes(file, database);
+  if (!journal.empty()) WriteBytes(fs::path(file) += "-wal", journal);
+  return OpenAndWrite();
 }
 
 // One line per reader of outside bytes: its name, its seeds, what it does with the bytes.
@@ -241,7 +296,12 @@ const Target kTargets[] = {
      RunSkins},
     {"themes", [] { return Shipped({"Themes/themes.json"}); }, RunThemes},
     {"input", InputSeeds, RunInputFile},
-    {"settings", SettingsSeeds, RunSettings},
+    {"settings", [] { return std::vector<std::string>{Real().closed}; }, RunSettings},
+    {"settings_damage",
+     [] {
+       return std::vector<std::string>{{'\0'}, {'\1'}, {'\2'}};
+     },
+     RunDamage},
 };
 
 }  // namespace
