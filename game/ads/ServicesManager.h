@@ -18,6 +18,8 @@ class ServicesManager : public engine::Component {
 
   virtual void ShowInterstitial() {}
   virtual void ShowRewardedVideoAd(VIDEO_PLACE /*place*/) {}
+  // The banner shows while the game-over screen or the shop is open.
+  virtual void SetBannerActive(bool /*active*/) {}
 
  protected:
   void OnCreate() override {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "game/core/BuildSettings.h"
 #include "game/core/LevelTable.h"
+#include "game/scenes/ChestScreens.h"
 #include "game/scenes/Templates.h"
+#include "game/screens/RewardItemData.h"
 #include "game/track/TrackData.h"
 
 namespace spinward {
@@ -16,6 +19,8 @@ std::vector<std::string> CheckGameData() {
   if (!levels.error.empty()) problems.push_back(levels.error);
   for (std::string& problem : levels.ruleProblems) problems.push_back(std::move(problem));
   for (std::string& problem : CheckTrackFiles()) problems.push_back(std::move(problem));
+  for (std::string& problem : CheckBuildSettings()) problems.push_back(std::move(problem));
+  for (std::string& problem : rewards::CheckFolder(kChestCount)) problems.push_back(std::move(problem));
   // A file's decode problems come joined; the check lists and counts each one.
   std::vector<std::string> lines;
   for (const std::string& problem : problems) {

@@ -1,5 +1,5 @@
 // The gameplay scene, built in code: the game manager, the track, the cutter, the camera rig, the
-// theme, the sounds and (until the real screens land) a stand-in start button and score label.
+// theme, the sounds and the interface (GameScreens.h).
 // Creation order matters: the game manager's first frame (key roll, pipe ids) runs before the
 // generator's first blocks.
 
@@ -15,20 +15,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/ParticleEmitter.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/Sprite.h"
-#include "engine/ui/UiRect.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelTable.h"
 #include "game/core/SoundManager.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/CutterLook.h"
+#include "game/scenes/GameScreens.h"
 #include "game/scenes/Scenes.h"
-#include "game/scenes/ScoreLabel.h"
-#include "game/scenes/StartControl.h"
 #include "game/scenes/Templates.h"
 #include "game/track/CameraFollow.h"
 #include "game/track/CameraShake.h"
@@ -115,64 +109,6 @@ void AddSounds(engine::Scene& scene) {
   sounds.collect = Blip("collect", engine::Waveform::Triangle, 620.0f, 1240.0f, 0.09f, 0.35f);
   sounds.win = Arpeggio("win", {523.25f, 659.25f, 783.99f, 1046.5f});
   sounds.lost = Crash();
-}
-
-// --- the stand-in interface --------------------------------------------------------------------------
-
-engine::Label& AddLabel(SceneObject& parent, const char* name, const std::string& text, float size,
-                        const vec2& anchor, const vec2& position, const vec2& box) {
-  SceneObject& object = parent.AddChild(name);
-  object.Add<engine::UiRect>().SetAnchors(anchor, anchor).SetPlacement(position, box);
-  auto& label = object.Add<engine::Label>(text, size);
-  return label;
-}
-
-engine::Image& AddInterface(engine::Scene& scene) {
-  SceneObject& canvasObject = scene.Create("Canvas");
-  canvasObject.Add<engine::Canvas>();
-
-  // The score, the level and the progress bar (the theme tints the bar's fill).
-  SceneObject& hud = canvasObject.AddChild("Score");
-  hud.Add<engine::UiRect>().Fill();
-  auto& scoreLabel = hud.Add<ScoreLabel>();
-  scoreLabel.level =
-      AddLabel(hud, "Level", "LEVEL 1", 44.0f, vec2(0.5f, 1.0f), vec2(0.0f, -110.0f), vec2(600.0f, 70.0f));
-  scoreLabel.score =
-      AddLabel(hud, "Points", "0", 110.0f, vec2(0.5f, 1.0f), vec2(0.0f, -290.0f), vec2(600.0f, 150.0f));
-  // Dark ink reads over both the sky and the white pipes.
-  const vec4 ink(0.16f, 0.13f, 0.3f, 1.0f);
-  scoreLabel.level->color = vec4(ink.r, ink.g, ink.b, 0.8f);
-  scoreLabel.score->color = ink;
-  SceneObject& bar = hud.AddChild("Progress");
-  bar.Add<engine::UiRect>()
-      .SetAnchors(vec2(0.5f, 1.0f), vec2(0.5f, 1.0f))
-      .SetPlacement(vec2(0.0f, -185.0f), vec2(560.0f, 26.0f));
-  auto& back = bar.Add<engine::Image>();
-  back.sprite = engine::sprites::RoundedRect(64, 16, 8.0f);
-  back.color = vec4(0.16f, 0.13f, 0.3f, 0.25f);
-  SceneObject& fillObject = bar.AddChild("Fill");
-  fillObject.Add<engine::UiRect>().Fill();
-  auto& fill = fillObject.Add<engine::Image>();
-  fill.sprite = engine::sprites::RoundedRect(64, 16, 8.0f);
-  fill.fillMethod = engine::FillMethod::Horizontal;
-  fill.fillAmount = 0.0f;
-  scoreLabel.progress = fill;
-
-  // The start button covers the screen; its words sit in the lower third.
-  SceneObject& buttonObject = canvasObject.AddChild("Start Button");
-  buttonObject.Add<engine::UiRect>().Fill();
-  auto& shade = buttonObject.Add<engine::Image>();
-  shade.sprite =
-      engine::sprites::VerticalGradient(vec4(0.0f, 0.0f, 0.0f, 0.0f), vec4(0.1f, 0.05f, 0.2f, 0.45f));
-  auto& button = buttonObject.Add<engine::Button>();
-  auto& control = canvasObject.Add<StartControl>();
-  control.button = button;
-  control.title = AddLabel(buttonObject, "Title", "按住切割 · Hold to cut", 64.0f, vec2(0.5f, 0.0f),
-                           vec2(0.0f, 420.0f), vec2(1000.0f, 100.0f));
-  control.hint = AddLabel(buttonObject, "Hint", "Tap to start", 48.0f, vec2(0.5f, 0.0f), vec2(0.0f, 320.0f),
-                          vec2(900.0f, 80.0f));
-  control.hint->color = vec4(1.0f, 1.0f, 1.0f, 0.85f);
-  return fill;
 }
 
 // --- the cutter ----------------------------------------------------------------------------------------
@@ -280,7 +216,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
   theme.materialGroups = LoadThemes();
 
   AddSounds(scene);
-  theme.fill = AddInterface(scene);
+  theme.fill = engine::Ref<engine::Graphic>(&BuildInterface(scene, manager));
 }
 
 }  // namespace spinward

@@ -62,6 +62,7 @@ TEST(DataCheck, ABrokenFileIsNamedWithItsField) {
       {"Skins/Pipes/pipe_2.json", R"({"pipePrefabs": []})", "Skins/Pipes/pipe_2.json: field 'pipePrefabs'"},
       {"Skins/Pipes/pipe_2.json", R"({"icon": "../../etc/x", "pipePrefabs": ["prop_gem"]})",
        "Skins/Pipes/pipe_2.json: field 'icon'"},
+      {"Rewards/coins_01.json", R"({"rtype": "COIN", "amount": 0})", "Rewards/coins_01.json: field 'amount'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + std::string(": ") + c.contents);

@@ -1,6 +1,8 @@
 #pragma once
 // The game's two scenes in a runtime with the systems a headless run has: boot, then GamePlay, with
-// the shipped data, a memory-only settings store and a seeded random generator.
+// the shipped data, a memory-only settings store and a seeded random generator. The constructor
+// runs the loading screen until the gameplay scene has replaced it; the gameplay scene's first
+// frame is the next one.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "game/core/GameManager.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/Scenes.h"
+#include "game/shop/ShopItem.h"
 #include "game/track/Pipe.h"
 #include "game/track/PipeGenerator.h"
 #include "platform/settings/SettingsStore.h"
@@ -25,6 +28,7 @@ namespace testing_support {
 
 struct GameRun {
   static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr int kBootFrameLimit = 400;
 
   engine::LogCapture log;
   engine::PhysicsWorld physics;
@@ -35,6 +39,7 @@ struct GameRun {
   explicit GameRun(std::uint64_t seed = 11) {
     engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
     spinward::GameManager::ResetStaticsForTests();
+    spinward::ShopItem::ResetStaticsForTests();
     spinward::Pipe::ReSetId();
     spinward::PipeGenerator::configurationChecked = false;
     engine::Random::Seed(seed);
@@ -44,6 +49,11 @@ struct GameRun {
     runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
     spinward::RegisterScenes(runtime);
     runtime.LoadScene(spinward::kBootSceneIndex);
+    // The loading bar takes a hundred frames or so.
+    for (int frame = 0;
+         frame < kBootFrameLimit && runtime.ActiveScene().Name() != spinward::kGamePlaySceneName; ++frame) {
+      runtime.Step(kFrame);
+    }
   }
   ~GameRun() { runtime.Shutdown(); }
 

@@ -27,6 +27,7 @@
 #include "game/track/TrackData.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/game/harness/GameRun.h"
+#include "tests/game/scenario/ScreenRun.h"
 
 namespace {
 
@@ -81,9 +82,8 @@ TEST(CutterLook, TheRingClosesOnThePropsAndOpensPastThem) {
 }
 
 TEST(GamePlayScene, BootLoadsItAndARunPlaysWithoutErrors) {
-  GameRun run;
-  run.Frames(3);  // the boot scene, its switch, the gameplay scene's first frame
-  ASSERT_EQ(run.runtime.ActiveScene().Name(), spinward::kGamePlaySceneName);
+  scenario::ScreenRun run;
+  run.Boot(/*withAds=*/false);  // the loading screen, its switch, the gameplay scene's first frame
   GameManager* manager = run.Manager();
   ASSERT_NE(manager, nullptr) << "found by the name the ad services use";
   spinward::PlayerController* player = run.Player();
@@ -91,49 +91,20 @@ TEST(GamePlayScene, BootLoadsItAndARunPlaysWithoutErrors) {
   EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
   EXPECT_GT(manager->WantedScore(), 0) << "the level table was loaded";
 
-  // The start button is the way in; then the screen is held.
-  engine::SceneObject* start = run.runtime.Find("Start Button");
-  ASSERT_NE(start, nullptr);
-  start->Get<engine::Button>()->Click();
+  // A tap on the start menu is the way in, and the tap itself does not cut; then the screen is held.
+  run.Press("Start Button");
   EXPECT_EQ(manager->CurrentGameState(), GameState::Game);
+  EXPECT_FALSE(player->IsCutting()) << "the start tap belongs to the menu";
+  EXPECT_FALSE(run.Shows("Start Menu"));
+  EXPECT_TRUE(run.Shows("HUD"));
   const float startY = player->Owner().transform.Position().y;
-  engine::Input::Inject(engine::InputEvent::Press());
+  engine::Input::Inject(engine::InputEvent::PressAt({270.0f, 600.0f}));
   run.Frames(1);
-  EXPECT_TRUE(player->IsCutting());
-  EXPECT_FALSE(start->ActiveSelf()) << "the button hides once the run is under way";
+  EXPECT_TRUE(player->IsCutting()) << "the HUD lets presses through to the cutter";
 
   run.Frames(599);
   EXPECT_GT(player->Owner().transform.Position().y, startY + 5.0f) << "the cutter climbs the track";
   EXPECT_GT(manager->Score(), 0) << "held from the start, the cutter cuts the first rings";
-  EXPECT_EQ(run.Errors(), std::vector<std::string>{});
-}
-
-TEST(GamePlayScene, AfterARunEndsTheButtonStartsTheNextAttempt) {
-  GameRun run;
-  run.Frames(3);
-  engine::SceneObject* start = run.runtime.Find("Start Button");
-  ASSERT_NE(start, nullptr);
-  start->Get<engine::Button>()->Click();
-  engine::Input::Inject(engine::InputEvent::Press());
-  // Held all the way, the cutter breaks at an obstacle or a wider pipe sooner or later.
-  int frames = 0;
-  while (run.Manager()->CurrentGameState() == GameState::Game && frames < 3000) {
-    run.Frames(1);
-    ++frames;
-  }
-  ASSERT_EQ(run.Manager()->CurrentGameState(), GameState::GameOver);
-  // A tap right away does nothing: the result stays on screen for a moment.
-  start->Get<engine::Button>()->Click();
-  run.Frames(2);
-  EXPECT_EQ(run.Manager()->CurrentGameState(), GameState::GameOver);
-  run.Frames(90);
-  start = run.runtime.Find("Start Button");
-  ASSERT_NE(start, nullptr) << "the button shows again after the run";
-  start->Get<engine::Button>()->Click();
-  run.Frames(2);
-  ASSERT_NE(run.Manager(), nullptr);
-  EXPECT_EQ(run.Manager()->CurrentGameState(), GameState::Menu) << "a new attempt, in a reloaded scene";
-  EXPECT_LT(run.Player()->Owner().transform.Position().y, 3.0f);
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
 }
 

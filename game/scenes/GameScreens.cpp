@@ -1,0 +1,278 @@
+#include "game/scenes/GameScreens.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiRect.h"
+#include "game/core/CustomToggle.h"
+#include "game/core/GameManager.h"
+#include "game/core/SettingsKeys.h"
+#include "game/core/UISettings.h"
+#include "game/scenes/ShopScreens.h"
+#include "game/scenes/UiKit.h"
+#include "game/screens/AppRating.h"
+#include "game/screens/CoinsEffect.h"
+#include "game/screens/UIGame.h"
+#include "game/screens/UIManager.h"
+#include "game/shop/ShopManager.h"
+
+namespace spinward {
+namespace {
+
+using engine::SceneObject;
+using engine::vec2;
+using engine::vec3;
+using engine::vec4;
+namespace ui = spinward::ui;
+
+constexpr int kBurstCoins = 10;
+
+// An arrow pointing up, white so that its image's colour tints it.
+engine::SpritePtr UpArrow() {
+  return engine::sprites::Shared("spinward/up-arrow", [] {
+    constexpr int kSize = 96;
+    std::vector<std::uint8_t> rgba(kSize * kSize * 4, 0);
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const float u = (static_cast<float>(x) + 0.5f) / kSize - 0.5f;  // -0.5 .. 0.5
+        const float v = (static_cast<float>(y) + 0.5f) / kSize;         // 0 at the top
+        const bool head = v < 0.55f && std::abs(u) < v * 0.9f;
+        const bool shaft = v >= 0.55f && v < 0.95f && std::abs(u) < 0.16f;
+        if (head || shaft) {
+          std::uint8_t* pixel = &rgba[static_cast<std::size_t>((y * kSize + x) * 4)];
+          pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
+        }
+      }
+    }
+    return engine::sprites::FromPixels("up-arrow", kSize, kSize, std::move(rgba));
+  });
+}
+
+// A controller whose `trigger` plays `clip` once from any state, then settles in `after` (a
+// state that keys nothing unless given a clip). The first state, "Idle", keys `idle` if given.
+std::shared_ptr<engine::AnimatorController> OneShot(const std::string& name, const std::string& trigger,
+                                                    std::shared_ptr<engine::AnimationClip> clip,
+                                                    std::shared_ptr<engine::AnimationClip> idle = nullptr,
+                                                    std::shared_ptr<engine::AnimationClip> after = nullptr) {
+  auto controller = std::make_shared<engine::AnimatorController>(name);
+  controller->AddTrigger(trigger);
+  controller->AddState("Idle", std::move(idle));
+  controller->AddState(trigger, std::move(clip));
+  controller->AddAnyStateTransition(trigger).WhenTriggered(trigger);
+  if (after) {
+    controller->AddState("After", std::move(after));
+    controller->AddTransition(trigger, "After").AfterExitTime();
+  } else {
+    controller->AddTransition(trigger, "Idle").AfterExitTime();
+  }
+  return controller;
+}
+
+const std::shared_ptr<engine::AnimatorController>& BonusController() {
+  static const auto controller = [] {
+    // Labels draw at their font size whatever the scale, so the pop is a flash of colour.
+    auto pop = std::make_shared<engine::AnimationClip>("Up");
+    pop->KeyColor("", 0.0f, ui::kPaper).KeyColor("", 0.1f, ui::kGold).KeyColor("", 0.35f, ui::kAccent);
+    return OneShot("Bonus", "Up", pop);
+  }();
+  return controller;
+}
+
+const std::shared_ptr<engine::AnimatorController>& FinishArrowController() {
+  static const auto controller = [] {
+    // The word fades (a label keeps its size under a scale); the arrow grows.
+    auto hidden = std::make_shared<engine::AnimationClip>("Hidden");
+    hidden->KeyScale("", 0.0f, vec3(0.0f)).KeyAlpha("Word", 0.0f, 0.0f);
+    auto show = std::make_shared<engine::AnimationClip>("Show");
+    show->KeyScale("", 0.0f, vec3(0.0f))
+        .KeyScale("", 0.25f, vec3(1.25f))
+        .KeyScale("", 0.4f, vec3(1.0f))
+        .KeyAlpha("Word", 0.0f, 0.0f)
+        .KeyAlpha("Word", 0.4f, 1.0f);
+    auto bob = std::make_shared<engine::AnimationClip>("Bob", true);
+    bob->KeyScale("", 0.0f, vec3(1.0f)).KeyScale("", 0.4f, vec3(1.12f)).KeyScale("", 0.8f, vec3(1.0f));
+    return OneShot("Finish Arrow", "Show", show, hidden, bob);
+  }();
+  return controller;
+}
+
+// A label kept on one line (short captions and numbers never wrap).
+engine::Label& OneLine(engine::Label& label) {
+  label.wrap = false;
+  return label;
+}
+
+void AddLog(SceneObject& canvas, UIManager& ui) {
+  auto& log = ui::Text(canvas, "Log", "", ui::kSmallSize * 0.8f, ui::kTopLeft, vec2(380.0f, -620.0f),
+                       vec2(720.0f, 760.0f), vec4(1.0f, 1.0f, 0.8f, 0.9f));
+  log.alignment = engine::TextAlign::Left;
+  log.verticalAlignment = engine::VerticalAlign::Top;
+  log.Owner().SetActive(false);  // shown from the settings screen
+  ui.logText = log;
+}
+
+CoinsEffect& AddCoinBurst(SceneObject& canvas) {
+  SceneObject& object = ui::Stretch(canvas, "Coin Burst");
+  auto& effect = object.Add<CoinsEffect>();
+  for (int i = 0; i < kBurstCoins; ++i) {
+    ui::Picture(object, "Coin " + std::to_string(i + 1), engine::sprites::Coin(), ui::kCenter, vec2(0.0f),
+                vec2(84.0f));
+  }
+  object.SetActive(false);
+  return effect;
+}
+
+}  // namespace
+
+UIGame& BuildHud(SceneObject& canvas) {
+  SceneObject& panel = ui::Panel(canvas, "HUD", vec4(0.0f));  // lets every press through to the cutter
+  auto& hud = panel.Add<UIGame>();
+
+  // The level's progress: the level in a badge, the bar, the percent below it.
+  auto& bar =
+      ui::Picture(panel, "Progress", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kTop,
+                  vec2(40.0f, -180.0f), vec2(620.0f, 40.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.25f));
+  auto& fill = ui::Picture(bar.Owner(), "Fill", engine::sprites::RoundedRect(64, 16, 8.0f), ui::kCenter,
+                           vec2(0.0f), vec2(620.0f, 40.0f));
+  fill.fillMethod = engine::FillMethod::Horizontal;
+  fill.fillAmount = 0.0f;
+  hud.fillImage = fill;
+  auto& badge = ui::Picture(panel, "Level Badge", engine::sprites::Circle(128), ui::kTop,
+                            vec2(-350.0f, -180.0f), vec2(120.0f), ui::kInk);
+  hud.levelText =
+      OneLine(ui::Text(badge.Owner(), "Level", "1", 56.0f, ui::kCenter, vec2(0.0f), vec2(120.0f)));
+  hud.percentText = OneLine(ui::Text(panel, "Percent", "0%", ui::kSmallSize, ui::kTop, vec2(40.0f, -240.0f),
+                                     vec2(300.0f, 60.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.8f)));
+
+  hud.scoreText = OneLine(
+      ui::Text(panel, "Score", "0", 130.0f, ui::kTop, vec2(0.0f, -350.0f), vec2(800.0f, 160.0f), ui::kInk));
+
+  auto& bonus =
+      ui::Text(panel, "Bonus", "x1", 80.0f, ui::kTop, vec2(0.0f, -470.0f), vec2(300.0f, 100.0f), ui::kAccent);
+  OneLine(bonus).SetEnabled(false);  // drawn from x2 on
+  auto& bonusAnimator = bonus.Owner().Add<engine::Animator>();
+  bonusAnimator.controller = BonusController();
+  hud.bonusText = bonus;
+  hud.bonusAnim = bonusAnimator;
+
+  // The finish is near: an arrow and a word that pop in and bob.
+  SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kTop, vec2(0.0f, -620.0f), vec2(400.0f, 200.0f));
+  ui::Picture(arrow, "Arrow", UpArrow(), ui::kCenter, vec2(0.0f, 40.0f), vec2(110.0f), ui::kAccent);
+  OneLine(ui::Text(arrow, "Word", "FINISH", ui::kTextSize, ui::kCenter, vec2(0.0f, -55.0f),
+                   vec2(400.0f, 70.0f), ui::kAccent));
+  auto& arrowAnimator = arrow.Add<engine::Animator>();
+  arrowAnimator.controller = FinishArrowController();
+  arrow.transform.SetLocalScale(vec3(0.0f));
+  hud.finishArrowAnim = arrowAnimator;
+
+  panel.SetActive(false);
+  return hud;
+}
+
+MenuScreen BuildMenu(SceneObject& canvas) {
+  MenuScreen menu;
+  SceneObject& panel = ui::Panel(canvas, "Start Menu", vec4(0.0f));
+  menu.panel = &panel;
+
+  // A tap anywhere that no other control takes starts the run.
+  SceneObject& start = ui::Stretch(panel, "Start Button");
+  auto& shade = start.Add<engine::Image>();
+  shade.sprite = engine::sprites::VerticalGradient(vec4(0.0f), vec4(0.1f, 0.05f, 0.2f, 0.5f));
+  menu.start = &start.Add<engine::Button>();
+
+  OneLine(ui::Text(panel, "Title", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(0.0f, -330.0f),
+                   vec2(1000.0f, 160.0f), ui::kInk));
+  OneLine(ui::Text(panel, "Hint", "TAP TO START", ui::kTextSize * 1.2f, ui::kBottom, vec2(0.0f, 620.0f),
+                   vec2(1000.0f, 90.0f)));
+  OneLine(ui::Text(panel, "How To", "Hold to cut, release to roll", ui::kSmallSize, ui::kBottom,
+                   vec2(0.0f, 540.0f), vec2(1000.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.85f)));
+
+  ui::CoinCounter(panel, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
+  menu.coinsVideo = &ui::MakeButton(panel, "Coins Video Button", "+400 VIDEO", ui::kTopRight,
+                                    vec2(-220.0f, -200.0f), vec2(380.0f, 120.0f), ui::kGood);
+  menu.rings = &ui::MakeButton(panel, "Rings Button", "RINGS", ui::kBottom, vec2(-340.0f, 260.0f),
+                               vec2(300.0f, 150.0f));
+  menu.pipes =
+      &ui::MakeButton(panel, "Pipes Button", "PIPES", ui::kBottom, vec2(0.0f, 260.0f), vec2(300.0f, 150.0f));
+  menu.settings = &ui::MakeButton(panel, "Settings Button", "SETTINGS", ui::kBottom, vec2(340.0f, 260.0f),
+                                  vec2(300.0f, 150.0f), ui::kQuiet);
+  return menu;
+}
+
+SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
+  SceneObject& panel = ui::Panel(canvas, "Settings");
+  ui::Card(panel, "Card", ui::kCenter, vec2(0.0f), vec2(900.0f, 1000.0f));
+  OneLine(ui::Text(panel, "Title", "SETTINGS", ui::kTitleSize, ui::kCenter, vec2(0.0f, 380.0f),
+                   vec2(800.0f, 120.0f)));
+
+  // The sound setting applies from the canvas (always there), so a stored "off" holds from the first
+  // frame, not from the first visit to this screen.
+  auto* sound = canvas.Get<UISettings>();
+  struct Row {
+    const char* label;
+    const char* name;
+    std::string_view key;
+    float y;
+  };
+  for (const Row& row : {Row{"SOUND", "Sound Switch", keys::kSoundSwitch, 200.0f},
+                         Row{"VIBRATION", "Vibration Switch", keys::kVibrateSwitch, 30.0f}}) {
+    auto& label = ui::Text(panel, std::string(row.label) + " Label", row.label, ui::kTextSize, ui::kCenter,
+                           vec2(-160.0f, row.y), vec2(460.0f, 90.0f));
+    label.alignment = engine::TextAlign::Left;
+    engine::Toggle& toggle = ui::MakeSwitch(panel, row.name, ui::kCenter, vec2(250.0f, row.y));
+    auto& custom = toggle.Owner().Add<CustomToggle>();
+    custom.switchPrefs = std::string(row.key);
+    custom.spriteOff = toggle.Owner().FindChild("Off");
+    ui::OnChange(toggle, custom, "OnToggleSwitch");
+    if (sound && row.key == keys::kSoundSwitch) ui::OnChange(toggle, *sound, "UpdateState");
+  }
+  auto& log = ui::MakeButton(panel, "Log Button", "SHOW LOG", ui::kCenter, vec2(0.0f, -170.0f),
+                             vec2(480.0f, 130.0f), ui::kQuiet);
+  ui::OnClick(log, ui, "UpdateLogVisible");
+  auto& close = ui::MakeButton(panel, "Close Settings Button", "CLOSE", ui::kCenter, vec2(0.0f, -350.0f),
+                               vec2(480.0f, 140.0f));
+  ui::ShowOnClick(close, panel, false);
+  panel.SetActive(false);
+  return panel;
+}
+
+engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
+  SceneObject& canvas = scene.Create("Canvas");
+  canvas.Add<engine::Canvas>();
+  canvas.Add<FitCanvas>();
+  canvas.Add<UISettings>();
+  auto& switcher = canvas.Add<UIManager>();
+
+  UIGame& hud = BuildHud(canvas);
+  manager.gameUI = hud;
+  switcher.gamePanel = hud.Owner();
+
+  const MenuScreen menu = BuildMenu(canvas);
+  switcher.menuPanel = *menu.panel;
+  (void)BuildGameOver(canvas, manager, switcher);
+  ShopManager& shop = BuildShopScreen(canvas);
+  SceneObject& settings = BuildSettings(canvas, switcher);
+
+  ui::OnClick(*menu.start, manager, "StartGame");
+  ui::OnClick(*menu.rings, shop, "SetRingActive");
+  ui::OnClick(*menu.pipes, shop, "SetPipeActive");
+  ui::OnClick(*menu.coinsVideo, switcher, "RewardCoinsAd");
+  ui::ShowOnClick(*menu.settings, settings);
+
+  manager.ratingLayer = BuildRatingLayer(canvas).Owner();
+  manager.musicPrefab = MusicTemplate();
+  switcher.effect = AddCoinBurst(canvas);
+  AddLog(canvas, switcher);
+  return *hud.fillImage;
+}
+
+}  // namespace spinward

@@ -1,0 +1,51 @@
+#pragma once
+// The gameplay scene's interface, built in code on one canvas: the start menu, the HUD, the
+// game-over screen (with the key chests and the prop box), the key counter and its pick-up
+// animation, the shop, the settings screen, the rating prompt, the coin burst and the on-screen log,
+// wired to the panel switcher and the game manager.
+//
+// Layout in the canvas's reference units (1080×1920 portrait; FitCanvas keeps that column whole in
+// a landscape window). Drawing order, bottom to top: HUD, menu, game-over screen, key counter, key
+// pick-up, shop, settings, rating prompt, coin burst, log; a press goes to the topmost control.
+//
+// Names a player's controls carry (tests and the screenshot script press them by name):
+//   menu       "Start Button" "Rings Button" "Pipes Button" "Settings Button" "Coins Video Button"
+//   game over  "Revive Button" "Chests Button" "Double Button" "No Thanks Button" "Unlock Item"
+//              "Next Button"
+//   settings   "Sound Switch" "Vibration Switch" "Log Button" "Close Settings Button"
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+class Button;
+class Image;
+}  // namespace engine
+
+namespace spinward {
+
+class GameManager;
+class UIGame;
+class UIGameOver;
+class UIManager;
+
+// Builds the canvas and every screen, and hands the game manager its HUD, game-over screen, key
+// chest panel, rating layer and music template. Returns the progress bar's fill (the level theme
+// tints it).
+engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager);
+
+// The parts, under the canvas object (GameScreens.cpp, GameOverScreen.cpp).
+UIGame& BuildHud(engine::SceneObject& canvas);
+// The start menu's controls, bound by BuildInterface once their targets exist.
+struct MenuScreen {
+  engine::SceneObject* panel = nullptr;
+  engine::Button* start = nullptr;
+  engine::Button* rings = nullptr;
+  engine::Button* pipes = nullptr;
+  engine::Button* settings = nullptr;
+  engine::Button* coinsVideo = nullptr;
+};
+MenuScreen BuildMenu(engine::SceneObject& canvas);
+engine::SceneObject& BuildSettings(engine::SceneObject& canvas, UIManager& ui);
+UIGameOver& BuildGameOver(engine::SceneObject& canvas, GameManager& manager, UIManager& ui);
+
+}  // namespace spinward

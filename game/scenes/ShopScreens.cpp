@@ -1,0 +1,226 @@
+#include "game/scenes/ShopScreens.h"
+
+#include <array>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ScrollList.h"
+#include "engine/ui/UiRect.h"
+#include "game/core/BuildSettings.h"
+#include "game/core/Music.h"
+#include "game/core/SoundManager.h"
+#include "game/scenes/CellGrid.h"
+#include "game/scenes/Scenes.h"
+#include "game/scenes/UiKit.h"
+#include "game/screens/AppRating.h"
+#include "game/shop/ShopItem.h"
+#include "game/shop/ShopManager.h"
+
+namespace spinward {
+namespace {
+
+using engine::SceneObject;
+using engine::vec2;
+using engine::vec4;
+
+engine::MaterialPtr IconMaterial(const char* name, const vec4& color) {
+  auto material = engine::Material::Create(engine::ShaderFamily::Unlit, name);
+  material->SetColor("_Color", color);
+  return material;
+}
+
+// A gold frame around a cell with a star badge in its corner: the selected mark.
+engine::UiRect& BuildSelector(SceneObject& parent) {
+  const vec2 size = kSkinCellSize + vec2(36.0f);
+  SceneObject& frame = ui::Node(parent, "Selector", ui::kCenter, vec2(0.0f), size);
+  constexpr float kBar = 12.0f;
+  const auto bar = [&](const char* name, vec2 anchor, vec2 extent) {
+    ui::Picture(frame, name, engine::sprites::Solid(), anchor, vec2(0.0f), extent, ui::kGold);
+  };
+  bar("Top", vec2(0.5f, 1.0f), vec2(size.x, kBar));
+  bar("Bottom", vec2(0.5f, 0.0f), vec2(size.x, kBar));
+  bar("Left", vec2(0.0f, 0.5f), vec2(kBar, size.y));
+  bar("Right", vec2(1.0f, 0.5f), vec2(kBar, size.y));
+  ui::Picture(frame, "Badge", engine::sprites::Circle(96), ui::kTopRight, vec2(-6.0f, -6.0f), vec2(84.0f),
+              ui::kGood);
+  ui::Picture(frame, "Star", engine::sprites::Star(), ui::kTopRight, vec2(-6.0f, -6.0f), vec2(56.0f),
+              ui::kPaper);
+  return *frame.Get<engine::UiRect>();
+}
+
+// The game's tune: a slow pentatonic arpeggio over a bass line, eight seconds, looped.
+std::shared_ptr<engine::AudioClip> Tune() {
+  constexpr std::array<float, 16> kMelody = {523.25f, 659.25f, 783.99f, 659.25f, 587.33f, 698.46f,
+                                             880.0f,  698.46f, 523.25f, 659.25f, 783.99f, 1046.5f,
+                                             987.77f, 783.99f, 659.25f, 587.33f};
+  constexpr std::array<float, 4> kBass = {130.81f, 174.61f, 130.81f, 196.0f};
+  constexpr float kStep = 0.5f;
+  engine::ClipRecipe recipe;
+  for (std::size_t i = 0; i < kMelody.size(); ++i) {
+    engine::Tone note;
+    note.waveform = engine::Waveform::Triangle;
+    note.frequency = kMelody[i];
+    note.start = static_cast<float>(i) * kStep;
+    note.duration = kStep * 0.9f;
+    note.volume = 0.22f;
+    note.envelope = {0.01f, 0.12f, 0.5f, 0.2f};
+    recipe.tones.push_back(note);
+  }
+  for (std::size_t i = 0; i < kBass.size(); ++i) {
+    engine::Tone bass;
+    bass.waveform = engine::Waveform::Sine;
+    bass.frequency = kBass[i];
+    bass.start = static_cast<float>(i) * kStep * 4.0f;
+    bass.duration = kStep * 4.0f;
+    bass.volume = 0.25f;
+    bass.envelope = {0.05f, 0.4f, 0.6f, 0.4f};
+    recipe.tones.push_back(bass);
+  }
+  return engine::AudioClip::Synthesise("music", recipe);
+}
+
+// Makes `root` a skin cell: see BuildSkinCell.
+ShopItem& FillSkinCell(SceneObject& root) {
+  root.Add<engine::UiRect>().SetPlacement(vec2(0.0f), kSkinCellSize);
+  auto& bg = root.Add<engine::Image>();
+  bg.sprite = engine::sprites::RoundedRect(96, 96, 28.0f);
+  auto& button = root.Add<engine::Button>();
+  auto& cell = root.Add<ShopItem>();
+  cell.bg = bg;
+  ui::OnClick(button, cell, "HandleButtonPress");
+
+  // Until the entry is owned the icon is a dark silhouette under the lock; owning it gives the icon
+  // its own colours.
+  auto& icon = ui::Picture(root, "Icon", nullptr, ui::kCenter, vec2(0.0f, 14.0f), vec2(210.0f));
+  icon.material = IconMaterial("skin_icon_locked", vec4(0.12f, 0.1f, 0.22f, 0.6f));
+  cell.iconImage = icon;
+  cell.unlockMat = IconMaterial("skin_icon_owned", vec4(1.0f));
+
+  // The lock and the price show together, while the entry is not owned.
+  SceneObject& locker = ui::Stretch(root, "Locker");
+  cell.locker = locker;
+  ui::Picture(locker, "Veil", engine::sprites::RoundedRect(96, 96, 28.0f), ui::kCenter, vec2(0.0f),
+              kSkinCellSize, vec4(0.0f, 0.0f, 0.0f, 0.25f));
+  ui::Picture(locker, "Lock", engine::sprites::Lock(), ui::kTopRight, vec2(-46.0f, -46.0f), vec2(64.0f));
+  SceneObject& price =
+      ui::Node(locker, "Price", ui::kBottom, vec2(0.0f, 42.0f), vec2(kSkinCellSize.x - 30.0f, 64.0f));
+  ui::Picture(price, "Bar", engine::sprites::RoundedRect(96, 48, 24.0f), ui::kCenter, vec2(0.0f),
+              vec2(kSkinCellSize.x - 30.0f, 64.0f), vec4(0.08f, 0.05f, 0.16f, 0.8f));
+  ui::Picture(price, "Coin", engine::sprites::Coin(), vec2(0.0f, 0.5f), vec2(44.0f, 0.0f), vec2(46.0f));
+  auto& amount = ui::Text(price, "Amount", "0", ui::kSmallSize, vec2(0.0f, 0.5f), vec2(160.0f, 0.0f),
+                          vec2(190.0f, 60.0f), ui::kGold);
+  amount.alignment = engine::TextAlign::Left;
+  amount.wrap = false;
+  cell.priceText = amount;
+  return cell;
+}
+
+}  // namespace
+
+ShopItem& BuildSkinCell(SceneObject& parent, std::string name) {
+  return FillSkinCell(parent.AddChild(std::move(name)));
+}
+
+std::shared_ptr<const engine::Template> SkinCellTemplate() {
+  static const std::shared_ptr<const engine::Template> cell = [] {
+    auto made = std::make_shared<engine::Template>("Skin Cell");
+    FillSkinCell(made->Root());
+    return made;
+  }();
+  return cell;
+}
+
+ShopManager& BuildShopScreen(SceneObject& canvas) {
+  SceneObject& screen = ui::Panel(canvas, "Shop", vec4(0.1f, 0.08f, 0.2f, 1.0f));
+  auto& title =
+      ui::Text(screen, "Title", "", ui::kTitleSize, ui::kTop, vec2(0.0f, -150.0f), vec2(1000.0f, 130.0f));
+  ui::CoinCounter(screen, "Coins", ui::kTop, vec2(0.0f, -285.0f));
+
+  SceneObject& view = ui::Node(screen, "List", ui::kCenter, vec2(0.0f, -20.0f), vec2(1060.0f, 1260.0f));
+  auto& list = view.Add<engine::ScrollList>();
+  SceneObject& content = view.AddChild("Content");
+  auto& contentRect = content.Add<engine::UiRect>();
+  contentRect.SetAnchors(vec2(0.5f, 1.0f), vec2(0.5f, 1.0f)).SetPlacement(vec2(0.0f), vec2(1060.0f, 0.0f));
+  contentRect.pivot = vec2(0.5f, 1.0f);
+  auto& grid = content.Add<CellGrid>();
+  grid.cellSize = kSkinCellSize;
+  list.content = contentRect;
+
+  // The selector waits, hidden, until a cell is selected and takes it in.
+  SceneObject& holder = ui::Stretch(screen, "Unselected");
+  engine::UiRect& selector = BuildSelector(holder);
+  holder.SetActive(false);
+
+  auto& back = ui::MakeButton(screen, "Back", "BACK", ui::kBottom, vec2(0.0f, 140.0f), vec2(440.0f, 140.0f),
+                              ui::kQuiet);
+  // The list is built once per scene life, so the shop closes by starting the scene again: the
+  // menu returns, and a newly chosen pipe skin lines the new track.
+  back.onClick.Subscribe([] {
+    if (auto sounds = SoundManager::Instance()) sounds->ClickSound();
+    engine::LoadScene(kGamePlaySceneIndex);
+  });
+
+  auto& shop = screen.Add<ShopManager>();
+  shop.itemPrefab = SkinCellTemplate();
+  shop.contentTransform = content;
+  shop.selector = selector;
+  shop.title = title;
+  screen.SetActive(false);
+  return shop;
+}
+
+AppRating& BuildRatingLayer(SceneObject& canvas) {
+  SceneObject& layer = ui::Panel(canvas, "Rating");
+  engine::Image& card = ui::Card(layer, "Card", ui::kCenter, vec2(0.0f, 40.0f), vec2(900.0f, 880.0f));
+  SceneObject& box = card.Owner();
+  ui::Text(box, "Title", "RATE SPINWARD", ui::kTitleSize, ui::kTop, vec2(0.0f, -110.0f),
+           vec2(820.0f, 120.0f));
+  ui::Text(box, "Message", "Enjoying the game? Give it five stars in the store. It helps us a lot!",
+           ui::kTextSize, ui::kTop, vec2(0.0f, -290.0f), vec2(780.0f, 200.0f));
+  for (int i = 0; i < 5; ++i) {
+    ui::Picture(box, "Star " + std::to_string(i + 1), engine::sprites::Star(), ui::kTop,
+                vec2(static_cast<float>(i - 2) * 120.0f, -460.0f), vec2(100.0f));
+  }
+  auto& go = ui::MakeButton(box, "Rate", "RATE NOW", ui::kBottom, vec2(0.0f, 230.0f), vec2(600.0f, 150.0f));
+  auto& close =
+      ui::MakeButton(box, "Later", "LATER", ui::kBottom, vec2(0.0f, 80.0f), vec2(600.0f, 120.0f), ui::kQuiet);
+  auto& rating = layer.Add<AppRating>();
+  rating.AndroidRatingURI = StorePageTemplate(LoadBuildSettings().ratingStore);
+  rating.buttonGo = go;
+  rating.buttonClose = close;
+  layer.SetActive(false);
+  return rating;
+}
+
+std::shared_ptr<engine::AudioMixer> GameMixer() {
+  static const std::shared_ptr<engine::AudioMixer> mixer = [] {
+    auto made = std::make_shared<engine::AudioMixer>("Main");
+    made->ExposeLevel("sound_volume", engine::AudioMixer::kMaster);
+    return made;
+  }();
+  return mixer;
+}
+
+std::shared_ptr<const engine::Template> MusicTemplate() {
+  static const std::shared_ptr<const engine::Template> music = [] {
+    auto made = std::make_shared<engine::Template>("Music");
+    engine::SceneObject& root = made->Root();
+    // Music first: a copy that is not the first removes itself before its sound starts.
+    root.Add<Music>();
+    auto& source = root.Add<engine::AudioSource>();
+    source.mixer = GameMixer();
+    source.clip = Tune();
+    source.loop = true;
+    source.playOnEnable = true;
+    source.volume = 0.35f;
+    return made;
+  }();
+  return music;
+}
+
+}  // namespace spinward

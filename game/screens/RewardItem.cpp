@@ -1,0 +1,74 @@
+#include "game/screens/RewardItem.h"
+
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/ads/ServicesManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/SettingsKeys.h"
+#include "game/screens/UIManager.h"
+#include "game/shop/SkinCatalogue.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace spinward {
+
+void RewardItem::SetItem(const RewardItemData& value) {
+  item = value;
+  if (icon) icon->sprite = RewardIcon(item);
+  if (frameAmount) frameAmount->SetActive(item.amount >= 2);
+  if (item.amount >= 2 && textAmount) textAmount->text = std::to_string(item.amount);
+  ResetState();
+}
+
+void RewardItem::ResetState() {
+  isOpen = false;
+  if (touch) touch->interactable = true;
+  if (open) open->SetActive(false);
+  if (close) close->SetActive(true);
+}
+
+void RewardItem::OpenBox() {
+  platform::SettingsStore& store = platform::SettingsStore::Instance();
+  const int keys = store.GetInt(keys::kKeyAmount, keys::kDefaultKeyAmount);
+  if (keys < 1) return;
+  store.SetInt(keys::kKeyAmount, keys - 1);
+  isOpen = true;
+  if (open) open->SetActive(true);
+  if (close) close->SetActive(false);
+
+  if (item.rtype == RewardType::PROP || item.rtype == RewardType::RING) {
+    // A skin that is not in the catalogue any more costs the key and grants nothing (logged).
+    const std::string_view folder =
+        item.rtype == RewardType::PROP ? catalogue::kPipesFolder : catalogue::kRingsFolder;
+    if (std::optional<ShopItemData> skin = catalogue::LoadEntry(folder, item.skin)) skin->SetIsUnlocked(true);
+  } else {
+    if (auto manager = GameManager::Instance()) {
+      manager->SetCoins(manager->Coins() + item.amount);
+      // Stored at once: the player may leave the game before the next attempt stores the coins.
+      store.SetInt(keys::kCoins, manager->Coins());
+    }
+    if (auto ui = UIManager::Instance()) ui->PlayCoinEffect();
+  }
+  if (auto manager = GameManager::Instance()) manager->UpdateRewardBox();
+
+  ++openTimes;
+  if (ServicesManager::Instance() && openTimes >= kInterstitialEvery) {
+    openTimes = 0;
+    Invoke("ShowInterstitial", kInterstitialDelay);
+  }
+}
+
+void RewardItem::ShowInterstitial() {
+  if (auto services = ServicesManager::Instance()) services->ShowInterstitial();
+}
+
+engine::Method RewardItem::FindMethod(std::string_view name) const {
+  return FindIn(name,
+                {engine::Bind("OpenBox", &RewardItem::OpenBox),
+                 engine::Bind("ShowInterstitial", &RewardItem::ShowInterstitial)},
+                Component::FindMethod(name));
+}
+
+}  // namespace spinward

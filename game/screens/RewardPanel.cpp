@@ -1,0 +1,126 @@
+#include "game/screens/RewardPanel.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
+#include "game/ads/ServicesManager.h"
+#include "game/core/SettingsKeys.h"
+#include "game/screens/RewardItem.h"
+#include "game/shop/SkinCatalogue.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace spinward {
+namespace {
+
+// The skin on offer in this deal, if any. The draws: the family (only when both families have a
+// locked skin), the three-in-ten chance, then the skin's index.
+std::optional<RewardItemData> DrawSkinReward() {
+  std::vector<ShopItemData> rings = rewards::LockedSkins(catalogue::kRingsFolder);
+  std::vector<ShopItemData> pipes = rewards::LockedSkins(catalogue::kPipesFolder);
+  if (rings.empty() && pipes.empty()) return std::nullopt;
+  bool usePipes = rings.empty() || (!pipes.empty() && engine::Random::Range(0, 2) != 0);
+  if (engine::Random::Range(0, 100) >= RewardPanel::kSkinChance) return std::nullopt;
+  const std::vector<ShopItemData>& family = usePipes ? pipes : rings;
+  // [0, n - 1): the last skin of the list is drawn only when it is the only one.
+  const ShopItemData& skin =
+      family[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(family.size()) - 1))];
+  std::optional<RewardItemData> reward =
+      rewards::Load(usePipes ? rewards::kPropTemplate : rewards::kRingTemplate);
+  if (!reward) return std::nullopt;
+  reward->skin = skin.name;
+  reward->SetIcon(skin.Icon());
+  return reward;
+}
+
+}  // namespace
+
+void RewardPanel::OnEnable() {
+  UpdateKeyAmount();
+  UpdateBoxes();
+}
+
+void RewardPanel::UpdateBoxes() {
+  itemDatas.clear();
+  std::vector<RewardItemData> candidates;
+  std::optional<RewardItemData> skinReward = DrawSkinReward();
+  if (skinReward) candidates.push_back(*skinReward);
+  for (RewardItemData& reward : rewards::LoadFolder()) {
+    if (candidates.size() > static_cast<std::size_t>(kMaxChests - 1)) break;
+    if (reward.rtype == RewardType::COIN) candidates.push_back(std::move(reward));
+  }
+
+  if (!candidates.empty() && bestIcon)
+    bestIcon->sprite = RewardIcon(skinReward ? *skinReward : candidates.back());
+
+  // [0, m - 1): the last candidate is never drawn while others remain, so it always ends last and,
+  // without a skin, the top prize sits in the last chest.
+  const std::size_t count = candidates.size();
+  while (itemDatas.size() < count) {
+    const int index = engine::Random::Range(0, static_cast<int>(candidates.size()) - 1);
+    itemDatas.push_back(std::move(candidates[static_cast<std::size_t>(index)]));
+    candidates.erase(candidates.begin() + index);
+  }
+
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    RewardItem* chest = items[i].Get();
+    if (!chest) continue;
+    if (i < itemDatas.size()) {
+      chest->Owner().SetActive(true);
+      chest->SetItem(itemDatas[i]);
+    } else {
+      // Too few rewards for the chests (the data check reports it): a chest left with an old
+      // deal could be opened again, so it is taken away.
+      engine::Log::Error("RewardPanel: " + std::to_string(itemDatas.size()) + " rewards dealt for " +
+                         std::to_string(items.size()) + " chests; chest " + std::to_string(i) + " is hidden");
+      chest->Owner().SetActive(false);
+    }
+  }
+}
+
+void RewardPanel::UpdateKeyAmount() {
+  const int held = platform::SettingsStore::Instance().GetInt(keys::kKeyAmount, keys::kDefaultKeyAmount);
+  if (held >= 1) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i]) keys[i]->SetIsOn(static_cast<int>(i) < held);
+    }
+    if (buttonVideo) buttonVideo->SetActive(false);
+    if (keyRoot) keyRoot->SetActive(true);
+    CancelInvoke("ShowNoThanks");
+    if (noThanks) noThanks->SetActive(false);
+    return;
+  }
+  bool allOpen = true;
+  for (const engine::Ref<RewardItem>& chest : items) {
+    if (chest && !chest->isOpen) allOpen = false;
+  }
+  if (buttonVideo) buttonVideo->SetActive(!allOpen);
+  if (keyRoot) keyRoot->SetActive(false);
+  if (noThanks && noThanks->ActiveSelf()) return;
+  if (allOpen) {
+    ShowNoThanks();
+  } else {
+    Invoke("ShowNoThanks", kNoThanksDelay);
+  }
+}
+
+void RewardPanel::ShowNoThanks() {
+  if (noThanks) noThanks->SetActive(true);
+}
+
+void RewardPanel::PlayVideoAd() {
+  if (auto services = ServicesManager::Instance()) services->ShowRewardedVideoAd(VIDEO_PLACE::KEYS);
+}
+
+engine::Method RewardPanel::FindMethod(std::string_view name) const {
+  return FindIn(name,
+                {engine::Bind("ShowNoThanks", &RewardPanel::ShowNoThanks),
+                 engine::Bind("PlayVideoAd", &RewardPanel::PlayVideoAd),
+                 engine::Bind("UpdateKeyAmount", &RewardPanel::UpdateKeyAmount),
+                 engine::Bind("UpdateBoxes", &RewardPanel::UpdateBoxes)},
+                Component::FindMethod(name));
+}
+
+}  // namespace spinward

@@ -1,0 +1,260 @@
+#include "game/screens/UIGameOver.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "game/ads/ServicesManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/SettingsKeys.h"
+#include "game/screens/AnimationEvents.h"
+#include "game/screens/UIManager.h"
+#include "game/shop/ShopItem.h"
+#include "game/shop/SkinCatalogue.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace spinward {
+namespace {
+
+platform::SettingsStore& Store() {
+  return platform::SettingsStore::Instance();
+}
+
+void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+void SetText(const engine::Ref<engine::Label>& label, std::string text) {
+  if (label) label->text = std::move(text);
+}
+
+void Banner(bool active) {
+  if (auto services = ServicesManager::Instance()) services->SetBannerActive(active);
+}
+
+void PlayCoinEffect() {
+  if (auto ui = UIManager::Instance()) ui->PlayCoinEffect();
+}
+
+// Locked skins the player can pay for now: pipes, then rings, each folder in listing order.
+std::vector<ShopItemData> AffordableLockedSkins(int coins) {
+  std::vector<ShopItemData> candidates;
+  for (std::string_view folder : {catalogue::kPipesFolder, catalogue::kRingsFolder}) {
+    for (ShopItemData& entry : catalogue::LoadFolder(folder)) {
+      if (!entry.IsUnlocked() && entry.price <= coins) candidates.push_back(std::move(entry));
+    }
+  }
+  return candidates;
+}
+
+}  // namespace
+
+// --- entry and result ----------------------------------------------------------------------------
+
+bool UIGameOver::BoxDue(int plays, int lastBox) {
+  const int since = plays - lastBox;
+  if (since > 5) return true;
+  if (since >= 4) return engine::Random::Range(0, 3) == 0;
+  return false;
+}
+
+void UIGameOver::GameOver(bool playerWon) {
+  gameResult = playerWon;
+  if (playerWon && BoxDue(GameManager::playTimes, boxRecord)) {
+    boxRecord = GameManager::playTimes;
+    // The prop box ends through the game manager's HideBox, which brings the result.
+    OpenBoxPanel();
+    return;
+  }
+  GameResult();
+}
+
+void UIGameOver::GameResult() {
+  SetActive(keyRoot, true);
+  UpdateKeyAmount();
+  auto manager = GameManager::Instance();
+  if (!manager) return;
+  // Read now: after a prop box the game manager has already advanced the level.
+  SetText(levelText, "LEVEL " + std::to_string(manager->Level()));
+  SetText(scoreText, std::to_string(manager->Score()));
+  SetText(bestScoreText, "BEST " + std::to_string(Store().GetInt(keys::kBestScore, keys::kDefaultBestScore)));
+  SetActive(won, gameResult);
+  SetActive(lost, !gameResult);
+  if (gameResult) {
+    SetText(rewardText, std::to_string(manager->Reward()));
+  } else {
+    // Truncated, not clamped: a run past its target shows more than 100.
+    const int cleared = static_cast<int>(manager->ProgressFill() * 100.0f);
+    SetText(percentsCompleteText, std::to_string(cleared) + "% CLEARED");
+  }
+}
+
+// The result hides while the prop box or the key chests cover it.
+void UIGameOver::Cover(const engine::Ref<engine::SceneObject>& panel, bool covered) {
+  SetActive(result, !covered);
+  SetActive(panel, covered);
+}
+
+void UIGameOver::OpenBoxPanel() {
+  Cover(boxPanel, true);
+}
+
+void UIGameOver::CloseBoxPanel() {
+  Cover(boxPanel, false);
+  GameResult();
+}
+
+// --- keys and chests -------------------------------------------------------------------------------
+
+void UIGameOver::UpdateKeyAmount() {
+  const int held = Store().GetInt(keys::kKeyAmount, keys::kDefaultKeyAmount);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i]) keys[i]->SetIsOn(static_cast<int>(i) < held);
+  }
+  if (held >= kKeysForChests) {
+    SetActive(box, true);
+  } else {
+    ShowRewardCoin();
+    SetActive(box, false);
+  }
+}
+
+void UIGameOver::OpenRewardPanel() {
+  Cover(reward, true);
+}
+
+void UIGameOver::CloseRewardPanel() {
+  Cover(reward, false);
+  UpdateKeyAmount();
+}
+
+// --- the coin reward ---------------------------------------------------------------------------------
+
+void UIGameOver::ShowRewardCoin() {
+  SetActive(rewardRoot, true);
+  SetActive(noThanks, false);
+  // One more each call; a pending one stays.
+  Invoke("NoThanks", kNoThanksDelay);
+}
+
+void UIGameOver::NoThanks() {
+  SetActive(noThanks, true);
+}
+
+void UIGameOver::ClickDouble() {
+  if (auto services = ServicesManager::Instance()) services->ShowRewardedVideoAd(VIDEO_PLACE::DOUBLE);
+}
+
+void UIGameOver::RewardDouble() {
+  if (auto manager = GameManager::Instance()) manager->SetCoins(manager->Coins() + 2 * manager->Reward());
+  PlayCoinEffect();
+  ShowUnlockItem();
+}
+
+void UIGameOver::RewardOnce() {
+  if (auto manager = GameManager::Instance()) manager->SetCoins(manager->Coins() + manager->Reward());
+  PlayCoinEffect();
+  ShowUnlockItem();
+}
+
+// --- the skin offer ------------------------------------------------------------------------------------
+
+void UIGameOver::ShowUnlockItem() {
+  auto manager = GameManager::Instance();
+  if (!manager) return;
+  std::vector<ShopItemData> candidates = AffordableLockedSkins(manager->Coins());
+  if (candidates.empty()) {
+    manager->Restart();
+    return;
+  }
+  SetActive(rewardRoot, false);
+  const int index = engine::Random::Range(0, static_cast<int>(candidates.size()));
+  unlockData = std::move(candidates[static_cast<std::size_t>(index)]);
+  if (unlockItem) {
+    unlockItem->shopType = TypeOfEntry(unlockData->name);
+    unlockItem->SetItem(*unlockData);
+    unlockItem->Owner().SetActive(true);
+  }
+  SetActive(next, false);
+  Invoke("ShowNext", kShowNextDelay);
+}
+
+void UIGameOver::ShowNext() {
+  SetActive(next, true);
+}
+
+void UIGameOver::ClickUnlockItem() {
+  auto manager = GameManager::Instance();
+  if (!manager || !unlockData) return;
+  manager->SetCoins(manager->Coins() - unlockData->price);
+  unlockData->SetIsUnlocked(true);
+  // The scene switch waits for the end of the frame, so the selection is stored before the next
+  // run reads it.
+  manager->Restart();
+  if (unlockItem) unlockItem->SetSelect();
+}
+
+// --- the key pick-up during a run -------------------------------------------------------------------
+
+void UIGameOver::ShowKeyAnimation() {
+  if (!animator) return;
+  engine::SceneObject& animated = animator->Owner();
+  if (auto* relay = animated.Get<AnimationEvents>()) {
+    engine::Ref<UIGameOver> self(this);
+    relay->complete.Subscribe([self] {
+      if (self) self->OnComplete();
+    });
+  }
+  SetActive(keyRoot, true);
+  animated.SetActive(true);
+}
+
+void UIGameOver::OnComplete() {
+  UpdateKeyAmount();
+  Invoke("ShowKeyRoot", kShowKeyRootDelay);
+}
+
+void UIGameOver::ShowKeyRoot() {
+  // During a run the screen is hidden and so is the counter again; on the screen it stays.
+  SetActive(keyRoot, Owner().ActiveSelf());
+}
+
+// --- enabling and bindings -------------------------------------------------------------------------------
+
+void UIGameOver::OnEnable() {
+  SetActive(rewardRoot, false);
+  if (unlockItem) unlockItem->Owner().SetActive(false);
+  SetActive(box, false);
+  Banner(true);
+}
+
+void UIGameOver::OnDisable() {
+  SetActive(keyRoot, false);
+  Banner(false);
+}
+
+engine::Method UIGameOver::FindMethod(std::string_view name) const {
+  return FindIn(
+      name,
+      {engine::Bind("NoThanks", &UIGameOver::NoThanks), engine::Bind("ShowNext", &UIGameOver::ShowNext),
+       engine::Bind("ShowKeyRoot", &UIGameOver::ShowKeyRoot),
+       engine::Bind("GameResult", &UIGameOver::GameResult),
+       engine::Bind("OpenBoxPanel", &UIGameOver::OpenBoxPanel),
+       engine::Bind("CloseBoxPanel", &UIGameOver::CloseBoxPanel),
+       engine::Bind("UpdateKeyAmount", &UIGameOver::UpdateKeyAmount),
+       engine::Bind("OpenRewardPanel", &UIGameOver::OpenRewardPanel),
+       engine::Bind("CloseRewardPanel", &UIGameOver::CloseRewardPanel),
+       engine::Bind("ShowRewardCoin", &UIGameOver::ShowRewardCoin),
+       engine::Bind("ClickDouble", &UIGameOver::ClickDouble),
+       engine::Bind("RewardDouble", &UIGameOver::RewardDouble),
+       engine::Bind("RewardOnce", &UIGameOver::RewardOnce),
+       engine::Bind("ShowUnlockItem", &UIGameOver::ShowUnlockItem),
+       engine::Bind("ClickUnlockItem", &UIGameOver::ClickUnlockItem),
+       engine::Bind("ShowKeyAnimation", &UIGameOver::ShowKeyAnimation),
+       engine::Bind("OnComplete", &UIGameOver::OnComplete)},
+      Component::FindMethod(name));
+}
+
+}  // namespace spinward
