@@ -14,8 +14,12 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputFile.h"
+#include "engine/system/UrlOpener.h"
+#include "game/core/BuildSettings.h"
 #include "game/core/LevelTable.h"
 #include "game/scenes/Templates.h"
+#include "game/screens/AppRating.h"
+#include "game/screens/RewardItemData.h"
 #include "game/shop/SkinCatalogue.h"
 #include "game/track/LevelTheme.h"
 #include "game/track/TrackData.h"
@@ -129,26 +133,48 @@ std::vector<std::string> RunProps(std::string_view bytes) {
   });
 }
 
-// One skin file, read as a pipe skin and as a ring skin (their rules differ).
-std::vector<std::string> RunSkins(std::string_view bytes) {
-  WriteBytes(AssetsRoot() / "Skins/Pipes/pipe_fuzz.json", bytes);
-  WriteBytes(AssetsRoot() / "Skins/Rings/ring_fuzz.json", bytes);
-  std::vector<std::string> problems;
-  {
-    engine::LogCapture log;
-    catalogue::LoadEntry(catalogue::kPipesFolder, "pipe_fuzz");
-    problems = NamingFile("skins", Errors(log), "Skins/Pipes/pipe_fuzz.json");
-  }
+// A loader that reports through the log.
+template <class Load>
+std::vector<std::string> ReadLogged(std::string_view target, std::string_view file, std::string_view bytes,
+                                    Load load) {
+  WriteBytes(AssetsRoot() / file, bytes);
   engine::LogCapture log;
-  catalogue::LoadEntry(catalogue::kRingsFolder, "ring_fuzz");
-  for (std::string& error : NamingFile("skins", Errors(log), "Skins/Rings/ring_fuzz.json"))
-    problems.push_back(std::move(error));
-  return problems;
+  load();
+  return NamingFile(target, Errors(log), file);
+}
+
+std::vector<std::string> RunPipeSkin(std::string_view bytes) {
+  return ReadLogged("pipe_skins", "Skins/Pipes/pipe_fuzz.json", bytes,
+                    [] { catalogue::LoadEntry(catalogue::kPipesFolder, "pipe_fuzz"); });
+}
+
+std::vector<std::string> RunRingSkin(std::string_view bytes) {
+  return ReadLogged("ring_skins", "Skins/Rings/ring_fuzz.json", bytes,
+                    [] { catalogue::LoadEntry(catalogue::kRingsFolder, "ring_fuzz"); });
 }
 
 std::vector<std::string> RunThemes(std::string_view bytes) {
   return ReadWithErrors("themes", "Themes/themes.json", bytes,
                         [](std::vector<std::string>& errors) { return LoadThemes(kThemesPath, &errors); });
+}
+
+std::vector<std::string> RunReward(std::string_view bytes) {
+  return ReadLogged("rewards", "Rewards/coins_fuzz.json", bytes, [] { rewards::Load("Rewards/coins_fuzz"); });
+}
+
+// The build's settings, and the store page they make: a file the check passes never gives an
+// address that the URL opener would refuse.
+std::vector<std::string> RunBuildSettings(std::string_view bytes) {
+  WriteBytes(AssetsRoot() / "build.json", bytes);
+  std::vector<std::string> problems = NamingFile("build", CheckBuildSettings(), "build.json");
+  engine::LogCapture log;
+  const std::string pattern = StorePageTemplate(LoadBuildSettings().ratingStore);
+  if (problems.empty() && !pattern.empty()) {
+    const std::string url = AppRating::BuildUrl(pattern, "io.github.spinward.Spinward");
+    if (std::string refused = engine::CheckOpenableUrl(url); !refused.empty())
+      Broken("build", "a sound file gives the store page " + url + ", which is refused: " + refused);
+  }
+  return problems;
 }
 
 // --- the input file of a recorded run: what is accepted must write back and read again the same,
@@ -289,12 +315,11 @@ std::vector<std::string> RunDamage(std::string_view bytes) {
 const Target kTargets[] = {
     {"levels", [] { return Shipped({"levels.json"}); }, RunLevels},
     {"props", [] { return Shipped({"Track/props.json"}); }, RunProps},
-    {"skins",
-     [] {
-       return Shipped({"Skins/Pipes", "Skins/Rings"});
-     },
-     RunSkins},
+    {"pipe_skins", [] { return Shipped({"Skins/Pipes"}); }, RunPipeSkin},
+    {"ring_skins", [] { return Shipped({"Skins/Rings"}); }, RunRingSkin},
     {"themes", [] { return Shipped({"Themes/themes.json"}); }, RunThemes},
+    {"rewards", [] { return Shipped({"Rewards"}); }, RunReward},
+    {"build", [] { return Shipped({"build.json"}); }, RunBuildSettings},
     {"input", InputSeeds, RunInputFile},
     {"settings", [] { return std::vector<std::string>{Real().closed}; }, RunSettings},
     {"settings_damage",
