@@ -41,27 +41,21 @@ TEST_P(FuzzTarget, SeedsReadWithoutAProblem) {
   }
 }
 
-TEST_P(FuzzTarget, EveryInputThatOnceCrashedIsRead) {
-  const Target& target = GetParam();
-  const fs::path dir = kRegressions / std::string(target.name);
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no crash found so far";
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    SCOPED_TRACE(entry.path().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    target.run(bytes);  // a broken property aborts
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(
     All, FuzzTarget, testing::ValuesIn(spinward::fuzz::Targets().begin(), spinward::fuzz::Targets().end()),
     [](const testing::TestParamInfo<Target>& param) { return std::string(param.param.name); });
 
-TEST(FuzzRegressions, EveryFolderNamesATarget) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(kRegressions)) {
-    if (!entry.is_directory()) continue;
-    EXPECT_NE(spinward::fuzz::FindTarget(entry.path().filename().string()), nullptr)
-        << entry.path() << " is replayed by no target";
+// regressions/<target>/<input>: each folder names the target that crashed on its inputs.
+TEST(FuzzRegressions, EveryInputThatOnceCrashedIsRead) {
+  spinward::fuzz::Prepare();
+  for (const fs::directory_entry& folder : fs::directory_iterator(kRegressions)) {
+    const Target* target = spinward::fuzz::FindTarget(folder.path().filename().string());
+    ASSERT_NE(target, nullptr) << folder.path() << " is replayed by no target";
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) {
+      SCOPED_TRACE(entry.path().string());
+      std::ifstream in(entry.path(), std::ios::binary);
+      target->run(std::string(std::istreambuf_iterator<char>(in), {}));  // a broken property aborts
+    }
   }
 }
 
