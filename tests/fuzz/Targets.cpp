@@ -9,7 +9,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -84,15 +83,13 @@ std::vector<std::string> Shipped(std::initializer_list<std::string_view> files) 
   return seeds;
 }
 
-// Every line of `messages` (some hold several) names `file`: a designer must learn where to look.
+// Every message names `file`: a designer must learn where to look. (Messages are not split into
+// lines: a field name may hold a line break of its own, and messages quote names as written.)
 std::vector<std::string> NamingFile(std::string_view target, std::vector<std::string> messages,
                                     std::string_view file) {
   for (const std::string& message : messages) {
-    std::istringstream lines(message);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find(file) == std::string::npos)
-        Broken(target, "a message does not name " + std::string(file) + ": " + line);
-    }
+    if (message.find(file) == std::string::npos)
+      Broken(target, "a message does not name " + std::string(file) + ": " + message);
   }
   return messages;
 }
