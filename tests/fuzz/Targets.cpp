@@ -342,11 +342,15 @@ const Target* FindTarget(std::string_view name) {
 void Prepare() {
   Scratch& scratch = TheScratch();
   if (!scratch.root.empty()) return;
-  // Memory-backed when the machine has it: the settings target writes and syncs a file per input.
-  std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path().string();
-  std::string pattern = base + "/spinward-fuzz-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) Broken("*", "cannot make a scratch directory under " + base);
-  scratch.root = pattern;
+  // Memory-backed when the machine lets us: the settings targets write and sync a file per input.
+  for (const fs::path& base : {fs::path("/dev/shm"), fs::temp_directory_path()}) {
+    std::string pattern = (base / "spinward-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) continue;
+    scratch.root = pattern;
+    break;
+  }
+  if (scratch.root.empty())
+    Broken("*", "cannot make a scratch directory under /dev/shm or " + fs::temp_directory_path().string());
   fs::create_directories(AssetsRoot());
   engine::Assets::SetRoot(AssetsRoot());
   // Skin files name templates; the loader checks them against the ones the game makes.
