@@ -201,7 +201,9 @@ void Runtime::RunScheduled() {
     if (entry.due <= time_.time + kTimeEpsilon) due.emplace_back(entry.due, entry.sequence);
   }
   std::sort(due.begin(), due.end());
-  for (const auto& [when, sequence] : due) {
+  for (const auto& entryDue : due) {
+    // Not a structured binding: clang 14 (the fuzz build's compiler) cannot capture one.
+    const unsigned long long sequence = entryDue.second;
     auto it = std::find_if(scheduled_.begin(), scheduled_.end(),
                            [&](const Scheduled& entry) { return entry.sequence == sequence; });
     if (it == scheduled_.end()) continue;  // cancelled by an earlier call

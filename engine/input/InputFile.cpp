@@ -1,6 +1,7 @@
 #include "engine/input/InputFile.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -65,8 +66,11 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptedEvent&
   if (args != 0 && args != 2) return "'" + std::string(kind) + "' takes no position or x y";
   if (args == 2) {
     glm::vec2 at;
-    if (!ParseNumber(words[2], at.x) || !ParseNumber(words[3], at.y)) {
-      return "'" + std::string(words[2]) + " " + std::string(words[3]) + "' is not a position (two numbers)";
+    // from_chars reads "nan" and "inf" too; a pointer there would reach every hit test.
+    if (!ParseNumber(words[2], at.x) || !ParseNumber(words[3], at.y) || !std::isfinite(at.x) ||
+        !std::isfinite(at.y)) {
+      return "'" + std::string(words[2]) + " " + std::string(words[3]) +
+             "' is not a position (two finite numbers)";
     }
     out.event.hasPosition = true;
     out.event.position = at;

@@ -139,6 +139,9 @@ TEST(InputFile, MalformedLineNamesTheFileAndLine) {
       {"10 key\n", "replay.txt:1: 'key' takes one key name"},
       {"10 move 1\n", "replay.txt:1: 'move' takes a position"},
       {"10 press 1 x\n", "replay.txt:1: '1 x' is not a position"},
+      // Found by fuzzing: a pointer at NaN or infinity would reach every hit test.
+      {"10 press nan 2\n", "replay.txt:1: 'nan 2' is not a position"},
+      {"10 move 1 -inf\n", "replay.txt:1: '1 -inf' is not a position"},
       {"10 release 1 2 3\n", "replay.txt:1: 'release' takes no position or x y"},
       {"20 press\n10 release\n", "replay.txt:2: frame 10 comes after frame 20"},
       {"20 press\n10 end\n", "replay.txt:2: frame 10 comes after frame 20"},
