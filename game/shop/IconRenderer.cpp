@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
 #include <numbers>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
+#include "engine/system/Directories.h"
 #include "game/shop/ShopItemData.h"
 #include "game/shop/ShopType.h"
 
@@ -94,23 +100,32 @@ bool ReadCache(const std::filesystem::path& file, std::uint64_t key, int size, R
 }
 
 void WriteCache(const std::filesystem::path& file, std::uint64_t key, const RenderedIcon& icon) {
-  std::error_code error;
-  std::filesystem::create_directories(file.parent_path(), error);
+  // The cache sits in the player's data directory: like the saves, it is theirs alone.
+  if (std::string why = engine::MakePrivateDirectory(file.parent_path(), /*parents=*/true); !why.empty()) {
+    engine::Log::Warning("Skin icons: cannot make the cache folder " + file.parent_path().string() + " (" +
+                         why + "); the picture is drawn again next start");
+    return;
+  }
   // Written beside, then moved over: a reader never sees half a file.
   const std::filesystem::path temporary = file.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool written = fd >= 0 && ::fchmod(fd, 0600) == 0;
+  if (std::FILE* out = written ? ::fdopen(fd, "wb") : nullptr) {
     const std::int32_t size = icon.size;
-    out.write(kMagic, sizeof kMagic);
-    out.write(reinterpret_cast<const char*>(&key), sizeof key);
-    out.write(reinterpret_cast<const char*>(&size), sizeof size);
-    out.write(reinterpret_cast<const char*>(icon.rgba.data()),
-              static_cast<std::streamsize>(icon.rgba.size()));
-    if (!out) {
-      engine::Log::Warning("Skin icons: cannot write the cache file " + temporary.string() +
-                           "; the picture is drawn again next start");
-      return;
-    }
+    written = std::fwrite(kMagic, sizeof kMagic, 1, out) == 1 && std::fwrite(&key, sizeof key, 1, out) == 1 &&
+              std::fwrite(&size, sizeof size, 1, out) == 1 &&
+              std::fwrite(icon.rgba.data(), 1, icon.rgba.size(), out) == icon.rgba.size();
+    written = std::fclose(out) == 0 && written;
+  } else {
+    if (fd >= 0) ::close(fd);
+    written = false;
+  }
+  std::error_code error;
+  if (!written) {
+    engine::Log::Warning("Skin icons: cannot write the cache file " + temporary.string() +
+                         "; the picture is drawn again next start");
+    std::filesystem::remove(temporary, error);
+    return;
   }
   std::filesystem::rename(temporary, file, error);
   if (error) {
