@@ -33,19 +33,24 @@ inline ::testing::AssertionResult Near(const Rgb& actual, const engine::vec4& ex
          << " of (" << want.r << ", " << want.g << ", " << want.b << ")";
 }
 
+// An offscreen window of the given size with the GL renderer on it, kept by a test suite for all
+// its tests; on failure what is missing stays null and `error` says why.
+inline void OpenOffscreenGl(int width, int height, engine::Window*& window, engine::RenderSystem*& render,
+                            std::string& error) {
+  engine::WindowSettings settings;
+  settings.mode = engine::DisplayMode::Offscreen;
+  settings.width = width;
+  settings.height = height;
+  window = engine::Window::Open(settings, error).release();
+  if (!window) return;
+  render = engine::RenderSystem::CreateGl(error).release();
+  if (!render) error = "the GL renderer did not start: " + error;
+}
+
 class GlScene : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (window_) return;
-    engine::WindowSettings settings;
-    settings.mode = engine::DisplayMode::Offscreen;
-    settings.width = 64;
-    settings.height = 96;
-    window_ = engine::Window::Open(settings, error_).release();
-    if (window_) {
-      render_ = engine::RenderSystem::CreateGl(error_).release();
-      if (!render_) error_ = "the GL renderer did not start: " + error_;
-    }
+    if (!window_) OpenOffscreenGl(64, 96, window_, render_, error_);
   }
 
   void SetUp() override {

@@ -15,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "platform/ads/AdOverlay.h"
+#include "tests/engine/render/GlFixture.h"
 
 namespace {
 
@@ -172,13 +173,7 @@ TEST(Overlay, TheCloseControlSitsInsideTheCardOnEveryScreenShape) {
 class OverlayPixels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (window_) return;
-    engine::WindowSettings settings;
-    settings.mode = engine::DisplayMode::Offscreen;
-    settings.width = 540;
-    settings.height = 960;
-    window_ = engine::Window::Open(settings, error_).release();
-    if (window_) render_ = engine::RenderSystem::CreateGl(error_).release();
+    if (!window_) render_test::OpenOffscreenGl(540, 960, window_, render_, error_);
   }
   void SetUp() override {
     ASSERT_TRUE(window_ && render_) << "offscreen GL is not available: " << error_;
