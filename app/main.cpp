@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/DataLock.h"
 #include "app/Drivers.h"
 #include "app/Options.h"
@@ -17,6 +19,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
+#include "engine/system/Files.h"
 #include "game/ads/AdServices.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/BuildSettings.h"
@@ -40,27 +43,51 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options) {
   return SPINWARD_ASSETS_DIR;
 }
 
+enum class StartResult {
+  Go,
+  Busy,          // another copy holds the directory, or it cannot be locked (exit 1)
+  BadDirectory,  // a directory the settings file cannot live in (exit 2)
+};
+
 // Opens the player's settings in the data directory. When no directory can be had the game still
-// runs, on settings kept for this run only, and says so. Returns false when another running copy
-// of the game holds the directory (said on standard error): two copies would undo each other's
-// progress. `lock` keeps the directory for this process.
-bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::DataLock>& lock) {
+// runs, on settings kept for this run only, and says so. Refuses (on standard error) when another
+// running copy of the game holds the directory or it cannot be locked: two copies would undo each
+// other's progress. `lock` keeps the directory for this process.
+StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::DataLock>& lock) {
   // The bot and a replay play someone else's game: they keep off the player's progress unless a
   // data directory is named for them.
   if ((options.autoplay || options.replay) && !options.dataDir && !std::getenv("SPINWARD_DATA_DIR")) {
     engine::Log::Info(std::string(options.autoplay ? "--autoplay" : "--replay") +
                       " without --data-dir: playing from fresh progress kept for this run only");
-    return true;
+    return StartResult::Go;
   }
   engine::DirectoryChoice choice =
       engine::ResolveDataDirectory(options.dataDir, engine::ProcessEnvironment());
   if (!choice.Ok()) {
     engine::Log::Warning(choice.error + "; progress is kept for this run only");
-    return true;
+    return StartResult::Go;
+  }
+  // Refused before anything is made there: a settings file the store cannot open would lose every
+  // change of the run without a word of why.
+  if (std::string problem = platform::SettingsStore::DirectoryProblem(choice.path); !problem.empty()) {
+    std::fprintf(stderr, "spinward: the data directory %s (from %s): %s\n",
+                 engine::Printable(choice.path.string(), 120).c_str(), choice.from.c_str(), problem.c_str());
+    return StartResult::BadDirectory;
+  }
+  std::error_code error;
+  const bool readOnly =
+      std::filesystem::is_directory(choice.path, error) && ::access(choice.path.c_str(), W_OK | X_OK) != 0;
+  if (readOnly) {
+    // A directory the game may not write (another user's, or made read-only): its progress is still
+    // read and played on; the store says once that nothing will be saved. Nothing is written
+    // there, so no lock is needed to keep a second copy from undoing this one's writes.
+    engine::Application::SetDataDirectory(choice.path);
+    platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
+    return StartResult::Go;
   }
   if (std::string problem = engine::PrepareDirectory(choice); !problem.empty()) {
     engine::Log::Warning(problem + "; progress is kept for this run only");
-    return true;
+    return StartResult::Go;
   }
   std::string detail;
   switch (spinward::DataLock::Acquire(choice.path, lock, detail)) {
@@ -70,15 +97,19 @@ bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::Da
                    "spinward: the game is already running with the data directory %s%s; close it first, or "
                    "give this one another --data-dir\n",
                    choice.path.c_str(), detail.empty() ? "" : (" (" + detail + ")").c_str());
-      return false;
+      return StartResult::Busy;
     case spinward::DataLock::Outcome::Unavailable:
-      // Rare (a file system without locks); the store still works, and says so if it cannot write.
-      engine::Log::Warning("settings: " + detail + "; a second copy of the game would not be kept off it");
-      break;
+      // Without the lock nothing keeps a second copy off this directory, and two copies undo each
+      // other's progress: refused like a busy one.
+      std::fprintf(stderr,
+                   "spinward: the data directory %s cannot be locked against a second copy of the game (%s); "
+                   "remove or repair the lock file, or give another --data-dir\n",
+                   choice.path.c_str(), detail.c_str());
+      return StartResult::Busy;
   }
   engine::Application::SetDataDirectory(choice.path);
   platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
-  return true;
+  return StartResult::Go;
 }
 
 // Prints every problem of the data files to standard error; exit 0 when there is none.
@@ -172,7 +203,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
-  if (!OpenSettings(options, lock)) return 1;
+  switch (OpenSettings(options, lock)) {
+    case StartResult::Go: break;
+    case StartResult::Busy: return 1;
+    case StartResult::BadDirectory: return 2;
+  }
 
   engine::Random::Seed(seed);
   std::unique_ptr<AdvertFrameClock> advertClock = StartAdverts(options, seed);
