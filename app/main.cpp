@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StopSignals.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
 #include "engine/system/Files.h"
@@ -183,6 +184,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Before SDL starts (which then keeps its own handlers off these signals) and before anything is
+  // opened, so a stop at any moment is a clean one.
+  engine::CatchStopSignals();
   engine::Application::SetDeveloperMode(options.dev);
   std::filesystem::path assets = AssetsDirectory(options);
   if (!std::filesystem::is_directory(assets)) {
@@ -224,5 +228,11 @@ int main(int argc, char** argv) {
   platform::AdNetwork::SetInstance(nullptr);
   // The settings file is closed while this process still holds its directory.
   platform::SettingsStore::SetInstance(nullptr);
+  // Stopped by a signal: everything was saved and closed as at a quit, and the exit code tells a
+  // script that the run did not end by itself (128 + the signal, as a shell reports it).
+  if (const int signal = engine::StopSignal(); signal != 0) {
+    engine::Log::Info("stopped by signal " + std::to_string(signal) + "; progress is saved");
+    return 128 + signal;
+  }
   return code;
 }
