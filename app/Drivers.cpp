@@ -11,6 +11,7 @@
 
 #include "app/PerfOverlay.h"
 #include "app/Services.h"
+#include "app/WindowIcon.h"
 #include "app/WindowState.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Log.h"
@@ -126,6 +127,7 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
     std::fprintf(stderr, "spinward: %s\n", error.c_str());
     return 1;
   }
+  if (desktop) SetWindowIcon(window->Handle());
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateGl(error);
   if (!render) {
     std::fprintf(stderr, "spinward: the renderer could not start on %s:\n%s", window->GlDescription().c_str(),

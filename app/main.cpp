@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,16 +29,25 @@
 namespace {
 
 // The data files: --assets, else the installed ones beside the executable
-// (<prefix>/bin/spinward -> <prefix>/share/spinward/assets), else the source tree's.
-std::filesystem::path AssetsDirectory(const spinward::Options& options) {
+// (<prefix>/bin/spinward -> <prefix>/share/spinward/assets), else, for a build that was never
+// installed, the source tree named in `spinward.assets` beside it. Empty when none is there.
+std::filesystem::path AssetsDirectory(const spinward::Options& options, std::string& looked) {
   if (options.assetsDir) return *options.assetsDir;
   std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "spinward" / "assets";
-    if (std::filesystem::is_directory(installed, error)) return installed;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    looked = "the executable's own path cannot be read";
+    return {};
   }
-  return SPINWARD_ASSETS_DIR;
+  const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "spinward" / "assets";
+  if (std::filesystem::is_directory(installed, error)) return installed;
+  looked = installed.string();
+  if (std::ifstream pointer(exe.parent_path() / "spinward.assets"); pointer) {
+    std::string tree;
+    std::getline(pointer, tree);
+    if (!tree.empty()) return tree;
+  }
+  return {};
 }
 
 // Opens the player's settings in the data directory. When no directory can be had the game still
@@ -153,7 +163,15 @@ int main(int argc, char** argv) {
   }
 
   engine::Application::SetDeveloperMode(options.dev);
-  std::filesystem::path assets = AssetsDirectory(options);
+  std::string looked;
+  std::filesystem::path assets = AssetsDirectory(options, looked);
+  if (assets.empty()) {
+    std::fprintf(stderr,
+                 "spinward: the game's data files are missing (%s%s); reinstall the game, or name them "
+                 "with --assets DIR\n",
+                 looked.empty() ? "" : "looked in ", looked.c_str());
+    return 1;
+  }
   if (!std::filesystem::is_directory(assets)) {
     std::fprintf(stderr, "spinward: the data files are missing: %s is not a directory (use --assets DIR)\n",
                  assets.c_str());
