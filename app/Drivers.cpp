@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "app/Failure.h"
 #include "app/PerfOverlay.h"
 #include "app/Services.h"
 #include "app/WindowIcon.h"
@@ -124,14 +125,13 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
   Services services(runtime, /*sound=*/settings.mode == engine::DisplayMode::Desktop);
   std::unique_ptr<engine::Window> window = engine::Window::Open(settings, error);
   if (!window) {
-    std::fprintf(stderr, "spinward: %s\n", error.c_str());
+    ReportFailure(options, error);
     return 1;
   }
   if (desktop) SetWindowIcon(window->Handle());
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateGl(error);
   if (!render) {
-    std::fprintf(stderr, "spinward: the renderer could not start on %s:\n%s", window->GlDescription().c_str(),
-                 error.c_str());
+    ReportFailure(options, "the renderer could not start on " + window->GlDescription() + ":\n" + error);
     return 1;
   }
   services.AttachWindow(*window);

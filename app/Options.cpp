@@ -49,6 +49,8 @@ std::string UsageText() {
          "  --data-dir DIR     keep saved progress in DIR (default $XDG_DATA_HOME/spinward,\n"
          "                     or SPINWARD_DATA_DIR)\n"
          "  --assets DIR       load the game's data files from DIR\n"
+         "  --log-dir DIR      write the log file in DIR (default $XDG_STATE_HOME/spinward,\n"
+         "                     or SPINWARD_LOG_DIR; in a window, or when one is named)\n"
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
          "  --dev              developer mode (developer shortcuts, extra logs)\n"
          "  --check-data       check every data file, report what is wrong, and exit\n"
@@ -132,9 +134,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         return result;
       }
       o.seed = seed;
-    } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot" || arg == "--record" ||
-               arg == "--replay") {
-      const bool file = arg != "--data-dir" && arg != "--assets";
+    } else if (arg == "--data-dir" || arg == "--assets" || arg == "--log-dir" || arg == "--screenshot" ||
+               arg == "--record" || arg == "--replay") {
+      const bool file = arg != "--data-dir" && arg != "--assets" && arg != "--log-dir";
       if (!takeValue(file ? "a file name" : "a directory")) return result;
       if (value.empty()) {
         result.error = arg + " needs a non-empty value";
@@ -142,6 +144,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       }
       (arg == "--data-dir"     ? o.dataDir
        : arg == "--assets"     ? o.assetsDir
+       : arg == "--log-dir"    ? o.logDir
        : arg == "--screenshot" ? o.screenshot
        : arg == "--record"     ? o.record
                                : o.replay) = value;

@@ -11,6 +11,7 @@
 
 #include "app/DataLock.h"
 #include "app/Drivers.h"
+#include "app/Failure.h"
 #include "app/Options.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
+#include "engine/system/LogFile.h"
 #include "game/ads/AdServices.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/BuildSettings.h"
@@ -50,6 +52,25 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options, std::str
   return {};
 }
 
+// The run's log file: for a game in a window (a player who started it from a launcher reads no
+// standard error), or wherever --log-dir or SPINWARD_LOG_DIR asks. Headless and offscreen runs are
+// tools and tests and keep to standard error unless asked.
+std::unique_ptr<engine::LogFile> OpenLogFile(const spinward::Options& options) {
+  if (options.driver != spinward::DriverKind::Window && !options.logDir && !std::getenv("SPINWARD_LOG_DIR")) {
+    return nullptr;
+  }
+  engine::DirectoryChoice choice = engine::ResolveLogDirectory(options.logDir, engine::ProcessEnvironment());
+  std::string problem = engine::PrepareDirectory(choice);
+  std::unique_ptr<engine::LogFile> file;
+  if (problem.empty()) file = engine::LogFile::Open(choice.path, problem);
+  if (!file) {
+    engine::Log::Warning(problem + "; this run's log goes to standard error only");
+    return nullptr;
+  }
+  engine::Application::SetLogDirectory(choice.path);
+  return file;
+}
+
 // Opens the player's settings in the data directory. When no directory can be had the game still
 // runs, on settings kept for this run only, and says so. Returns false when another running copy
 // of the game holds the directory (said on standard error): two copies would undo each other's
@@ -76,10 +97,10 @@ bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::Da
   switch (spinward::DataLock::Acquire(choice.path, lock, detail)) {
     case spinward::DataLock::Outcome::Held: break;
     case spinward::DataLock::Outcome::Busy:
-      std::fprintf(stderr,
-                   "spinward: the game is already running with the data directory %s%s; close it first, or "
-                   "give this one another --data-dir\n",
-                   choice.path.c_str(), detail.empty() ? "" : (" (" + detail + ")").c_str());
+      spinward::ReportFailure(options, "the game is already running with the data directory " +
+                                           choice.path.string() +
+                                           (detail.empty() ? "" : " (" + detail + ")") +
+                                           "; close it first, or give this one another --data-dir");
       return false;
     case spinward::DataLock::Outcome::Unavailable:
       // Rare (a file system without locks); the store still works, and says so if it cannot write.
@@ -163,18 +184,19 @@ int main(int argc, char** argv) {
   }
 
   engine::Application::SetDeveloperMode(options.dev);
+  std::unique_ptr<engine::LogFile> logFile = OpenLogFile(options);
+  spinward::SetFailureLog(logFile.get());
   std::string looked;
   std::filesystem::path assets = AssetsDirectory(options, looked);
   if (assets.empty()) {
-    std::fprintf(stderr,
-                 "spinward: the game's data files are missing (%s%s); reinstall the game, or name them "
-                 "with --assets DIR\n",
-                 looked.empty() ? "" : "looked in ", looked.c_str());
+    spinward::ReportFailure(options, "the game's data files are missing (" +
+                                         (looked.empty() ? std::string() : "looked in " + looked) +
+                                         "); reinstall the game, or name them with --assets DIR");
     return 1;
   }
   if (!std::filesystem::is_directory(assets)) {
-    std::fprintf(stderr, "spinward: the data files are missing: %s is not a directory (use --assets DIR)\n",
-                 assets.c_str());
+    spinward::ReportFailure(
+        options, "the data files are missing: " + assets.string() + " is not a directory (use --assets DIR)");
     return 1;
   }
   engine::Assets::SetRoot(assets);
@@ -186,7 +208,7 @@ int main(int argc, char** argv) {
                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   spinward::RunSession session(options, seed);
   if (std::string problem = session.Prepare(); !problem.empty()) {
-    std::fprintf(stderr, "spinward: %s\n", problem.c_str());
+    spinward::ReportFailure(options, problem);
     return 2;
   }
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
