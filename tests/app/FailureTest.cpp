@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,13 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct Shown {
   std::vector<std::string> texts;
@@ -57,7 +49,7 @@ TEST(Failure, AWindowedGameShowsABoxWithTheLogsPlaceAndToolsDoNot) {
     }
   }
   spinward::SetFailureLog(nullptr);
-  EXPECT_NE(Read(file->Path()).find("error: no display could be opened"), std::string::npos);
+  EXPECT_NE(ReadFile(file->Path()).find("error: no display could be opened"), std::string::npos);
 }
 
 // A player who starts the game from a launcher reads no standard error: a window that cannot open
@@ -74,7 +66,7 @@ TEST(Failure, AWindowThatCannotOpenIsInTheLogFile) {
   struct stat info {};
   ::stat(log.c_str(), &info);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  const std::string text = Read(log);
+  const std::string text = ReadFile(log);
   EXPECT_NE(text.find("error: "), std::string::npos) << text;
   EXPECT_NE(run.output.find("spinward: "), std::string::npos) << run.output;
 }

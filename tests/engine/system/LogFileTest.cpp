@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -15,13 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 mode_t ModeOf(const fs::path& path) {
   struct stat info {};
@@ -49,7 +41,7 @@ TEST(LogFile, TakesEveryMessageWithItsLevelAndIsThePlayersAlone) {
     engine::Log::Error("the renderer could not start");
   }
   engine::Log::Info("after the file went");
-  const std::string text = Read(dir.Path() / "log");
+  const std::string text = ReadFile(dir.Path() / "log");
   EXPECT_NE(text.find("info: the game starts\n"), std::string::npos) << text;
   EXPECT_NE(text.find("debug: a detail\n"), std::string::npos) << text;
   EXPECT_NE(text.find("error: the renderer could not start\n"), std::string::npos) << text;
@@ -67,8 +59,8 @@ TEST(LogFile, MovesALargeFileAsideAndKeepsTwoOld) {
   ASSERT_TRUE(file) << error;
   file->Record(engine::LogLevel::Info, "a new run");
   EXPECT_EQ(fs::file_size(log.string() + ".1"), engine::LogFile::kRotateBytes + 1);
-  EXPECT_EQ(Read(log.string() + ".2"), "second oldest\n");
-  EXPECT_NE(Read(log).find("a new run"), std::string::npos);
+  EXPECT_EQ(ReadFile(log.string() + ".2"), "second oldest\n");
+  EXPECT_NE(ReadFile(log).find("a new run"), std::string::npos);
   EXPECT_LT(fs::file_size(log), 100u);
 }
 
@@ -82,7 +74,7 @@ TEST(LogFile, OneRunWritesAtMostItsLimit) {
     file->Record(engine::LogLevel::Info, line);
   }
   EXPECT_LE(fs::file_size(file->Path()), engine::LogFile::kRunLimitBytes + 100);
-  EXPECT_NE(Read(file->Path()).find("the rest of this run's log is left out"), std::string::npos);
+  EXPECT_NE(ReadFile(file->Path()).find("the rest of this run's log is left out"), std::string::npos);
 }
 
 TEST(LogFile, RefusesAPlaceThatIsNoRegularFile) {
@@ -107,6 +99,6 @@ TEST(LogFile, RefusesAPlaceThatIsNoRegularFile) {
     std::string error;
     EXPECT_FALSE(engine::LogFile::Open(dir.Path() / "logs", error));
     EXPECT_NE(error.find("log"), std::string::npos) << error;
-    EXPECT_EQ(Read(outside), "not the game's\n");
+    EXPECT_EQ(ReadFile(outside), "not the game's\n");
   }
 }
