@@ -53,12 +53,11 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options, std::str
 }
 
 // The run's log file: for a game in a window (a player who started it from a launcher reads no
-// standard error), or wherever --log-dir or SPINWARD_LOG_DIR asks. Headless and offscreen runs are
-// tools and tests and keep to standard error unless asked.
+// standard error), or wherever --log-dir or SPINWARD_LOG_DIR asks. Headless and offscreen runs and
+// --check-data are tools and tests and keep to standard error unless asked.
 std::unique_ptr<engine::LogFile> OpenLogFile(const spinward::Options& options) {
-  if (options.driver != spinward::DriverKind::Window && !options.logDir && !std::getenv("SPINWARD_LOG_DIR")) {
-    return nullptr;
-  }
+  const bool playsInWindow = options.driver == spinward::DriverKind::Window && !options.checkData;
+  if (!playsInWindow && !options.logDir && !std::getenv("SPINWARD_LOG_DIR")) return nullptr;
   engine::DirectoryChoice choice = engine::ResolveLogDirectory(options.logDir, engine::ProcessEnvironment());
   std::string problem = engine::PrepareDirectory(choice);
   std::unique_ptr<engine::LogFile> file;
