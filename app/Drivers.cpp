@@ -25,10 +25,10 @@
 namespace spinward {
 namespace {
 
-// The window's stored state: none without a data directory (progress kept for this run only).
+// The window's stored state: none without a config directory (progress kept for this run only).
 std::filesystem::path WindowStateFile() {
-  const std::filesystem::path& data = engine::Application::DataDirectory();
-  return data.empty() ? std::filesystem::path() : data / kWindowStateFile;
+  const std::filesystem::path& config = engine::Application::ConfigDirectory();
+  return config.empty() ? std::filesystem::path() : config / kWindowStateFile;
 }
 
 // Follows the window's size and place while it is windowed, so that leaving fullscreen or quitting

@@ -13,6 +13,7 @@
 #include "app/Drivers.h"
 #include "app/Failure.h"
 #include "app/Options.h"
+#include "app/WindowState.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -70,6 +71,36 @@ std::unique_ptr<engine::LogFile> OpenLogFile(const spinward::Options& options) {
   return file;
 }
 
+// The window's state and the icon cache follow the desktop's folders (config, cache) when the data
+// directory is the desktop's own; a data directory named by --data-dir or SPINWARD_DATA_DIR keeps
+// both inside it, so a run on one touches nothing else. What an older version kept in the data
+// directory is moved to its new place once.
+void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
+  const bool desktopsOwn = data.from == "XDG_DATA_HOME" || data.from == "HOME";
+  std::filesystem::path config = data.path;
+  std::filesystem::path cache = data.path / "cache";
+  if (desktopsOwn) {
+    const engine::EnvironmentLookup env = engine::ProcessEnvironment();
+    for (auto [choice, place] : {std::pair{engine::ResolveConfigDirectory(env), &config},
+                                 std::pair{engine::ResolveCacheDirectory(env), &cache}}) {
+      if (std::string problem = engine::PrepareDirectory(choice); !problem.empty()) {
+        engine::Log::Warning(problem + "; its files stay in the data directory");
+        continue;
+      }
+      *place = choice.path;
+    }
+    for (auto [from, to] : {std::pair{data.path / spinward::kWindowStateFile, config / spinward::kWindowStateFile},
+                            std::pair{data.path / "cache" / "icons", cache / "icons"}}) {
+      if (from == to) continue;
+      if (std::string problem = engine::MoveIntoPlace(from, to); !problem.empty()) {
+        engine::Log::Warning("cannot move " + from.string() + " to " + to.string() + ": " + problem);
+      }
+    }
+  }
+  engine::Application::SetConfigDirectory(config);
+  engine::Application::SetCacheDirectory(cache);
+}
+
 // Opens the player's settings in the data directory. When no directory can be had the game still
 // runs, on settings kept for this run only, and says so. Returns false when another running copy
 // of the game holds the directory (said on standard error): two copies would undo each other's
@@ -107,6 +138,7 @@ bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::Da
       break;
   }
   engine::Application::SetDataDirectory(choice.path);
+  PlaceConfigAndCache(choice);
   platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
   return true;
 }
