@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { Fifo, Directory, LinkToDevice, LinkOutOfFolder, Oversize };
+enum class Kind { Fifo, Directory, DeviceNode, LinkToDevice, LinkOutOfFolder, Oversize };
 
 struct KindCase {
   Kind kind;
@@ -47,6 +48,8 @@ struct KindCase {
 const KindCase kKinds[] = {
     {Kind::Fifo, "a fifo", "fifo"},
     {Kind::Directory, "a directory", "directory"},
+    // As root, --record /dev/null would have replaced /dev/null itself.
+    {Kind::DeviceNode, "a device node (a copy of /dev/null)", "device"},
     {Kind::LinkToDevice, "a link to /dev/zero", "link"},
     {Kind::LinkOutOfFolder, "a link out of the folder", "link"},
     {Kind::Oversize, "a file larger than its kind", "larger than"},
@@ -151,6 +154,7 @@ bool Make(const TempDir& dir, const Reader& reader, Kind kind, const fs::path& p
   switch (kind) {
     case Kind::Fifo: return ::mkfifo(place.c_str(), 0600) == 0;
     case Kind::Directory: return fs::create_directory(place);
+    case Kind::DeviceNode: return ::mknod(place.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;  // root only
     case Kind::LinkToDevice: fs::create_symlink("/dev/zero", place); return true;
     case Kind::LinkOutOfFolder:
       // A file the player names on the command line may be anywhere.
