@@ -262,6 +262,15 @@ TEST(NonRegularFiles, TextFromAFileIsPrintedEscapedAndCut) {
     const std::size_t limit = c.text == "ab中" ? 3 : 80;
     EXPECT_EQ(engine::Printable(c.text, limit), c.shown) << c.text.substr(0, 20);
   }
+  // A data file's field name is its own text too.
+  nlohmann::json ads = nlohmann::json::parse(ReadFile(fs::path(SPINWARD_ASSETS_DIR) / "Ads" / "ads.json"));
+  ads["\x1b]0;owned\x07" + std::string(4096, 'f')] = 1;
+  const auto decoded = engine::Assets::Decode<platform::AdSettings>(ads, "Ads/ads.json");
+  ASSERT_FALSE(decoded);
+  EXPECT_EQ(decoded.Error().find('\x1b'), std::string::npos) << decoded.Error().substr(0, 300);
+  EXPECT_NE(decoded.Error().find("field '\\x1b]0;owned\\x07fff"), std::string::npos)
+      << decoded.Error().substr(0, 300);
+  EXPECT_LT(decoded.Error().size(), 400u);
   // A replay's key name of a megabyte is named by its start.
   TempDir dir;
   const fs::path file = dir.Write("run.txt", "10 key " + std::string(1 << 20, 'k') + "\x1b[0m\n");
