@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DataLock.h"
 #include "app/Drivers.h"
 #include "app/Options.h"
+#include "app/WindowState.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -22,8 +24,10 @@
 #include "game/core/BuildSettings.h"
 #include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
+#include "game/shop/SkinIcons.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/social/SocialService.h"
 
 namespace {
 
@@ -38,6 +42,14 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options) {
     if (std::filesystem::is_directory(installed, error)) return installed;
   }
   return SPINWARD_ASSETS_DIR;
+}
+
+// What the game keeps in its data directory: the settings file with its -wal, -shm and moved-aside
+// .corrupt copies, the lock, the window's place, the events file and the skin pictures' cache.
+bool OwnedByTheGame(std::string_view name) {
+  return name.starts_with(platform::SettingsStore::kFileName) || name == spinward::DataLock::kFileName ||
+         name == spinward::kWindowStateFile || name == platform::DesktopSocialService::kFileName ||
+         name == spinward::kIconCacheFolder;
 }
 
 // Opens the player's settings in the data directory. When no directory can be had the game still
@@ -75,6 +87,11 @@ bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::Da
       // Rare (a file system without locks); the store still works, and says so if it cannot write.
       engine::Log::Warning("settings: " + detail + "; a second copy of the game would not be kept off it");
       break;
+  }
+  // Builds before these were made private left some open to other users (0755 folders, 0644
+  // files), and an upgrade keeps them: every start brings them back to the player's alone.
+  for (const std::string& problem : engine::MakeOwnedPrivate(choice.path, OwnedByTheGame)) {
+    engine::Log::Warning("data directory: " + problem);
   }
   engine::Application::SetDataDirectory(choice.path);
   platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));

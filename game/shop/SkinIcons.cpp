@@ -205,7 +205,7 @@ engine::SpritePtr SkinIcon(std::string_view iconName) {
   if (!entry) return DrawnSkinIcon(name);
   return engine::sprites::Shared("skin_icon_rendered:" + name, [&]() {
     const std::filesystem::path data = engine::Application::DataDirectory();
-    RenderedIcon icon = EntryIcon(*entry, data.empty() ? data : data / "cache");
+    RenderedIcon icon = EntryIcon(*entry, data.empty() ? data : data / kIconCacheFolder);
     if (icon.Empty()) return DrawnSkinIcon(name);
     return engine::sprites::FromPixels("skin_icon_rendered:" + name, icon.size, icon.size,
                                        std::move(icon.rgba));
