@@ -72,6 +72,10 @@ class SettingsStore {
 
   static constexpr std::string_view kFileName = "settings.db";
 
+  // Why the settings file could never be opened under `dataDir`, or empty. SQLite opens no file
+  // whose full path (its journal's included) is longer than its limit of about 512 bytes.
+  static std::string DirectoryProblem(const std::filesystem::path& dataDir);
+
   // Keys are compared exactly (letter case included) and stored verbatim, whatever they contain.
   int32_t GetInt(std::string_view key, int32_t defaultValue) const;
   void SetInt(std::string_view key, int32_t value);
