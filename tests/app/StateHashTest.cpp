@@ -14,6 +14,8 @@ using testing_support::GameRun;
 TEST(StateHash, EachPartOfTheStateChangesIt) {
   GameRun run(9);
   run.Frames(30);
+  // The coins are stored whenever they change: stored now, so that undoing a change restores all.
+  platform::SettingsStore::Instance().SetInt("coins", run.Manager()->Coins());
   const std::uint64_t before = spinward::StateHash(run.runtime);
   EXPECT_EQ(spinward::StateHash(run.runtime), before) << "hashing changes nothing";
 
