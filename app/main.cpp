@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -30,8 +31,10 @@
 #include "game/core/BuildSettings.h"
 #include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
+#include "game/shop/SkinIcons.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/social/SocialService.h"
 
 namespace {
 
@@ -82,7 +85,7 @@ std::unique_ptr<engine::LogFile> OpenLogFile(const spinward::Options& options) {
 void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
   const bool desktopsOwn = data.from == "XDG_DATA_HOME" || data.from == "HOME";
   std::filesystem::path config = data.path;
-  std::filesystem::path cache = data.path / "cache";
+  std::filesystem::path cache = data.path / spinward::kIconCacheFolder;
   if (desktopsOwn) {
     const engine::EnvironmentLookup env = engine::ProcessEnvironment();
     for (auto [choice, place] : {std::pair{engine::ResolveConfigDirectory(env), &config},
@@ -93,8 +96,9 @@ void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
       }
       *place = choice.path;
     }
-    for (auto [from, to] : {std::pair{data.path / spinward::kWindowStateFile, config / spinward::kWindowStateFile},
-                            std::pair{data.path / "cache" / "icons", cache / "icons"}}) {
+    for (auto [from, to] :
+         {std::pair{data.path / spinward::kWindowStateFile, config / spinward::kWindowStateFile},
+          std::pair{data.path / spinward::kIconCacheFolder / "icons", cache / "icons"}}) {
       if (from == to) continue;
       if (std::string problem = engine::MoveIntoPlace(from, to); !problem.empty()) {
         engine::Log::Warning("cannot move " + from.string() + " to " + to.string() + ": " + problem);
@@ -103,6 +107,14 @@ void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
   }
   engine::Application::SetConfigDirectory(config);
   engine::Application::SetCacheDirectory(cache);
+}
+
+// What the game keeps in its data directory: the settings file with its -wal, -shm and moved-aside
+// .corrupt copies, the lock, the window's place, the events file and the skin pictures' cache.
+bool OwnedByTheGame(std::string_view name) {
+  return name.starts_with(platform::SettingsStore::kFileName) || name == spinward::DataLock::kFileName ||
+         name == spinward::kWindowStateFile || name == platform::DesktopSocialService::kFileName ||
+         name == spinward::kIconCacheFolder;
 }
 
 enum class StartResult {
@@ -168,6 +180,11 @@ StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinw
                                            " cannot be locked against a second copy of the game (" + detail +
                                            "); remove or repair the lock file, or give another --data-dir");
       return StartResult::Busy;
+  }
+  // Builds before these were made private left some open to other users (0755 folders, 0644
+  // files), and an upgrade keeps them: every start brings them back to the player's alone.
+  for (const std::string& problem : engine::MakeOwnedPrivate(choice.path, OwnedByTheGame)) {
+    engine::Log::Warning("data directory: " + problem);
   }
   engine::Application::SetDataDirectory(choice.path);
   PlaceConfigAndCache(choice);

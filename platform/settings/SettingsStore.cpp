@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -322,6 +323,20 @@ void SettingsStore::Write(std::string_view key, const Value& value) {
   } else {
     cache_.emplace(std::string(key), value);
   }
+  if (batchDepth_ > 0) {
+    if (std::find(batched_.begin(), batched_.end(), key) == batched_.end()) batched_.emplace_back(key);
+    return;
+  }
+  Persist({std::string(key)});
+}
+
+void SettingsStore::CommitBatch() {
+  std::vector<std::string> keys;
+  keys.swap(batched_);
+  if (!keys.empty()) Persist(keys);
+}
+
+void SettingsStore::Persist(const std::vector<std::string>& keys) {
   if (removed_) {
     TryToComeBack();
     return;
@@ -337,8 +352,22 @@ void SettingsStore::Write(std::string_view key, const Value& value) {
     TryToComeBack();
     return;
   }
-  int rc = sqlite::Upsert(upsert_, key, value);
-  if (rc != SQLITE_OK) HandleWriteFailure(key, rc);
+  const bool together = keys.size() > 1;
+  int rc = together ? sqlite::Exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
+  std::string_view failed = keys.front();
+  for (const std::string& key : keys) {
+    if (rc != SQLITE_OK) break;
+    auto it = cache_.find(key);
+    if (it == cache_.end() || std::holds_alternative<ForeignValue>(it->second)) continue;
+    rc = sqlite::Upsert(upsert_, key, it->second);
+    failed = key;
+  }
+  if (together) {
+    if (rc == SQLITE_OK) rc = sqlite::Exec(db_, "COMMIT");
+    // Nothing of a failed batch stays half written; the cache keeps it for this run.
+    if (rc != SQLITE_OK) sqlite::Exec(db_, "ROLLBACK");
+  }
+  if (rc != SQLITE_OK) HandleWriteFailure(failed, rc);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {
