@@ -54,12 +54,11 @@ bool WaitFor(Ready ready) {
   return true;
 }
 
-// The process holding the data directory, from its lock file, once it holds it.
+// The process holding the data directory, from the note in its lock file (read, never locked: a
+// probe that took the lock would keep the starting game out).
 pid_t Holder(const fs::path& data) {
-  std::unique_ptr<spinward::DataLock> probe;
-  std::string detail;
-  if (spinward::DataLock::Acquire(data, probe, detail) != spinward::DataLock::Outcome::Busy) return 0;
-  return detail.starts_with("process ") ? static_cast<pid_t>(std::atoi(detail.c_str() + 8)) : 0;
+  const std::string note = ReadFile(data / spinward::DataLock::kFileName);
+  return note.empty() ? 0 : static_cast<pid_t>(std::atoi(note.c_str()));
 }
 
 struct Child {
@@ -69,7 +68,20 @@ struct Child {
 
 Child Start(const Driver& driver, const fs::path& data, const fs::path& replay) {
   std::vector<std::string> argv;
-  if (driver.needsDisplay) argv = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
+  // A display number of this test's own to start from: two suites starting Xvfb at once on the
+  // first free number may both take it.
+  // The game's own exit code is kept in a file beside the data: xvfb-run's may be its own cleanup's.
+  if (driver.needsDisplay) {
+    argv = {"xvfb-run",
+            "-a",
+            "-n",
+            std::to_string(100 + ::getpid() % 20000),
+            "-s",
+            "-screen 0 1280x1024x24",
+            "sh",
+            "-c",
+            "\"$0\" \"$@\"; echo $? > '" + (data.parent_path() / "status").string() + "'"};
+  }
   argv.push_back(SPINWARD_BINARY);
   for (const std::string& argument : driver.arguments)
     argv.push_back(argument == "@replay" ? replay.string() : argument);
@@ -140,7 +152,9 @@ TEST(StopSignals, EveryDriverStopsCleanlyOnHangupInterruptAndTerminate) {
       }
       const std::string output = ReadAll(run.output);
       ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by a clean stop";
-      EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+      const int code =
+          driver.needsDisplay ? std::atoi(ReadFile(dir / "status").c_str()) : WEXITSTATUS(status);
+      EXPECT_EQ(code, 128 + signal);
       EXPECT_NE(output.find(driver.closingLine), std::string::npos) << output;
       EXPECT_FALSE(fs::exists(data / "settings.db-wal")) << "the settings file was closed";
       EXPECT_TRUE(fs::exists(data / "settings.db"));

@@ -175,9 +175,12 @@ TEST(DataDirectory, AStoredWindowSizeIsFittedToTheScreen) {
     fs::create_directory(data);
     WriteFile(data / "window.json", stored);
     GiveToPlayer(dir.Path());
+    // The game's own exit code is kept in a file: xvfb-run's may be its own cleanup's.
     const Result run =
-        RunAsPlayer("xvfb-run -a -s '-screen 0 1280x1024x24' " + Game(data, "--window --frames 5"));
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+        RunAsPlayer("xvfb-run -a -n " + std::to_string(100 + ::getpid() % 20000) +
+                    " -s '-screen 0 1280x1024x24' sh -c \"" + Game(data, "--window --frames 5") +
+                    "; echo \\$? > '" + (dir / "status").string() + "'\"");
+    ASSERT_EQ(ReadFile(dir / "status"), "0\n") << run.output;
     const std::string kept = ReadFile(data / "window.json");
     const auto number = [&](const std::string& field) {
       const std::size_t at = kept.find("\"" + field + "\":");
