@@ -20,6 +20,8 @@ TEST(StateHash, EachPartOfTheStateChangesIt) {
   auto& store = platform::SettingsStore::Instance();
   store.SetInt("key_amount", 1);
   store.SetString("ring_selected", "ring_1");
+  // The coins are stored whenever they change: stored now, so that undoing a change restores all.
+  store.SetInt("coins", run.Manager()->Coins());
   const std::uint64_t before = spinward::StateHash(run.runtime);
   EXPECT_EQ(spinward::StateHash(run.runtime), before) << "hashing changes nothing";
 
