@@ -138,22 +138,23 @@ TEST(RewardedVideo, EventsFromTheNetworkThreadRunOnTheGameLoopBeforeTheFramesGam
 }
 
 TEST(RewardedVideo, EventsArrivingAfterTheServicesAreGoneAreDropped) {
-  // The services go while the game runs on (and, below, with the runtime): a reward and a load
-  // that arrive then run nothing, on a destroyed object or anywhere else.
-  AdsWorld w;
-  w.LoadAll();
-  w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
-  const std::string journal = w.Journal();
-  auto interstitial = w.network->interstitials[0];
-  engine::Destroy(w.Services().Owner());
-  w.Frame();
-  ASSERT_EQ(ServicesManager::Instance(), nullptr);
-  w.network->Raise(w.network->video.OnAdRewarded);
-  w.network->Raise(interstitial->OnAdLoaded);
-  w.Frame(3);
-  EXPECT_EQ(w.gm->Coins(), 0) << "no reward from services that are gone";
-  EXPECT_EQ(w.Journal(), journal);
-
+  // The services go while the game runs on, and then with the runtime: a reward and a load that
+  // arrive after run nothing, on a destroyed object or anywhere else.
+  {
+    AdsWorld w;
+    w.LoadAll();
+    w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+    const std::string journal = w.Journal();
+    auto interstitial = w.network->interstitials[0];
+    engine::Destroy(w.Services().Owner());
+    w.Frame();
+    ASSERT_EQ(ServicesManager::Instance(), nullptr);
+    w.network->Raise(w.network->video.OnAdRewarded);
+    w.network->Raise(interstitial->OnAdLoaded);
+    w.Frame(3);
+    EXPECT_EQ(w.gm->Coins(), 0) << "no reward from services that are gone";
+    EXPECT_EQ(w.Journal(), journal);
+  }
   auto world = std::make_unique<AdsWorld>();
   std::shared_ptr<FakeNetwork> network = world->network;
   world->LoadAll();
