@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StopSignals.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
 #include "engine/system/Files.h"
@@ -170,6 +171,7 @@ StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinw
     // read and played on; the store says once that nothing will be saved. Nothing is written
     // there, so no lock is needed to keep a second copy from undoing this one's writes.
     engine::Application::SetDataDirectory(choice.path);
+    PlaceConfigAndCache(choice);
     platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
     return StartResult::Go;
   }
@@ -275,6 +277,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Before SDL starts (which then keeps its own handlers off these signals) and before anything is
+  // opened, so a stop at any moment is a clean one.
+  engine::CatchStopSignals();
   engine::Application::SetDeveloperMode(options.dev);
   std::unique_ptr<engine::LogFile> logFile = OpenLogFile(options);
   spinward::SetFailureLog(logFile.get());
@@ -325,5 +330,11 @@ int main(int argc, char** argv) {
   platform::AdNetwork::SetInstance(nullptr);
   // The settings file is closed while this process still holds its directory.
   platform::SettingsStore::SetInstance(nullptr);
+  // Stopped by a signal: everything was saved and closed as at a quit, and the exit code tells a
+  // script that the run did not end by itself (128 + the signal, as a shell reports it).
+  if (const int signal = engine::StopSignal(); signal != 0) {
+    engine::Log::Info("stopped by signal " + std::to_string(signal) + "; progress is saved");
+    return 128 + signal;
+  }
   return code;
 }
