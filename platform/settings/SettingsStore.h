@@ -76,6 +76,10 @@ class SettingsStore {
 
   static constexpr std::string_view kFileName = "settings.db";
 
+  // Why the settings file could never be opened under `dataDir`, or empty. SQLite opens no file
+  // whose full path (its journal's included) is longer than its limit of about 512 bytes.
+  static std::string DirectoryProblem(const std::filesystem::path& dataDir);
+
   // Groups the writes made during its life into one transaction, committed when it ends (batches
   // nest: the outermost one commits). Every write is read back at once, inside the batch too.
   class Batch {
