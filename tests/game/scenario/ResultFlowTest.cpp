@@ -86,6 +86,30 @@ TEST(ResultFlow, ARevivedRunsPendingDeclineDoesNotCutTheNextOnesWaitShort) {
   EXPECT_GE(waited, 170) << "the decline of this game over comes 3 s after it, not the old one's";
 }
 
+// CLAIM x2 doubles the coins the result shows; with none to double it is not offered.
+TEST(ResultFlow, TheDoubledClaimIsOfferedOnlyForCoinsToDouble) {
+  struct Case {
+    const char* name;
+    bool won;
+    int points;
+    bool offered;
+  };
+  const Case cases[] = {{"a win worth ten coins", true, 30, true},
+                        {"a win of two points: no coin", true, 2, false},
+                        {"a loss", false, 30, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenRun run;
+    run.Boot();
+    run.Press("Start Button");
+    run.Manager()->SetScore(run.Manager()->Score() + c.points);
+    run.Manager()->GameOver(c.won);
+    run.Frames(1);
+    ASSERT_TRUE(run.Shows("Reward Offer"));
+    EXPECT_EQ(run.Shows("Double Button"), c.offered);
+  }
+}
+
 // The key chest panels that had no way out. `chests` rewards are dealt (the rest of the nine
 // chests are hidden), `keys` are brought in; the player opens every chest in play, taking the key
 // video whenever it is offered, and must then find the decline at once, with the keys left stored.
