@@ -277,7 +277,7 @@ void ServicesManager::RequestRewardedVideoAd() {
   AdNetwork* network = AdNetwork::Instance();
   if (!network) return;
   if (rewardVideoAd) {
-    if (isRewardAdLoading || rewardVideoAd->IsLoaded() || videoOnScreen_) return;
+    if (isRewardAdLoading || rewardVideoAd->IsLoaded()) return;
   } else {
     // The shared object's subscriptions are made once for the whole run.
     rewardVideoAd = &network->GetRewardedVideo();
@@ -311,6 +311,8 @@ void ServicesManager::HandleRewardBasedVideoError(const platform::RewardedVideo*
 void ServicesManager::HandleRewardBasedVideoClosed(const platform::RewardedVideo*, const AdEventArgs&) {
   rewardOwed_ = false;
   videoOnScreen_ = false;
+  // A load asked for while the video was up may have been dropped by the network: asked again.
+  isRewardAdLoading = false;
   RequestRewardedVideoAd();
 }
 
