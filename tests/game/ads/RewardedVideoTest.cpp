@@ -78,6 +78,32 @@ TEST(RewardedVideo, AClosedVideoLoadsTheNextOne) {
       << "no second load while one runs: " << calls;
 }
 
+// The game asks for an interstitial at moments of its own (every third game over, the fifth chest,
+// the second purchase); one that came while a video is watched would cover it, and a network may then
+// never report the video closed, so no video would load again for the session.
+TEST(RewardedVideo, NoInterstitialCoversAVideoAndVideosGoOnAfterIt) {
+  AdsWorld w;
+  w.LoadAll();
+  w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+  EXPECT_TRUE(w.Services().IsVideoOnScreen());
+  std::size_t mark = w.network->calls.size();
+  w.Services().ShowInterstitial();
+  EXPECT_EQ(w.network->Calls(mark), "") << "not over the video";
+  w.network->Raise(w.network->video.OnAdRewarded);
+  w.network->Raise(w.network->video.OnAdClosed);
+  w.Frame();
+  EXPECT_EQ(w.gm->Coins(), 400);
+  EXPECT_EQ(w.network->Calls(mark), "video.load(account-video)") << "the next video loads";
+  w.Services().ShowInterstitial();
+  EXPECT_EQ(w.network->Calls(mark), "video.load(account-video) inter1.show") << "once the video is gone";
+  w.network->VideoLoaded();
+  w.Frame();
+  w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+  w.network->Raise(w.network->video.OnAdRewarded);
+  w.Frame();
+  EXPECT_EQ(w.gm->Coins(), 800);
+}
+
 TEST(RewardedVideo, NotLoadedLogsItAndGrantsNothing) {
   AdsWorld w;  // still loading
   std::size_t mark = w.journal.size();
