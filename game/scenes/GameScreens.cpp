@@ -20,6 +20,7 @@
 #include "game/scenes/RunJuice.h"
 #include "game/scenes/ShopScreens.h"
 #include "game/scenes/Templates.h"
+#include "game/scenes/TopLayers.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AppRating.h"
 #include "game/screens/CoinsEffect.h"
@@ -341,6 +342,7 @@ engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
   switcher.effect = AddCoinBurst(canvas);
   juice.flash = BuildFlash(canvas);
   AddLog(canvas, switcher);
+  BuildEndingLayer(scene, {switcher.gameOverPanel, manager.ratingLayer});
   return *hud.fillImage;
 }
 

@@ -6,6 +6,7 @@
 #include "game/player/PlayerController.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/PauseLayer.h"
+#include "game/screens/RunEnding.h"
 #include "game/screens/TutorialHints.h"
 
 namespace spinward {
@@ -44,6 +45,36 @@ PauseLayer& BuildPauseLayer(engine::Scene& scene) {
   layer.panel = panel;
   panel.SetActive(false);
   return layer;
+}
+
+RunEnding& BuildEndingLayer(engine::Scene& scene, std::vector<engine::Ref<engine::SceneObject>> held) {
+  engine::SceneObject& canvasObject = scene.Create("Ending Canvas");
+  canvasObject.Add<engine::Canvas>().sortOrder = 50;  // over the interface and the hints, under the pause
+  canvasObject.Add<FitCanvas>();
+  // Clear, but it catches every press while the moment plays: a tap meant to skip it presses
+  // nothing of the screens it holds back.
+  engine::SceneObject& layer = ui::Stretch(canvasObject, "Run Ending");
+  auto& catcher = layer.Add<engine::Image>();
+  catcher.sprite = engine::sprites::Solid();
+  catcher.color = engine::vec4(0.0f);
+  catcher.raycastTarget = true;
+  // High over the track, clear of the cutter and the burst at the finish ring.
+  engine::SceneObject& banner = ui::Node(layer, "Level Complete", ui::kCenter, engine::vec2(0.0f, 330.0f),
+                                         engine::vec2(1000.0f, 300.0f));
+  engine::Image& card = ui::Card(banner, "Backing", ui::kCenter, engine::vec2(0.0f),
+                                 engine::vec2(960.0f, 280.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.82f));
+  card.raycastTarget = false;
+  engine::Label& text = ui::Text(banner, "Text", "LEVEL 1 COMPLETE", ui::kTitleSize * 1.15f, ui::kCenter,
+                                 engine::vec2(0.0f, 30.0f), engine::vec2(940.0f, 150.0f), ui::kGold);
+  text.wrap = false;
+  ui::Text(banner, "Subtitle", "Nice cutting!", ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -75.0f),
+           engine::vec2(900.0f, 80.0f), ui::kPaper);
+  auto& ending = canvasObject.Add<RunEnding>();
+  ending.held = std::move(held);
+  ending.layer = layer;
+  ending.banner = banner;
+  ending.bannerText = text;
+  return ending;
 }
 
 }  // namespace spinward

@@ -8,6 +8,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
 #include "game/core/SettingsKeys.h"
 #include "game/screens/AnimationEvents.h"
 #include "game/screens/UIManager.h"
@@ -190,6 +191,7 @@ void UIGameOver::ClickUnlockItem() {
   if (!manager || !unlockData) return;
   manager->SetCoins(manager->Coins() - unlockData->price);
   unlockData->SetIsUnlocked(true);
+  PlaySound(&SoundManager::PurchaseSound);
   // The scene switch waits for the end of the frame, so the selection is stored before the next
   // run reads it.
   manager->Restart();
@@ -209,6 +211,7 @@ void UIGameOver::ShowKeyAnimation() {
   }
   SetActive(keyRoot, true);
   animated.SetActive(true);
+  PlaySound(&SoundManager::KeySound);
 }
 
 void UIGameOver::OnComplete() {

@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/SkinIcons.h"
 #include "platform/settings/SettingsStore.h"
@@ -39,9 +40,14 @@ void ShopItem::HandleButtonPress() {
 
 void ShopItem::Buy() {
   auto manager = GameManager::Instance();
-  if (!manager || manager->Coins() < item->price) return;
+  if (!manager) return;
+  if (manager->Coins() < item->price) {
+    PlaySound(&SoundManager::DeniedSound);
+    return;
+  }
   manager->SetCoins(manager->Coins() - item->price);
   item->SetIsUnlocked(true);
+  PlaySound(&SoundManager::PurchaseSound);
   SetItem(*item);
   Select();
   ++unlockTimes;

@@ -78,6 +78,7 @@ TEST(ReviveScenario, ALostRunIsRevivedByAVideoWatchedToTheEndOnItsOverlay) {
   ASSERT_TRUE(a.run.RunUntil([&] { return a.run.State() == GameState::GameOver; }, 4000));
   engine::Input::Inject(engine::InputEvent::ReleaseAt({270.0f, 700.0f}));
   a.run.Frames(1);
+  a.run.AfterTheEnding();
   spinward::PlayerController* player = a.run.Player();
   ASSERT_TRUE(player->IsBroken());
 
