@@ -4,19 +4,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/DataLock.h"
 #include "app/Drivers.h"
+#include "app/Failure.h"
 #include "app/Options.h"
+#include "app/WindowState.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
+#include "engine/system/LogFile.h"
 #include "game/ads/AdServices.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/BuildSettings.h"
@@ -28,16 +32,73 @@
 namespace {
 
 // The data files: --assets, else the installed ones beside the executable
-// (<prefix>/bin/spinward -> <prefix>/share/spinward/assets), else the source tree's.
-std::filesystem::path AssetsDirectory(const spinward::Options& options) {
+// (<prefix>/bin/spinward -> <prefix>/share/spinward/assets), else, for a build that was never
+// installed, the source tree named in `spinward.assets` beside it. Empty when none is there.
+std::filesystem::path AssetsDirectory(const spinward::Options& options, std::string& looked) {
   if (options.assetsDir) return *options.assetsDir;
   std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "spinward" / "assets";
-    if (std::filesystem::is_directory(installed, error)) return installed;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    looked = "the executable's own path cannot be read";
+    return {};
   }
-  return SPINWARD_ASSETS_DIR;
+  const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "spinward" / "assets";
+  if (std::filesystem::is_directory(installed, error)) return installed;
+  looked = installed.string();
+  if (std::ifstream pointer(exe.parent_path() / "spinward.assets"); pointer) {
+    std::string tree;
+    std::getline(pointer, tree);
+    if (!tree.empty()) return tree;
+  }
+  return {};
+}
+
+// The run's log file: for a game in a window (a player who started it from a launcher reads no
+// standard error), or wherever --log-dir or SPINWARD_LOG_DIR asks. Headless and offscreen runs and
+// --check-data are tools and tests and keep to standard error unless asked.
+std::unique_ptr<engine::LogFile> OpenLogFile(const spinward::Options& options) {
+  const bool playsInWindow = options.driver == spinward::DriverKind::Window && !options.checkData;
+  if (!playsInWindow && !options.logDir && !std::getenv("SPINWARD_LOG_DIR")) return nullptr;
+  engine::DirectoryChoice choice = engine::ResolveLogDirectory(options.logDir, engine::ProcessEnvironment());
+  std::string problem = engine::PrepareDirectory(choice);
+  std::unique_ptr<engine::LogFile> file;
+  if (problem.empty()) file = engine::LogFile::Open(choice.path, problem);
+  if (!file) {
+    engine::Log::Warning(problem + "; this run's log goes to standard error only");
+    return nullptr;
+  }
+  engine::Application::SetLogDirectory(choice.path);
+  return file;
+}
+
+// The window's state and the icon cache follow the desktop's folders (config, cache) when the data
+// directory is the desktop's own; a data directory named by --data-dir or SPINWARD_DATA_DIR keeps
+// both inside it, so a run on one touches nothing else. What an older version kept in the data
+// directory is moved to its new place once.
+void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
+  const bool desktopsOwn = data.from == "XDG_DATA_HOME" || data.from == "HOME";
+  std::filesystem::path config = data.path;
+  std::filesystem::path cache = data.path / "cache";
+  if (desktopsOwn) {
+    const engine::EnvironmentLookup env = engine::ProcessEnvironment();
+    for (auto [choice, place] : {std::pair{engine::ResolveConfigDirectory(env), &config},
+                                 std::pair{engine::ResolveCacheDirectory(env), &cache}}) {
+      if (std::string problem = engine::PrepareDirectory(choice); !problem.empty()) {
+        engine::Log::Warning(problem + "; its files stay in the data directory");
+        continue;
+      }
+      *place = choice.path;
+    }
+    for (auto [from, to] : {std::pair{data.path / spinward::kWindowStateFile, config / spinward::kWindowStateFile},
+                            std::pair{data.path / "cache" / "icons", cache / "icons"}}) {
+      if (from == to) continue;
+      if (std::string problem = engine::MoveIntoPlace(from, to); !problem.empty()) {
+        engine::Log::Warning("cannot move " + from.string() + " to " + to.string() + ": " + problem);
+      }
+    }
+  }
+  engine::Application::SetConfigDirectory(config);
+  engine::Application::SetCacheDirectory(cache);
 }
 
 // Opens the player's settings in the data directory. When no directory can be had the game still
@@ -66,10 +127,10 @@ bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::Da
   switch (spinward::DataLock::Acquire(choice.path, lock, detail)) {
     case spinward::DataLock::Outcome::Held: break;
     case spinward::DataLock::Outcome::Busy:
-      std::fprintf(stderr,
-                   "spinward: the game is already running with the data directory %s%s; close it first, or "
-                   "give this one another --data-dir\n",
-                   choice.path.c_str(), detail.empty() ? "" : (" (" + detail + ")").c_str());
+      spinward::ReportFailure(options, "the game is already running with the data directory " +
+                                           choice.path.string() +
+                                           (detail.empty() ? "" : " (" + detail + ")") +
+                                           "; close it first, or give this one another --data-dir");
       return false;
     case spinward::DataLock::Outcome::Unavailable:
       // Rare (a file system without locks); the store still works, and says so if it cannot write.
@@ -77,6 +138,7 @@ bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::Da
       break;
   }
   engine::Application::SetDataDirectory(choice.path);
+  PlaceConfigAndCache(choice);
   platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
   return true;
 }
@@ -153,10 +215,19 @@ int main(int argc, char** argv) {
   }
 
   engine::Application::SetDeveloperMode(options.dev);
-  std::filesystem::path assets = AssetsDirectory(options);
+  std::unique_ptr<engine::LogFile> logFile = OpenLogFile(options);
+  spinward::SetFailureLog(logFile.get());
+  std::string looked;
+  std::filesystem::path assets = AssetsDirectory(options, looked);
+  if (assets.empty()) {
+    spinward::ReportFailure(options, "the game's data files are missing (" +
+                                         (looked.empty() ? std::string() : "looked in " + looked) +
+                                         "); reinstall the game, or name them with --assets DIR");
+    return 1;
+  }
   if (!std::filesystem::is_directory(assets)) {
-    std::fprintf(stderr, "spinward: the data files are missing: %s is not a directory (use --assets DIR)\n",
-                 assets.c_str());
+    spinward::ReportFailure(
+        options, "the data files are missing: " + assets.string() + " is not a directory (use --assets DIR)");
     return 1;
   }
   engine::Assets::SetRoot(assets);
@@ -168,7 +239,7 @@ int main(int argc, char** argv) {
                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   spinward::RunSession session(options, seed);
   if (std::string problem = session.Prepare(); !problem.empty()) {
-    std::fprintf(stderr, "spinward: %s\n", problem.c_str());
+    spinward::ReportFailure(options, problem);
     return 2;
   }
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends

@@ -40,7 +40,7 @@ DirectoryChoice Resolve(const Rule& rule, const std::optional<std::string>& opti
     }
     return choice;
   }
-  if (std::optional<std::string> own = NonEmpty(env, rule.ownVariable)) {
+  if (std::optional<std::string> own = *rule.ownVariable ? NonEmpty(env, rule.ownVariable) : std::nullopt) {
     choice.from = rule.ownVariable;
     choice.path = *own;
     return choice;
@@ -88,6 +88,31 @@ DirectoryChoice ResolveDataDirectory(const std::optional<std::string>& option, c
 DirectoryChoice ResolveLogDirectory(const std::optional<std::string>& option, const EnvironmentLookup& env) {
   return Resolve({"log directory", "--log-dir", "SPINWARD_LOG_DIR", "XDG_STATE_HOME", ".local/state"}, option,
                  env);
+}
+
+DirectoryChoice ResolveConfigDirectory(const EnvironmentLookup& env) {
+  return Resolve({"config directory", "", "", "XDG_CONFIG_HOME", ".config"}, std::nullopt, env);
+}
+
+DirectoryChoice ResolveCacheDirectory(const EnvironmentLookup& env) {
+  return Resolve({"cache directory", "", "", "XDG_CACHE_HOME", ".cache"}, std::nullopt, env);
+}
+
+std::string MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(from, ec))) return {};
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) return {};
+  std::filesystem::rename(from, to, ec);
+  if (!ec) return {};
+  if (ec != std::errc::cross_device_link) return ec.message();
+  // Another file system: copy, and remove the old one only once the copy is whole.
+  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, ec);
+  if (ec) {
+    std::filesystem::remove_all(to, ec);
+    return "cannot copy it: " + ec.message();
+  }
+  std::filesystem::remove_all(from, ec);
+  return {};
 }
 
 std::string PrepareDirectory(const DirectoryChoice& choice) {

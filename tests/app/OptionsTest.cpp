@@ -41,6 +41,10 @@ TEST(Options, Accepted) {
        [](auto& o) { return o.record == "run.txt" && o.hash && !o.replay; }},
       {{"--replay=run.txt", "--offscreen"},
        [](auto& o) { return o.replay == "run.txt" && o.driver == spinward::DriverKind::Offscreen; }},
+      // A replay, like the bot, needs no display unless it asks for one.
+      {{"--replay", "run.txt", "--hash"}, [](auto& o) { return o.driver == spinward::DriverKind::Headless; }},
+      {{"--replay", "run.txt", "--window"}, [](auto& o) { return o.driver == spinward::DriverKind::Window; }},
+      {{"--log-dir", "/tmp/logs"}, [](auto& o) { return o.logDir == "/tmp/logs"; }},
       // The bot plays headless unless a window or offscreen GL is asked for.
       {{"--autoplay", "3"},
        [](auto& o) {
@@ -83,6 +87,7 @@ TEST(Options, RefusedWithAReason) {
       {{"--windowed=no"}, "--windowed takes no value"},
       {{"--headless", "--fullscreen"}, "--fullscreen needs a window; --headless has none"},
       {{"--windowed", "--offscreen"}, "--windowed needs a window; --offscreen has none"},
+      {{"--replay", "a.txt", "--fullscreen"}, "--replay runs without one unless --window is given"},
       {{"--window", "--headless"}, "cannot be used together"},
       {{"--autoplay", "0"}, "--autoplay needs a whole number from 1"},
       {{"--autoplay"}, "--autoplay needs a number"},
