@@ -53,7 +53,8 @@ class AudioClip {
   static std::shared_ptr<AudioClip> Synthesise(std::string name, const ClipRecipe& recipe,
                                                int sampleRate = kSynthRate);
   // The same samples, made on first use or by SynthesiseSome.
-  static std::shared_ptr<AudioClip> Deferred(std::string name, ClipRecipe recipe, int sampleRate = kSynthRate);
+  static std::shared_ptr<AudioClip> Deferred(std::string name, ClipRecipe recipe,
+                                             int sampleRate = kSynthRate);
   // Reads a WAV file. A missing or broken file logs the path and the reason and returns null.
   static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
   // A clip from ready samples (interleaved when channels > 1).

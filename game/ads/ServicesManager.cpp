@@ -245,7 +245,8 @@ void ServicesManager::HoldAdverts(bool hold) {
   if (hold) return;
   // In the order they were asked for in a game over: the interstitial first, the banner of the
   // game-over screen under it.
-  if (std::exchange(interstitialDue_, false) && interstitial && interstitial->IsLoaded()) interstitial->Show();
+  if (std::exchange(interstitialDue_, false) && interstitial && interstitial->IsLoaded())
+    interstitial->Show();
   if (std::exchange(bannerDue_, false) && isBannerActive) SetBannerActive(true);
 }
 

@@ -28,14 +28,14 @@ class MusicDirector : public engine::Component {
   static constexpr float kDuckDecibels = -9.0f;
 
   // Configured with the music template.
-  engine::Ref<engine::AudioSource> source;       // the music object's looping source
-  std::shared_ptr<engine::AudioMixer> mixer;     // its "music_duck" level ducks the "Music" group
-  std::shared_ptr<engine::AudioClip> menu;       // Mood::Menu
-  std::shared_ptr<engine::AudioClip> run;        // Mood::Run
-  std::shared_ptr<engine::AudioClip> results;    // Mood::Results
-  float level = 0.4f;                            // the source's volume at full
-  float fadeSeconds = 0.5f;                      // a tune's fade out, and the next one's fade in
-  float duckRecoverSeconds = 0.4f;               // from the full duck back to 0 dB
+  engine::Ref<engine::AudioSource> source;     // the music object's looping source
+  std::shared_ptr<engine::AudioMixer> mixer;   // its "music_duck" level ducks the "Music" group
+  std::shared_ptr<engine::AudioClip> menu;     // Mood::Menu
+  std::shared_ptr<engine::AudioClip> run;      // Mood::Run
+  std::shared_ptr<engine::AudioClip> results;  // Mood::Results
+  float level = 0.4f;                          // the source's volume at full
+  float fadeSeconds = 0.5f;                    // a tune's fade out, and the next one's fade in
+  float duckRecoverSeconds = 0.4f;             // from the full duck back to 0 dB
 
   // The screen group now: the game manager's state, or none while a run's end plays.
   static Mood MoodNow();
@@ -50,8 +50,8 @@ class MusicDirector : public engine::Component {
   const std::shared_ptr<engine::AudioClip>& ClipFor(Mood mood) const;
 
   Mood playing_ = Mood::None;
-  float fade_ = 0.0f;   // 0..1 of `level`
-  float duck_ = 0.0f;   // decibels, kDuckDecibels..0
+  float fade_ = 0.0f;  // 0..1 of `level`
+  float duck_ = 0.0f;  // decibels, kDuckDecibels..0
   bool warmed_ = false;
 };
 

@@ -32,8 +32,8 @@ class SoundManager : public Singleton<SoundManager> {
   // The cut at each bonus from 1 up (entry k for bonus k + 1), each higher than the one before; a
   // bonus past the last entry plays the last, a missing list plays `collect`.
   std::vector<std::shared_ptr<engine::AudioClip>> collectByBonus;
-  std::shared_ptr<engine::AudioClip> coin;   // coins fly to the counter
-  std::shared_ptr<engine::AudioClip> chest;  // a key chest opens
+  std::shared_ptr<engine::AudioClip> coin;      // coins fly to the counter
+  std::shared_ptr<engine::AudioClip> chest;     // a key chest opens
   std::shared_ptr<engine::AudioClip> key;       // a key is collected on the track
   std::shared_ptr<engine::AudioClip> purchase;  // a skin is bought
   std::shared_ptr<engine::AudioClip> denied;    // a press that cannot be granted (too few coins)

@@ -40,7 +40,8 @@ void Add(ClipRecipe& recipe, Waveform wave, float frequency, float start, float 
 }
 
 // Four chords of a bar each, as semitones above A2: A minor, F, C, G.
-constexpr std::array<std::array<float, 3>, 4> kChords = {{{12, 15, 19}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}}};
+constexpr std::array<std::array<float, 3>, 4> kChords = {
+    {{12, 15, 19}, {8, 12, 15}, {3, 7, 10}, {10, 14, 17}}};
 constexpr std::array<float, 4> kRoots = {0, -4, 3, -2};
 
 ClipRecipe MenuTune() {
@@ -93,7 +94,8 @@ ClipRecipe RunTune() {
 ClipRecipe ResultsTune() {
   // 100 beats a minute, four bars in C, F, G, C: a bell arpeggio rising over warm pads.
   constexpr float kBeat = 60.0f / 100.0f;
-  constexpr std::array<std::array<float, 3>, 4> kBright = {{{3, 7, 10}, {8, 12, 15}, {10, 14, 17}, {3, 7, 10}}};
+  constexpr std::array<std::array<float, 3>, 4> kBright = {
+      {{3, 7, 10}, {8, 12, 15}, {10, 14, 17}, {3, 7, 10}}};
   ClipRecipe recipe;
   recipe.loopLength = 16.0f * kBeat;
   for (std::size_t bar = 0; bar < kBright.size(); ++bar) {
@@ -102,7 +104,8 @@ ClipRecipe ResultsTune() {
       Add(recipe, Waveform::Triangle, Pitch(note), start, 4.4f * kBeat, 0.07f, {0.15f, 0.5f, 0.6f, 0.9f});
     }
     for (int step = 0; step < 8; ++step) {
-      const float note = kBright[bar][static_cast<std::size_t>(step % 3)] + 24.0f + (step >= 6 ? 12.0f : 0.0f);
+      const float note =
+          kBright[bar][static_cast<std::size_t>(step % 3)] + 24.0f + (step >= 6 ? 12.0f : 0.0f);
       Add(recipe, Waveform::Sine, Pitch(note), start + static_cast<float>(step) * kBeat * 0.5f, kBeat * 1.2f,
           0.08f, {0.003f, 0.2f, 0.25f, 0.6f});
     }

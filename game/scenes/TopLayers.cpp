@@ -41,9 +41,21 @@ PauseLayer& BuildPauseLayer(engine::Scene& scene) {
            engine::vec2(1000.0f, 160.0f));
   ui::Text(panel, "Resume", "Tap to play on", ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -60.0f),
            engine::vec2(1000.0f, 80.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+  // The count-in after a run's pause: a big number, and every press goes through to the game.
+  engine::SceneObject& countIn = ui::Node(canvasObject, "Count In", ui::kCenter, engine::vec2(0.0f, 120.0f),
+                                          engine::vec2(600.0f, 400.0f));
+  engine::Label& count = ui::Text(countIn, "Number", "3", 300.0f, ui::kCenter, engine::vec2(0.0f, 40.0f),
+                                  engine::vec2(600.0f, 320.0f), ui::kGold);
+  count.raycastTarget = false;
+  engine::Label& ready = ui::Text(countIn, "Ready", "Get ready", ui::kTextSize, ui::kCenter,
+                                  engine::vec2(0.0f, -170.0f), engine::vec2(600.0f, 80.0f));
+  ready.raycastTarget = false;
   auto& layer = canvasObject.Add<PauseLayer>();
   layer.panel = panel;
+  layer.countIn = countIn;
+  layer.countText = count;
   panel.SetActive(false);
+  countIn.SetActive(false);
   return layer;
 }
 

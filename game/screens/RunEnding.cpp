@@ -87,9 +87,10 @@ void RunEnding::OnUpdate() {
     }
     if (banner) {
       // Pops in a little larger than it settles.
-      const float scale = elapsed_ < kPopSeconds
-                              ? 0.6f + 0.6f * elapsed_ / kPopSeconds
-                              : 1.0f + 0.2f * std::max(0.0f, 1.0f - (elapsed_ - kPopSeconds) / kSettleSeconds);
+      const float scale =
+          elapsed_ < kPopSeconds
+              ? 0.6f + 0.6f * elapsed_ / kPopSeconds
+              : 1.0f + 0.2f * std::max(0.0f, 1.0f - (elapsed_ - kPopSeconds) / kSettleSeconds);
       banner->transform.SetLocalScale(engine::vec3(scale));
     }
     if (elapsed_ >= kFinishSeconds) End();

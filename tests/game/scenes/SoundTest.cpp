@@ -156,7 +156,8 @@ TEST(GameSound, EachScreenGroupHasItsOwnTune) {
   }()) << "the old tune fades out and the run's comes in";
   manager->GameOver(false);
   sound.game->Frames(1);
-  for (int i = 0; i < 120 && !(sound.Music() && sound.Music()->clip == "music_results"); ++i) sound.game->Frames(1);
+  for (int i = 0; i < 120 && !(sound.Music() && sound.Music()->clip == "music_results"); ++i)
+    sound.game->Frames(1);
   ASSERT_NE(sound.Music(), nullptr);
   EXPECT_EQ(sound.Music()->clip, "music_results");
   // Three different loops, each joined end to start without a click.
@@ -182,7 +183,8 @@ TEST(GameSound, NothingIsSynthesisedWithoutADeviceNorOnTheBootScenesFirstFrame) 
     game.Manager()->StartGame();
     game.Frames(120);
     spinward::SoundManager::Instance()->CollectSound();
-    EXPECT_EQ(engine::AudioClip::SynthesisedSamples(), before) << "a game without a sound device makes no sound";
+    EXPECT_EQ(engine::AudioClip::SynthesisedSamples(), before)
+        << "a game without a sound device makes no sound";
   }
   std::vector<FakeBackend::Channel> channels;
   engine::AudioSystem audio{std::make_unique<FakeBackend>(16, &channels)};
@@ -201,7 +203,8 @@ TEST(GameSound, NothingIsSynthesisedWithoutADeviceNorOnTheBootScenesFirstFrame) 
 // Zero crossings of `samples`: twice the pitch, twice the crossings.
 int Crossings(const std::vector<float>& samples) {
   int crossings = 0;
-  for (std::size_t i = 1; i < samples.size(); ++i) crossings += (samples[i - 1] < 0.0f) != (samples[i] < 0.0f);
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    crossings += (samples[i - 1] < 0.0f) != (samples[i] < 0.0f);
   return crossings;
 }
 
