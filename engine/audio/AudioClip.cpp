@@ -68,6 +68,7 @@ struct AudioClip::Pending {
   std::size_t sample = 0;  // its next sample
   double phase = 0.0;      // double: a float phase drifts audibly over a second of samples
   std::uint32_t noise = 1;
+  std::size_t clipped = 0;  // samples clipped to [-1, 1] once every tone is in
 };
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate, int channels)
@@ -140,7 +141,12 @@ bool AudioClip::SynthesiseSome(std::size_t budget) const {
     }
   }
   if (at.tone < tones.size()) return false;
-  for (float& sample : samples_) sample = std::clamp(sample, -1.0f, 1.0f);
+  // The sum is clipped once every tone is in, within the same budget: a long clip's last slice
+  // costs no more than the others.
+  const std::size_t end = std::min(frames_, at.clipped + std::max<std::size_t>(budget, 1));
+  for (std::size_t i = at.clipped; i < end; ++i) samples_[i] = std::clamp(samples_[i], -1.0f, 1.0f);
+  at.clipped = end;
+  if (at.clipped < frames_) return false;
   pending_.reset();
   return true;
 }

@@ -80,7 +80,7 @@ class AudioSystem : public FrameSystem {
   // The gain last given to a channel (0 for a free one).
   float ChannelGain(int channel) const;
 
-  static constexpr std::size_t kSynthesisBudget = 24000;
+  static constexpr std::size_t kSynthesisBudget = 48000;
 
   void BeginFrame() override;  // re-applies the mixer levels, makes a slice of the warming clips
 

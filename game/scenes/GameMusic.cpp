@@ -115,10 +115,13 @@ ClipRecipe ResultsTune() {
 
 }  // namespace
 
+MusicTunes MakeTunes() {
+  return {engine::AudioClip::Deferred("music_menu", MenuTune()), engine::AudioClip::Deferred("music_run", RunTune()),
+          engine::AudioClip::Deferred("music_results", ResultsTune())};
+}
+
 const MusicTunes& Tunes() {
-  static const MusicTunes tunes{engine::AudioClip::Deferred("music_menu", MenuTune()),
-                                engine::AudioClip::Deferred("music_run", RunTune()),
-                                engine::AudioClip::Deferred("music_results", ResultsTune())};
+  static const MusicTunes tunes = MakeTunes();
   return tunes;
 }
 

@@ -33,6 +33,8 @@ struct MusicTunes {
   std::shared_ptr<engine::AudioClip> run;
   std::shared_ptr<engine::AudioClip> results;
 };
+// The program's tunes (made once), and a fresh, not yet synthesised set (benchmarks).
 const MusicTunes& Tunes();
+MusicTunes MakeTunes();
 
 }  // namespace spinward

@@ -44,6 +44,9 @@ PauseLayer& BuildPauseLayer(engine::Scene& scene) {
   // The count-in after a run's pause: a big number, and every press goes through to the game.
   engine::SceneObject& countIn = ui::Node(canvasObject, "Count In", ui::kCenter, engine::vec2(0.0f, 120.0f),
                                           engine::vec2(600.0f, 400.0f));
+  engine::Image& backing = ui::Card(countIn, "Backing", ui::kCenter, engine::vec2(0.0f, 0.0f),
+                                    engine::vec2(520.0f, 460.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.7f));
+  backing.raycastTarget = false;
   engine::Label& count = ui::Text(countIn, "Number", "3", 300.0f, ui::kCenter, engine::vec2(0.0f, 40.0f),
                                   engine::vec2(600.0f, 320.0f), ui::kGold);
   count.raycastTarget = false;
@@ -70,8 +73,8 @@ RunEnding& BuildEndingLayer(engine::Scene& scene, std::vector<engine::Ref<engine
   catcher.sprite = engine::sprites::Solid();
   catcher.color = engine::vec4(0.0f);
   catcher.raycastTarget = true;
-  // High over the track, clear of the cutter and the burst at the finish ring.
-  engine::SceneObject& banner = ui::Node(layer, "Level Complete", ui::kCenter, engine::vec2(0.0f, 330.0f),
+  // High on the screen, clear of the cutter, the finish ring and its burst.
+  engine::SceneObject& banner = ui::Node(layer, "Level Complete", ui::kCenter, engine::vec2(0.0f, 620.0f),
                                          engine::vec2(1000.0f, 300.0f));
   engine::Image& card = ui::Card(banner, "Backing", ui::kCenter, engine::vec2(0.0f),
                                  engine::vec2(960.0f, 280.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.82f));
