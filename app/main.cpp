@@ -7,7 +7,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/DataLock.h"
 #include "app/Drivers.h"
@@ -20,14 +23,17 @@
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
+#include "engine/system/Files.h"
 #include "engine/system/LogFile.h"
 #include "game/ads/AdServices.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/BuildSettings.h"
 #include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
+#include "game/shop/SkinIcons.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/social/SocialService.h"
 
 namespace {
 
@@ -78,7 +84,7 @@ std::unique_ptr<engine::LogFile> OpenLogFile(const spinward::Options& options) {
 void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
   const bool desktopsOwn = data.from == "XDG_DATA_HOME" || data.from == "HOME";
   std::filesystem::path config = data.path;
-  std::filesystem::path cache = data.path / "cache";
+  std::filesystem::path cache = data.path / spinward::kIconCacheFolder;
   if (desktopsOwn) {
     const engine::EnvironmentLookup env = engine::ProcessEnvironment();
     for (auto [choice, place] : {std::pair{engine::ResolveConfigDirectory(env), &config},
@@ -89,8 +95,9 @@ void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
       }
       *place = choice.path;
     }
-    for (auto [from, to] : {std::pair{data.path / spinward::kWindowStateFile, config / spinward::kWindowStateFile},
-                            std::pair{data.path / "cache" / "icons", cache / "icons"}}) {
+    for (auto [from, to] :
+         {std::pair{data.path / spinward::kWindowStateFile, config / spinward::kWindowStateFile},
+          std::pair{data.path / spinward::kIconCacheFolder / "icons", cache / "icons"}}) {
       if (from == to) continue;
       if (std::string problem = engine::MoveIntoPlace(from, to); !problem.empty()) {
         engine::Log::Warning("cannot move " + from.string() + " to " + to.string() + ": " + problem);
@@ -101,27 +108,59 @@ void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
   engine::Application::SetCacheDirectory(cache);
 }
 
+// What the game keeps in its data directory: the settings file with its -wal, -shm and moved-aside
+// .corrupt copies, the lock, the window's place, the events file and the skin pictures' cache.
+bool OwnedByTheGame(std::string_view name) {
+  return name.starts_with(platform::SettingsStore::kFileName) || name == spinward::DataLock::kFileName ||
+         name == spinward::kWindowStateFile || name == platform::DesktopSocialService::kFileName ||
+         name == spinward::kIconCacheFolder;
+}
+
+enum class StartResult {
+  Go,
+  Busy,          // another copy holds the directory, or it cannot be locked (exit 1)
+  BadDirectory,  // a directory the settings file cannot live in (exit 2)
+};
+
 // Opens the player's settings in the data directory. When no directory can be had the game still
-// runs, on settings kept for this run only, and says so. Returns false when another running copy
-// of the game holds the directory (said on standard error): two copies would undo each other's
-// progress. `lock` keeps the directory for this process.
-bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::DataLock>& lock) {
+// runs, on settings kept for this run only, and says so. Refuses (on standard error) when another
+// running copy of the game holds the directory or it cannot be locked: two copies would undo each
+// other's progress. `lock` keeps the directory for this process.
+StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::DataLock>& lock) {
   // The bot and a replay play someone else's game: they keep off the player's progress unless a
   // data directory is named for them.
   if ((options.autoplay || options.replay) && !options.dataDir && !std::getenv("SPINWARD_DATA_DIR")) {
     engine::Log::Info(std::string(options.autoplay ? "--autoplay" : "--replay") +
                       " without --data-dir: playing from fresh progress kept for this run only");
-    return true;
+    return StartResult::Go;
   }
   engine::DirectoryChoice choice =
       engine::ResolveDataDirectory(options.dataDir, engine::ProcessEnvironment());
   if (!choice.Ok()) {
     engine::Log::Warning(choice.error + "; progress is kept for this run only");
-    return true;
+    return StartResult::Go;
+  }
+  // Refused before anything is made there: a settings file the store cannot open would lose every
+  // change of the run without a word of why.
+  if (std::string problem = platform::SettingsStore::DirectoryProblem(choice.path); !problem.empty()) {
+    spinward::ReportFailure(options, "the data directory " + engine::Printable(choice.path.string(), 120) +
+                                         " (from " + choice.from + "): " + problem);
+    return StartResult::BadDirectory;
+  }
+  std::error_code error;
+  const bool readOnly =
+      std::filesystem::is_directory(choice.path, error) && ::access(choice.path.c_str(), W_OK | X_OK) != 0;
+  if (readOnly) {
+    // A directory the game may not write (another user's, or made read-only): its progress is still
+    // read and played on; the store says once that nothing will be saved. Nothing is written
+    // there, so no lock is needed to keep a second copy from undoing this one's writes.
+    engine::Application::SetDataDirectory(choice.path);
+    platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
+    return StartResult::Go;
   }
   if (std::string problem = engine::PrepareDirectory(choice); !problem.empty()) {
     engine::Log::Warning(problem + "; progress is kept for this run only");
-    return true;
+    return StartResult::Go;
   }
   std::string detail;
   switch (spinward::DataLock::Acquire(choice.path, lock, detail)) {
@@ -131,16 +170,24 @@ bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::Da
                                            choice.path.string() +
                                            (detail.empty() ? "" : " (" + detail + ")") +
                                            "; close it first, or give this one another --data-dir");
-      return false;
+      return StartResult::Busy;
     case spinward::DataLock::Outcome::Unavailable:
-      // Rare (a file system without locks); the store still works, and says so if it cannot write.
-      engine::Log::Warning("settings: " + detail + "; a second copy of the game would not be kept off it");
-      break;
+      // Without the lock nothing keeps a second copy off this directory, and two copies undo each
+      // other's progress: refused like a busy one.
+      spinward::ReportFailure(options, "the data directory " + choice.path.string() +
+                                           " cannot be locked against a second copy of the game (" + detail +
+                                           "); remove or repair the lock file, or give another --data-dir");
+      return StartResult::Busy;
+  }
+  // Builds before these were made private left some open to other users (0755 folders, 0644
+  // files), and an upgrade keeps them: every start brings them back to the player's alone.
+  for (const std::string& problem : engine::MakeOwnedPrivate(choice.path, OwnedByTheGame)) {
+    engine::Log::Warning("data directory: " + problem);
   }
   engine::Application::SetDataDirectory(choice.path);
   PlaceConfigAndCache(choice);
   platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
-  return true;
+  return StartResult::Go;
 }
 
 // Prints every problem of the data files to standard error; exit 0 when there is none.
@@ -243,7 +290,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
-  if (!OpenSettings(options, lock)) return 1;
+  switch (OpenSettings(options, lock)) {
+    case StartResult::Go: break;
+    case StartResult::Busy: return 1;
+    case StartResult::BadDirectory: return 2;
+  }
 
   engine::Random::Seed(seed);
   std::unique_ptr<AdvertFrameClock> advertClock = StartAdverts(options, seed);

@@ -145,4 +145,46 @@ std::string MakePrivateDirectory(const std::filesystem::path& dir, bool parents)
   return {};
 }
 
+namespace {
+
+// Brings a folder (and all under it) to 0700 and a file to 0600, touching only what differs; a
+// symbolic link is left alone, and so is what it points to.
+void Restrict(const std::filesystem::path& path, std::vector<std::string>& problems) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) problems.push_back(path.string() + ": " + std::strerror(errno));
+    return;
+  }
+  const bool folder = S_ISDIR(info.st_mode);
+  if (!folder && !S_ISREG(info.st_mode)) return;  // a link, a fifo, a socket: not written by us
+  const mode_t mode = folder ? 0700 : 0600;
+  if ((info.st_mode & 07777) != mode && ::chmod(path.c_str(), mode) != 0) {
+    problems.push_back("cannot make " + path.string() + " private: " + std::strerror(errno));
+  }
+  if (!folder) return;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    Restrict(it->path(), problems);
+  }
+  if (ec) problems.push_back("cannot list " + path.string() + ": " + ec.message());
+}
+
+}  // namespace
+
+std::vector<std::string> MakeOwnedPrivate(const std::filesystem::path& dir,
+                                          const std::function<bool(std::string_view name)>& owned) {
+  std::vector<std::string> problems;
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return problems;
+  if ((info.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) {
+    problems.push_back("cannot make " + dir.string() + " private: " + std::strerror(errno));
+  }
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (owned(it->path().filename().string())) Restrict(it->path(), problems);
+  }
+  if (ec) problems.push_back("cannot list " + dir.string() + ": " + ec.message());
+  return problems;
+}
+
 }  // namespace engine

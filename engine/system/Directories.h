@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -54,5 +55,13 @@ std::string PrepareDirectory(const DirectoryChoice& choice);
 // Makes `dir` 0700 whatever the umask, and with `parents` each missing folder above it too; an
 // existing directory is left as it is. Empty, or why not ("Permission denied").
 std::string MakePrivateDirectory(const std::filesystem::path& dir, bool parents);
+
+// Brings `dir` to 0700 and what the game owns in it to 0700 (folders, with everything under them)
+// and 0600 (files), whatever an older build or the umask left: `owned` tells by its name whether an
+// entry of `dir` is the game's. Symbolic links are neither followed nor changed, and neither is an
+// entry `owned` refuses (a --data-dir may be a folder the player keeps other things in). Returns a
+// message for each entry whose mode could not be set.
+std::vector<std::string> MakeOwnedPrivate(const std::filesystem::path& dir,
+                                          const std::function<bool(std::string_view name)>& owned);
 
 }  // namespace engine

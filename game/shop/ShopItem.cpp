@@ -45,11 +45,15 @@ void ShopItem::Buy() {
     PlaySound(&SoundManager::DeniedSound);
     return;
   }
-  manager->SetCoins(manager->Coins() - item->price);
-  item->SetIsUnlocked(true);
+  {
+    // The price, the skin and its selection reach the file together or not at all.
+    platform::SettingsStore::Batch purchase;
+    manager->SetCoins(manager->Coins() - item->price);
+    item->SetIsUnlocked(true);
+    SetItem(*item);
+    Select();
+  }
   PlaySound(&SoundManager::PurchaseSound);
-  SetItem(*item);
-  Select();
   ++unlockTimes;
   auto services = ServicesManager::Instance();
   // Without the ad services the count goes on, so the next purchase made with them shows one.
