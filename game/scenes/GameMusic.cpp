@@ -101,13 +101,13 @@ ClipRecipe ResultsTune() {
   for (std::size_t bar = 0; bar < kBright.size(); ++bar) {
     const float start = static_cast<float>(bar) * 4.0f * kBeat;
     for (float note : kBright[bar]) {
-      Add(recipe, Waveform::Triangle, Pitch(note), start, 4.4f * kBeat, 0.07f, {0.15f, 0.5f, 0.6f, 0.9f});
+      Add(recipe, Waveform::Triangle, Pitch(note), start, 4.4f * kBeat, 0.12f, {0.15f, 0.5f, 0.6f, 0.9f});
     }
     for (int step = 0; step < 8; ++step) {
       const float note =
           kBright[bar][static_cast<std::size_t>(step % 3)] + 24.0f + (step >= 6 ? 12.0f : 0.0f);
       Add(recipe, Waveform::Sine, Pitch(note), start + static_cast<float>(step) * kBeat * 0.5f, kBeat * 1.2f,
-          0.08f, {0.003f, 0.2f, 0.25f, 0.6f});
+          0.14f, {0.003f, 0.2f, 0.25f, 0.6f});
     }
   }
   return recipe;
