@@ -9,8 +9,9 @@
 // separate music volume exists to forget.
 //
 // Synthesis: Warm queues a deferred clip, which the system then makes a slice a frame (at most
-// kSynthesisBudget tone samples, well under a millisecond) and converts for the device, so that
-// neither the first frame nor the clip's first play waits for it. A silent system makes nothing.
+// kSynthesisBudget tone samples: under a millisecond, bench_sound_synthesis's synthesis_slice_ms)
+// and converts for the device, so that neither the first frame nor the clip's first play waits for
+// it. A silent system makes nothing. All of it on the game's one thread.
 
 #include <cstdint>
 #include <memory>
