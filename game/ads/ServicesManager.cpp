@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -131,8 +132,9 @@ void ServicesManager::RequestBanner() {
 void ServicesManager::HandleOnBannerAdLoaded(const platform::BannerView* sender, const AdEventArgs&) {
   if (!sender || sender != bannerView.get()) return;
   bannerLoaded_ = true;
-  // A banner that finishes loading while no screen wants it does not stay on screen.
-  if (!isBannerActive) {
+  // A banner that finishes loading while no screen wants it (or while adverts are held back) does
+  // not stay on screen.
+  if (!isBannerActive || bannerDue_) {
     bannerView->Hide();
     return;
   }
@@ -147,6 +149,8 @@ void ServicesManager::HandleOnBannerAdError(const platform::BannerView* sender, 
 
 void ServicesManager::SetBannerActive(bool active) {
   isBannerActive = active;
+  bannerDue_ = active && advertsHeld_;
+  if (bannerDue_) return;
   if (active) {
     if (bannerView && BannerOnScreen() < kBannerRenewal) {
       bannerView->Show();
@@ -268,7 +272,21 @@ void ServicesManager::ShowInterstitial() {
   // A caller that asks while none is ready simply gets none; nor does one while a video is watched.
   if (!interstitial || !interstitial->IsLoaded() || videoOnScreen_) return;
   engine::Log::Info("Interstitial was loaded succesfully!");
+  if (advertsHeld_) {
+    interstitialDue_ = true;
+    return;
+  }
   interstitial->Show();
+}
+
+void ServicesManager::HoldAdverts(bool hold) {
+  advertsHeld_ = hold;
+  if (hold) return;
+  // In the order they were asked for in a game over: the interstitial first, the banner of the
+  // game-over screen under it.
+  if (std::exchange(interstitialDue_, false) && interstitial && interstitial->IsLoaded())
+    interstitial->Show();
+  if (std::exchange(bannerDue_, false) && isBannerActive) SetBannerActive(true);
 }
 
 // --- rewarded video -------------------------------------------------------------------------------------

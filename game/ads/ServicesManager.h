@@ -79,6 +79,10 @@ class ServicesManager : public engine::Component {
 
   // Virtual so that the game's own tests can stand in for the services.
   virtual void ShowInterstitial();
+  // While held (the end of a run is being shown), an interstitial or a banner asked for waits and
+  // comes up when the hold is released, if it is still wanted then.
+  void HoldAdverts(bool hold);
+  bool AdvertsHeld() const { return advertsHeld_; }
   virtual void ShowRewardedVideoAd(VIDEO_PLACE place);
   virtual void SetBannerActive(bool active);
   void InitializeAds();
@@ -164,6 +168,10 @@ class ServicesManager : public engine::Component {
   float interstitialRetryDelay_ = kFirstRetryDelay;
   float videoLoadingFor_ = 0.0f;  // game time since the pending video load was asked for
   float interstitialLoadingFor_ = 0.0f;
+
+  bool advertsHeld_ = false;
+  bool interstitialDue_ = false;  // asked for while held
+  bool bannerDue_ = false;        // SetBannerActive(true) while held
 
   // Run-time plumbing, never copied from the template.
   struct Loop {

@@ -20,6 +20,7 @@
 #include "game/scenes/RunJuice.h"
 #include "game/scenes/ShopScreens.h"
 #include "game/scenes/Templates.h"
+#include "game/scenes/TopLayers.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AppRating.h"
 #include "game/screens/CoinsEffect.h"
@@ -290,8 +291,10 @@ SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
     std::string_view key;
     float y;
   };
-  for (const Row& row : {Row{"SOUND", "Sound Switch", keys::kSoundSwitch, 200.0f},
-                         Row{"VIBRATION", "Vibration Switch", keys::kVibrateSwitch, 30.0f}}) {
+  // Reduced motion turns the camera's shake and the finish's slow-down off (off until turned on).
+  for (const Row& row : {Row{"SOUND", "Sound Switch", keys::kSoundSwitch, 240.0f},
+                         Row{"VIBRATION", "Vibration Switch", keys::kVibrateSwitch, 90.0f},
+                         Row{"LESS MOTION", "Reduced Motion Switch", keys::kReducedMotion, -60.0f}}) {
     auto& label = ui::Text(panel, std::string(row.label) + " Label", row.label, ui::kTextSize, ui::kCenter,
                            vec2(-160.0f, row.y), vec2(460.0f, 90.0f));
     label.alignment = engine::TextAlign::Left;
@@ -302,10 +305,10 @@ SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
     ui::OnChange(toggle, custom, "OnToggleSwitch");
     if (sound && row.key == keys::kSoundSwitch) ui::OnChange(toggle, *sound, "UpdateState");
   }
-  auto& log = ui::MakeButton(panel, "Log Button", "SHOW LOG", ui::kCenter, vec2(0.0f, -170.0f),
+  auto& log = ui::MakeButton(panel, "Log Button", "SHOW LOG", ui::kCenter, vec2(0.0f, -220.0f),
                              vec2(480.0f, 130.0f), ui::kQuiet);
   ui::OnClick(log, ui, "UpdateLogVisible");
-  auto& close = ui::MakeButton(panel, "Close Settings Button", "CLOSE", ui::kCenter, vec2(0.0f, -350.0f),
+  auto& close = ui::MakeButton(panel, "Close Settings Button", "CLOSE", ui::kCenter, vec2(0.0f, -380.0f),
                                vec2(480.0f, 140.0f));
   ui::ShowOnClick(close, panel, false);
   panel.SetActive(false);
@@ -341,6 +344,7 @@ engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
   switcher.effect = AddCoinBurst(canvas);
   juice.flash = BuildFlash(canvas);
   AddLog(canvas, switcher);
+  BuildEndingLayer(scene, {switcher.gameOverPanel, manager.ratingLayer});
   return *hud.fillImage;
 }
 

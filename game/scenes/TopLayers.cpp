@@ -6,6 +6,7 @@
 #include "game/player/PlayerController.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/PauseLayer.h"
+#include "game/screens/RunEnding.h"
 #include "game/screens/TutorialHints.h"
 
 namespace spinward {
@@ -40,10 +41,55 @@ PauseLayer& BuildPauseLayer(engine::Scene& scene) {
            engine::vec2(1000.0f, 160.0f));
   ui::Text(panel, "Resume", "Tap to play on", ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -60.0f),
            engine::vec2(1000.0f, 80.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+  // The count-in after a run's pause: a big number, and every press goes through to the game.
+  engine::SceneObject& countIn = ui::Node(canvasObject, "Count In", ui::kCenter, engine::vec2(0.0f, 120.0f),
+                                          engine::vec2(600.0f, 400.0f));
+  engine::Image& backing = ui::Card(countIn, "Backing", ui::kCenter, engine::vec2(0.0f, 0.0f),
+                                    engine::vec2(520.0f, 460.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.7f));
+  backing.raycastTarget = false;
+  engine::Label& count = ui::Text(countIn, "Number", "3", 300.0f, ui::kCenter, engine::vec2(0.0f, 40.0f),
+                                  engine::vec2(600.0f, 320.0f), ui::kGold);
+  count.raycastTarget = false;
+  engine::Label& ready = ui::Text(countIn, "Ready", "Get ready", ui::kTextSize, ui::kCenter,
+                                  engine::vec2(0.0f, -170.0f), engine::vec2(600.0f, 80.0f));
+  ready.raycastTarget = false;
   auto& layer = canvasObject.Add<PauseLayer>();
   layer.panel = panel;
+  layer.countIn = countIn;
+  layer.countText = count;
   panel.SetActive(false);
+  countIn.SetActive(false);
   return layer;
+}
+
+RunEnding& BuildEndingLayer(engine::Scene& scene, std::vector<engine::Ref<engine::SceneObject>> held) {
+  engine::SceneObject& canvasObject = scene.Create("Ending Canvas");
+  canvasObject.Add<engine::Canvas>().sortOrder = 50;  // over the interface and the hints, under the pause
+  canvasObject.Add<FitCanvas>();
+  // Clear, but it catches every press while the moment plays: a tap meant to skip it presses
+  // nothing of the screens it holds back.
+  engine::SceneObject& layer = ui::Stretch(canvasObject, "Run Ending");
+  auto& catcher = layer.Add<engine::Image>();
+  catcher.sprite = engine::sprites::Solid();
+  catcher.color = engine::vec4(0.0f);
+  catcher.raycastTarget = true;
+  // High on the screen, clear of the cutter, the finish ring and its burst.
+  engine::SceneObject& banner = ui::Node(layer, "Level Complete", ui::kCenter, engine::vec2(0.0f, 620.0f),
+                                         engine::vec2(1000.0f, 300.0f));
+  engine::Image& card = ui::Card(banner, "Backing", ui::kCenter, engine::vec2(0.0f),
+                                 engine::vec2(960.0f, 280.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.82f));
+  card.raycastTarget = false;
+  engine::Label& text = ui::Text(banner, "Text", "LEVEL 1 COMPLETE", ui::kTitleSize * 1.15f, ui::kCenter,
+                                 engine::vec2(0.0f, 30.0f), engine::vec2(940.0f, 150.0f), ui::kGold);
+  text.wrap = false;
+  ui::Text(banner, "Subtitle", "Nice cutting!", ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -75.0f),
+           engine::vec2(900.0f, 80.0f), ui::kPaper);
+  auto& ending = canvasObject.Add<RunEnding>();
+  ending.held = std::move(held);
+  ending.layer = layer;
+  ending.banner = banner;
+  ending.bannerText = text;
+  return ending;
 }
 
 }  // namespace spinward

@@ -10,6 +10,7 @@
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
+#include "game/core/SoundManager.h"
 #include "game/screens/AnimationEvents.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/ShopItem.h"
@@ -207,6 +208,7 @@ void UIGameOver::ClickUnlockItem() {
   platform::SettingsStore::Batch purchase(Store());
   manager->SetCoins(manager->Coins() - unlockData->price);
   unlockData->SetIsUnlocked(true);
+  PlaySound(&SoundManager::PurchaseSound);
   // The scene switch waits for the end of the frame, so the selection is stored before the next
   // run reads it.
   manager->Restart();
@@ -226,6 +228,7 @@ void UIGameOver::ShowKeyAnimation() {
   }
   SetActive(keyRoot, true);
   animated.SetActive(true);
+  PlaySound(&SoundManager::KeySound);
 }
 
 void UIGameOver::OnComplete() {

@@ -51,6 +51,38 @@ TEST(Services, TwoInterstitialShowsInARowShowOneAdvert) {
   EXPECT_EQ(w.Journal(), "log:预加载视频...") << "the interstitial line goes to the console only";
 }
 
+TEST(Services, AdvertsAskedForWhileHeldComeUpWhenTheHoldIsReleased) {
+  struct Case {
+    const char* name;
+    bool bannerStillWanted;  // the screen that wanted the banner is still open at the release
+  };
+  for (const Case& c : {Case{"the banner still wanted", true}, Case{"the banner no longer wanted", false}}) {
+    SCOPED_TRACE(c.name);
+    AdsWorld w;
+    w.LoadAll();
+    w.Services().SetBannerActive(true);
+    w.network->Raise(w.network->banners[0]->OnAdLoaded);
+    w.Frame();
+    w.Services().SetBannerActive(false);
+    std::size_t mark = w.network->calls.size();
+    // The end of a run: the game over asks for an interstitial and its screen for the banner.
+    w.Services().HoldAdverts(true);
+    w.Services().ShowInterstitial();
+    w.Services().SetBannerActive(true);
+    w.Frame(30);
+    EXPECT_EQ(w.network->Calls(mark), "") << "nothing shows while held";
+    EXPECT_EQ(w.log.Count("Interstitial was loaded succesfully!"), 1) << "asked for at the game over";
+    if (!c.bannerStillWanted) w.Services().SetBannerActive(false);
+    mark = w.network->calls.size();
+    w.Services().HoldAdverts(false);
+    EXPECT_EQ(w.network->Calls(mark), c.bannerStillWanted ? "inter1.show banner1.show" : "inter1.show");
+    mark = w.network->calls.size();
+    w.Services().HoldAdverts(true);
+    w.Services().HoldAdverts(false);
+    EXPECT_EQ(w.network->Calls(mark), "") << "an advert comes up once";
+  }
+}
+
 TEST(Services, NoSecondInterstitialWhileOneIsLoadingOrLoaded) {
   AdsWorld w;
   std::size_t mark = w.network->calls.size();

@@ -40,6 +40,7 @@ void HoldUntilBroken(ScreenRun& run) {
       << "held all the way, the cutter breaks at an obstacle or a wider pipe";
   engine::Input::Inject(engine::InputEvent::ReleaseAt({270.0f, 700.0f}));
   run.Frames(1);
+  run.AfterTheEnding();
 }
 
 TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndTheNextRun) {
