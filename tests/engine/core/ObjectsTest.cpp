@@ -262,6 +262,43 @@ TEST(WorldMatrices, FollowEveryChangeAboveThemOnceReadBefore) {
   }
 }
 
+// The frame that asks for a background load is drawn (and shown by the driver) before the scene
+// is built: the build comes first in the next frame, before its input.
+class AsksForGamePlay : public engine::Component {
+  ENGINE_COMPONENT(AsksForGamePlay)
+ public:
+  std::shared_ptr<engine::AsyncSceneLoad> load;
+
+ protected:
+  void OnStart() override {
+    load = Runtime::Current().LoadSceneAsync("GamePlay");
+    load->SetActivationAllowed(false);
+  }
+};
+
+TEST(AsyncSceneLoad, IsBuiltAfterTheFrameThatAskedForIt) {
+  std::vector<std::string> order;
+  struct Frames : engine::FrameSystem {
+    std::vector<std::string>* order = nullptr;
+    void BeginFrame() override { order->push_back("input"); }
+    void Render() override { order->push_back("render"); }
+  } frames;
+  frames.order = &order;
+  Runtime runtime;
+  runtime.AddSystem(frames);
+  runtime.RegisterScene(0, "Boot", [](Scene& s) { s.Create("Loading").Add<AsksForGamePlay>(); });
+  runtime.RegisterScene(1, "GamePlay", [&](Scene&) { order.push_back("build"); });
+  ASSERT_TRUE(runtime.StartScene(0));
+  runtime.Step(1.0f / 60);
+  const auto& load = engine::FindObject("Loading")->Get<AsksForGamePlay>()->load;
+  ASSERT_NE(load, nullptr);
+  EXPECT_FLOAT_EQ(load->Progress(), 0.0f);
+  runtime.Step(1.0f / 60);
+  EXPECT_FLOAT_EQ(load->Progress(), 0.9f);
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "render", "build", "input", "render"}));
+  runtime.RemoveSystem(frames);
+}
+
 TEST(AsyncSceneLoad, ReportsNinetyPercentAndWaitsAtTheClosedGate) {
   engine::LogCapture log;
   Runtime runtime;
