@@ -212,6 +212,22 @@ TEST(SimulatedNetwork, ABannerShowsOnceLoadedUnlessHiddenAndGoesForGoodWhenDestr
   EXPECT_EQ(n.heard.Joined(), "loaded") << "no event after destroy";
 }
 
+TEST(SimulatedNetwork, FramesWithNothingDueLeaveTheWorkerAsleep) {
+  Network n;
+  platform::RewardedVideo& video = n.network.GetRewardedVideo();
+  n.Listen(video);
+  video.LoadAd(n.network.BuildRequest(), "video");
+  n.Advance(0.0);  // the worker has taken the load in and sleeps until it is due
+  const unsigned long long before = n.network.WorkerWakeups();
+  // A second and a half of 60 frames a second: the load is due at 2 s.
+  for (int frame = 0; frame < 90; ++frame) n.Advance(1.0 / 60.0);
+  // (A wait may end for no reason now and then; the frames must not be what wakes it.)
+  EXPECT_LE(n.network.WorkerWakeups() - before, 3u);
+  EXPECT_EQ(n.heard.Joined(), "");
+  for (int frame = 0; frame < 40; ++frame) n.Advance(1.0 / 60.0);
+  EXPECT_EQ(n.heard.Joined(), "loaded") << "the frame it fell due in delivered it";
+}
+
 TEST(SimulatedNetwork, AdvertsKeptPastTheNetworkDoNothing) {
   std::shared_ptr<platform::BannerView> banner;
   std::shared_ptr<platform::Interstitial> interstitial;
