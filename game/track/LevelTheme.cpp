@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Graphic.h"
+#include "game/track/DangerColours.h"
 
 namespace spinward {
 
@@ -105,6 +106,15 @@ std::vector<LevelTheme::MaterialGroup> LoadThemes(const std::string& path, std::
   if (!file) {
     engine::ReportAssetError(file.Error(), errors);
     return {};
+  }
+  // The danger language holds whatever the file says: a theme's problems with it are reported, and
+  // its solid obstacle is drawn with the one look all the same.
+  for (std::size_t i = 0; i < file->themes.size(); ++i) {
+    LevelTheme::MaterialGroup& theme = file->themes[i];
+    const std::string where = path + ".json: field 'themes[" + std::to_string(i) + "]";
+    for (const std::string& problem : danger::CheckTheme(theme, where))
+      engine::ReportAssetError(problem, errors);
+    theme.obstacle = danger::SolidObstacleLook();
   }
   return std::move(file->themes);
 }
