@@ -219,11 +219,11 @@ RunJuice& BuildJuice(SceneObject& canvas) {
   SceneObject& layer = ui::Stretch(canvas, "Run Juice");
   auto& juice = layer.Add<RunJuice>();
   for (int i = 0; i < kPopups; ++i) {
-    juice.popups.emplace_back(Shadowed(layer, "Popup " + std::to_string(i + 1), "+1", 76.0f,
-                                       RunJuice::kCutterOnCanvas, vec2(260.0f, 100.0f), ui::kGold));
+    juice.popups.emplace_back(Shadowed(layer, "Popup " + std::to_string(i + 1), "+1", 64.0f,
+                                       RunJuice::kPopupFrom, vec2(150.0f, 80.0f), ui::kGold));
   }
-  juice.callout = Shadowed(layer, "Bonus Callout", "x2!", 140.0f, RunJuice::kCutterOnCanvas,
-                           vec2(600.0f, 180.0f), ui::kAccent);
+  juice.callout = Shadowed(layer, "Bonus Callout", "x2!", 110.0f, RunJuice::kCalloutAt, vec2(300.0f, 130.0f),
+                           ui::kAccent);
   juice.confetti = GameTemplate(kConfettiName);
   return juice;
 }
