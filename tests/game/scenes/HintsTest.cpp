@@ -163,10 +163,12 @@ TEST(TutorialHints, WithDangersOfBothKindsInViewTheNearerOnesHintShowsFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QuietRun quiet(6);  // solid obstacles on the first segments
+    QuietRun quiet(6);
     engine::Input::Inject(engine::InputEvent::Press());
     quiet.run.Frames(5);
     ASSERT_TRUE(quiet.run.Player()->IsCutting());  // so that a solid obstacle is a danger too
+    // The run's first stretch is clear: the solid obstacle is placed too.
+    ASSERT_NO_FATAL_FAILURE(quiet.PlaceDanger("Obstacle", 6.0f));
     const float solid = quiet.NearestSolid();
     ASSERT_GT(solid, 1.0f);
     ASSERT_LT(solid, 20.0f);
