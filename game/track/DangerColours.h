@@ -8,8 +8,9 @@
 //   the wider pipe       amber and dark stripes round its foot over a dark underside (breaks a
 //                        cutting cutter coming from a narrower one).
 // The themes still write the obstacle material (their `obstacle` entry): every theme carries the
-// one look below, and LoadThemes reports a theme that does not (and draws the collar with this
-// look all the same), or whose props or cutter come too near a danger colour.
+// one look below. LoadThemes reports a theme that does not, or whose props or cutter come too near
+// a danger colour, and then gives no themes, like any broken file (the shared materials keep their
+// own values, which speak the language).
 
 #include <array>
 #include <string>

@@ -107,14 +107,18 @@ std::vector<LevelTheme::MaterialGroup> LoadThemes(const std::string& path, std::
     engine::ReportAssetError(file.Error(), errors);
     return {};
   }
-  // The danger language holds whatever the file says: a theme's problems with it are reported, and
-  // its solid obstacle is drawn with the one look all the same.
+  // The danger language holds whatever the file says: a theme that bends it is bad data like any
+  // other, reported with its field, and the file gives no themes (the materials keep their own
+  // values, which speak the language).
+  std::vector<std::string> problems;
   for (std::size_t i = 0; i < file->themes.size(); ++i) {
-    LevelTheme::MaterialGroup& theme = file->themes[i];
     const std::string where = path + ".json: field 'themes[" + std::to_string(i) + "]";
-    for (const std::string& problem : danger::CheckTheme(theme, where))
-      engine::ReportAssetError(problem, errors);
-    theme.obstacle = danger::SolidObstacleLook();
+    for (std::string& problem : danger::CheckTheme(file->themes[i], where))
+      problems.push_back(std::move(problem));
+  }
+  if (!problems.empty()) {
+    for (const std::string& problem : problems) engine::ReportAssetError(problem, errors);
+    return {};
   }
   return std::move(file->themes);
 }
