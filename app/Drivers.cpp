@@ -1,6 +1,5 @@
 #include "app/Drivers.h"
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -68,11 +67,6 @@ class WindowKeeper {
   int subscription_ = 0;
 };
 
-volatile std::sig_atomic_t stopRequested = 0;
-void OnStopSignal(int) {
-  stopRequested = 1;
-}
-
 }  // namespace
 
 int RunHeadless(engine::Runtime& runtime, const Options& options, RunSession& session) {
@@ -88,13 +82,7 @@ int RunHeadless(engine::Runtime& runtime, const Options& options, RunSession& se
   runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
   session.Begin(runtime);
   engine::HeadlessDriver driver(runtime);
-  if (options.frames) {
-    driver.Run(*options.frames);
-  } else {
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    while (!stopRequested && !runtime.QuitRequested()) driver.Run(60);
-  }
+  driver.Run(options.frames.value_or(-1));
   const int code = session.Finish(runtime);
   runtime.Shutdown();
   services.DetachRenderer();
