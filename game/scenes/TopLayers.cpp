@@ -1,5 +1,9 @@
 #include "game/scenes/TopLayers.h"
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -11,23 +15,51 @@
 
 namespace spinward {
 
+namespace {
+
+// A triangle pointing down, white so that its image's colour tints it.
+engine::SpritePtr DownArrow() {
+  return engine::sprites::Shared("spinward/down-arrow", [] {
+    constexpr int kW = 64, kH = 46;
+    std::vector<std::uint8_t> rgba(kW * kH * 4, 0);
+    for (int y = 0; y < kH; ++y) {
+      const float half = 0.5f * kW * (1.0f - (static_cast<float>(y) + 0.5f) / kH);
+      for (int x = 0; x < kW; ++x) {
+        if (std::abs(static_cast<float>(x) + 0.5f - 0.5f * kW) > half) continue;
+        std::uint8_t* pixel = &rgba[static_cast<std::size_t>((y * kW + x) * 4)];
+        pixel[0] = pixel[1] = pixel[2] = pixel[3] = 255;
+      }
+    }
+    return engine::sprites::FromPixels("down-arrow", kW, kH, std::move(rgba));
+  });
+}
+
+}  // namespace
+
 TutorialHints& BuildHintLayer(engine::Scene& scene, PlayerController& player) {
   engine::SceneObject& canvasObject = scene.Create("Hint Canvas");
   canvasObject.Add<engine::Canvas>().sortOrder = 1;  // over the HUD
   canvasObject.Add<FitCanvas>();
-  // Presses go through the hint: the player answers it on the track.
-  // High on the screen, over the far track: the danger it speaks of is in the middle, and the bonus
-  // calls rise there too.
-  engine::Image& card = ui::Card(canvasObject, "Tutorial Hint", ui::kTop, engine::vec2(0.0f, -420.0f),
-                                 engine::vec2(760.0f, 170.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.82f));
+  // Presses go through the hint: the player answers it on the track. The card hangs over the
+  // danger it names, its arrow's tip on it, and follows it down the screen.
+  constexpr engine::vec2 kCard{900.0f, 210.0f};
+  constexpr float kArrow = 70.0f;
+  engine::Image& card = ui::Card(canvasObject, "Tutorial Hint", ui::kTop, engine::vec2(0.0f, -420.0f), kCard,
+                                 engine::vec4(0.08f, 0.05f, 0.16f, 0.86f));
   card.raycastTarget = false;
-  engine::Label& text = ui::Text(card.Owner(), "Text", "", ui::kTitleSize, ui::kCenter, engine::vec2(0.0f),
-                                 engine::vec2(720.0f, 150.0f), ui::kGold);
+  engine::Image& arrow =
+      ui::Picture(card.Owner(), "Pointer", DownArrow(), engine::vec2(0.5f, 0.0f),
+                  engine::vec2(0.0f, -kArrow * 0.5f + 2.0f), engine::vec2(kArrow * 1.4f, kArrow),
+                  engine::vec4(0.08f, 0.05f, 0.16f, 0.86f));
+  arrow.raycastTarget = false;
+  engine::Label& text = ui::Text(card.Owner(), "Text", "", ui::kTextSize, ui::kCenter, engine::vec2(0.0f),
+                                 kCard - engine::vec2(60.0f, 30.0f), ui::kGold);
   text.raycastTarget = false;
   auto& hints = canvasObject.Add<TutorialHints>();
   hints.player = player;
   hints.panel = card.Owner();
   hints.label = text;
+  hints.pointerLift = kCard.y * 0.5f + kArrow + 10.0f;
   return hints;
 }
 

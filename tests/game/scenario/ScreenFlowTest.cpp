@@ -132,6 +132,7 @@ TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndT
 TEST(ScreenFlow, ALossOffersTheReviveThenASecondLossEndsWithTheSkinBoughtFromTheOffer) {
   ScreenRun run;
   Store().SetInt("coins", 100);  // exactly the price of the cheapest locked skin (pipe_2)
+  Store().SetInt("level", 14);   // long enough that a held run meets a wider pipe before the finish
   run.Boot();
   run.Press("Start Button");
   HoldUntilBroken(run);
