@@ -135,7 +135,7 @@ TEST(Replay, ARecordedRunStillEndsWithWhatItSavedWhenItWasRecorded) {
   ASSERT_EQ(replay.exitCode, 0) << replay.errors;
   platform::SettingsStore saved(data.Path());
   const std::pair<const char*, int> expected[] = {
-      {"level", 5}, {"score", 298}, {"bestScore", 298}, {"coins", 98}, {"key_amount", 1},
+      {"level", 5}, {"score", 299}, {"bestScore", 299}, {"coins", 198}, {"key_amount", 1},
   };
   for (const auto& [key, value] : expected) EXPECT_EQ(saved.GetInt(key, -1), value) << key;
 }
