@@ -65,9 +65,11 @@ TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndT
   EXPECT_EQ(manager->Reward(), 10);
 
   const int before = manager->Coins();
+  EXPECT_EQ(Store().GetInt("coins", -1), before) << "the run's coins, stored with its end";
   run.Press("Open");
   ASSERT_TRUE(run.RunUntil([&] { return run.Shows("Collect"); }, 300)) << "the box opens after its video";
   EXPECT_EQ(run.ads->videos, (std::vector<VIDEO_PLACE>{VIDEO_PLACE::BOX}));
+  EXPECT_EQ(Store().GetInt("coins", -1), manager->Coins()) << "the prize shown is stored";
   run.Press("Collect");
   ASSERT_TRUE(run.Shows("Result"));
   EXPECT_FALSE(run.Shows("Prop Box"));
