@@ -66,8 +66,11 @@ class SimulatedAdNetwork : public AdNetwork {
   AdScreen Screen() const;
   void CloseFullScreen();
 
-  // Wakes the worker and returns once every event due by the clock's time has been delivered.
+  // Returns once every event due by the clock's time has been delivered, waking the worker only
+  // when one is due (or being delivered).
   void Settle();
+  // How often the worker thread has woken so far (for the tests and benchmarks of its sleep).
+  unsigned long long WorkerWakeups() const;
   const SimulationSettings& Settings() const;
 
   struct Core;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings/SettingsStore.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -119,6 +120,24 @@ TEST(Replay, BadFilesStopTheRunBeforeAnythingIsSaved) {
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     EXPECT_FALSE(std::filesystem::exists(data)) << "nothing was opened, so nothing could be lost";
   }
+}
+
+// A bot run recorded once (seed 7, four attempts won from level 1) and what it left in the saved
+// settings then. Changes to how the simulation is run (bodies that sleep, props that leave it
+// sooner, thrown props that pass through each other) must play the same input to the same game;
+// the state hash may move with them, as it sums the placement of every object on screen. A change
+// to the game's rules or tracks is another game: record the run again and update the table.
+TEST(Replay, ARecordedRunStillEndsWithWhatItSavedWhenItWasRecorded) {
+  TempDir data;
+  Outcome replay = Spinward("--headless --seed 7 --replay " + std::string(SPINWARD_TESTS_DIR) +
+                                "/e2e/recordings/seed7-four-attempts.txt --data-dir " + data.Path().string(),
+                            data);
+  ASSERT_EQ(replay.exitCode, 0) << replay.errors;
+  platform::SettingsStore saved(data.Path());
+  const std::pair<const char*, int> expected[] = {
+      {"level", 5}, {"score", 299}, {"bestScore", 299}, {"coins", 198}, {"key_amount", 1},
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ(saved.GetInt(key, -1), value) << key;
 }
 
 TEST(Replay, AReplayStopsWhereItsRecordingStopped) {
