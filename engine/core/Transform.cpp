@@ -19,6 +19,7 @@ const glm::mat4& Transform::LocalToWorld() const {
   const Transform* parent = Parent();
   localToWorld_ = parent ? parent->LocalToWorld() * local : local;
   worldStale_ = false;
+  ++worldVersion_;
   return localToWorld_;
 }
 

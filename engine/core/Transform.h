@@ -28,6 +28,13 @@ class Transform {
   // Kept from the last call until this transform or one above it changes (or the parent does), so
   // a frame that draws and queries an object works its matrix out once.
   const glm::mat4& LocalToWorld() const;
+  // Grows whenever the world matrix is worked out anew, that is after any change of this transform,
+  // of one above it or of the parents: a system compares it to skip an object that did not move,
+  // without walking up the parents.
+  std::uint64_t WorldVersion() const {
+    if (worldStale_) LocalToWorld();
+    return worldVersion_;
+  }
   glm::mat4 WorldToLocal() const;
 
   // Relative to the parent.
@@ -76,6 +83,7 @@ class Transform {
   vec3 localScale_{1.0f};
   std::uint32_t version_ = 0;
   mutable bool worldStale_ = true;
+  mutable std::uint64_t worldVersion_ = 0;
   mutable glm::mat4 localToWorld_{1.0f};
 };
 

@@ -20,6 +20,8 @@ int MaskOf(int group) {
 }
 
 std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop) {
+  // The whole chain: the world matrix's version, without a walk up the parents.
+  if (!stop) return object.transform.WorldVersion();
   // Each transform's version only grows, so mixing (identity, version) pairs of the chain gives a
   // value that changes with any of them, and with a new parent anywhere up the chain.
   std::uint64_t stamp = 0x9e3779b97f4a7c15ull;

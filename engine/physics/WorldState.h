@@ -32,7 +32,8 @@ constexpr int kAllGroups = kDynamic | kStatic | kKinematic | kStaticTrigger | kB
 int MaskOf(int group);
 
 // A stamp of the local placements from `object` up to (not including) `stop`: it changes whenever
-// any of those transforms changes, or the chain of parents does.
+// any of those transforms changes, or the chain of parents does. Without `stop` it is the world
+// matrix's version (Transform::WorldVersion), which needs no walk.
 std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop = nullptr);
 
 btVector3 ToBt(const vec3& v);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -252,12 +253,23 @@ TEST(WorldMatrices, FollowEveryChangeAboveThemOnceReadBefore) {
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
-    for (SceneObject* o : {segment, line, ring, prop, other}) (void)o->transform.LocalToWorld();
+    std::map<SceneObject*, std::pair<glm::mat4, std::uint64_t>> before;
+    for (SceneObject* o : {segment, line, ring, prop, other}) {
+      const std::uint64_t version = o->transform.WorldVersion();
+      before[o] = {o->transform.LocalToWorld(), version};
+    }
     change.apply();
     for (SceneObject* o : {segment, line, ring, prop, other}) {
+      const std::uint64_t version = o->transform.WorldVersion();
       const glm::mat4 kept = o->transform.LocalToWorld();
       const glm::mat4 fresh = expected(*o);
       for (int c = 0; c < 4; ++c) EXPECT_NEAR(glm::distance(kept[c], fresh[c]), 0.0f, 1e-5f) << o->Name();
+      if (kept != before[o].first) {
+        EXPECT_NE(version, before[o].second) << o->Name() << " moved";
+      }
+      if (o == other) {
+        EXPECT_EQ(version, before[o].second) << "the other root never moves";
+      }
     }
   }
 }
