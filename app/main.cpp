@@ -11,16 +11,13 @@
 #include "app/DataLock.h"
 #include "app/Drivers.h"
 #include "app/Options.h"
+#include "app/Startup.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
-#include "engine/system/Directories.h"
-#include "game/ads/AdServices.h"
-#include "game/ads/ServicesManager.h"
 #include "game/core/BuildSettings.h"
-#include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/settings/SettingsStore.h"
@@ -38,99 +35,6 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options) {
     if (std::filesystem::is_directory(installed, error)) return installed;
   }
   return SPINWARD_ASSETS_DIR;
-}
-
-// Opens the player's settings in the data directory. When no directory can be had the game still
-// runs, on settings kept for this run only, and says so. Returns false when another running copy
-// of the game holds the directory (said on standard error): two copies would undo each other's
-// progress. `lock` keeps the directory for this process.
-bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::DataLock>& lock) {
-  // The bot and a replay play someone else's game: they keep off the player's progress unless a
-  // data directory is named for them.
-  if ((options.autoplay || options.replay) && !options.dataDir && !std::getenv("SPINWARD_DATA_DIR")) {
-    engine::Log::Info(std::string(options.autoplay ? "--autoplay" : "--replay") +
-                      " without --data-dir: playing from fresh progress kept for this run only");
-    return true;
-  }
-  engine::DirectoryChoice choice =
-      engine::ResolveDataDirectory(options.dataDir, engine::ProcessEnvironment());
-  if (!choice.Ok()) {
-    engine::Log::Warning(choice.error + "; progress is kept for this run only");
-    return true;
-  }
-  if (std::string problem = engine::PrepareDirectory(choice); !problem.empty()) {
-    engine::Log::Warning(problem + "; progress is kept for this run only");
-    return true;
-  }
-  std::string detail;
-  switch (spinward::DataLock::Acquire(choice.path, lock, detail)) {
-    case spinward::DataLock::Outcome::Held: break;
-    case spinward::DataLock::Outcome::Busy:
-      std::fprintf(stderr,
-                   "spinward: the game is already running with the data directory %s%s; close it first, or "
-                   "give this one another --data-dir\n",
-                   choice.path.c_str(), detail.empty() ? "" : (" (" + detail + ")").c_str());
-      return false;
-    case spinward::DataLock::Outcome::Unavailable:
-      // Rare (a file system without locks); the store still works, and says so if it cannot write.
-      engine::Log::Warning("settings: " + detail + "; a second copy of the game would not be kept off it");
-      break;
-  }
-  engine::Application::SetDataDirectory(choice.path);
-  platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
-  return true;
-}
-
-// Prints every problem of the data files to standard error; exit 0 when there is none.
-int CheckData(const std::filesystem::path& assets) {
-  std::vector<std::string> problems = spinward::CheckGameData();
-  for (const std::string& problem : problems) std::fprintf(stderr, "%s\n", problem.c_str());
-  if (!problems.empty()) {
-    std::fprintf(stderr, "spinward: %zu problem(s) in the data under %s\n", problems.size(), assets.c_str());
-    return 1;
-  }
-  std::printf("spinward: the data under %s is sound\n", assets.c_str());
-  return 0;
-}
-
-// Runs of fixed 1/60 s frames (headless, offscreen) repeat exactly, adverts included: there the
-// network's clock is the frames' own, moved one frame at the start of each, and every event due by
-// then is delivered before the services drain their queue. A window's network keeps real time.
-class AdvertFrameClock : public engine::FrameSystem {
- public:
-  static constexpr int kSystemOrder = spinward::ServicesManager::kEventPumpOrder - 1;
-  AdvertFrameClock(std::shared_ptr<platform::ManualClock> clock,
-                   std::shared_ptr<platform::SimulatedAdNetwork> network)
-      : clock_(std::move(clock)), network_(std::move(network)) {}
-  void BeginFrame() override {
-    clock_->AdvanceSeconds(1.0 / 60.0);
-    network_->Settle();
-  }
-
- private:
-  std::shared_ptr<platform::ManualClock> clock_;
-  std::shared_ptr<platform::SimulatedAdNetwork> network_;
-};
-
-// Installs the simulated advertising network unless adverts are off (--no-ads, or in the build's
-// settings, or the settings are broken, which is logged). Its fill draws are its own: the game's
-// random generator and so a seeded run stay as they are. Returns the frame clock that a run of
-// fixed frames must add to its runtime, or null. The bot closes and watches the adverts like a
-// player, so its runs (and their replays) have them too unless --no-ads is given.
-std::unique_ptr<AdvertFrameClock> StartAdverts(const spinward::Options& options, std::uint64_t seed) {
-  if (options.noAds) return nullptr;
-  const platform::AdSettings* settings = spinward::BuildAdSettings();
-  if (!settings || !settings->enabled) return nullptr;
-  platform::SimulationSettings simulation = settings->simulation;
-  simulation.seed = seed;
-  if (options.driver == spinward::DriverKind::Window) {
-    platform::AdNetwork::SetInstance(std::make_shared<platform::SimulatedAdNetwork>(simulation));
-    return nullptr;
-  }
-  auto clock = std::make_shared<platform::ManualClock>();
-  auto network = std::make_shared<platform::SimulatedAdNetwork>(simulation, clock);
-  platform::AdNetwork::SetInstance(network);
-  return std::make_unique<AdvertFrameClock>(std::move(clock), std::move(network));
 }
 
 }  // namespace
@@ -160,7 +64,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Assets::SetRoot(assets);
-  if (options.checkData) return CheckData(assets);
+  if (options.checkData) return spinward::CheckData(assets);
   // The build's name for the installed game (the store page, the activation log, the window class).
   engine::Application::SetIdentifier(spinward::LoadBuildSettings().applicationId);
   const std::uint64_t seed =
@@ -172,14 +76,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
-  if (!OpenSettings(options, lock)) return 1;
+  if (!spinward::OpenSettings(options, lock)) return 1;
 
   engine::Random::Seed(seed);
-  std::unique_ptr<AdvertFrameClock> advertClock = StartAdverts(options, seed);
+  std::unique_ptr<spinward::AdvertFrameClock> advertClock = spinward::StartAdverts(
+      options, seed,
+      options.driver == spinward::DriverKind::Window ? spinward::AdvertTime::Thread
+                                                     : spinward::AdvertTime::FixedFrames);
   int code = 0;
   {
     engine::Runtime runtime;
-    if (advertClock) runtime.AddSystem(*advertClock, AdvertFrameClock::kSystemOrder);
+    if (advertClock) runtime.AddSystem(*advertClock, spinward::AdvertFrameClock::kSystemOrder);
     spinward::RegisterScenes(runtime);
     runtime.StartScene(spinward::kBootSceneIndex);
     code = options.driver == spinward::DriverKind::Headless ? spinward::RunHeadless(runtime, options, session)

@@ -7,6 +7,7 @@
 // holds; without one, frames are capped at the display's refresh rate whenever vsync is not in
 // effect, that is when the swap interval could not be set or when the swaps turn out not to wait.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,12 @@ class WindowDriver {
   // frame drawn is written there as PNG before it is shown.
   Result Run(long long frames, const std::string& screenshotPath = {});
 
+  // One turn of the loop for a host that owns the loop and paces it (the browser's animation
+  // frames): pumps the events, then steps and shows one frame of the real time since the last
+  // turn, or, while the window is paused, shows the pause once and steps nothing (the time away
+  // does not count). Returns false once the runtime has been asked to quit.
+  bool Turn();
+
   // Frames per second; 0 lifts the cap; nothing: the refresh rate when vsync is not in effect.
   void SetFrameCap(std::optional<double> framesPerSecond) { frameCap_ = framesPerSecond; }
   // The cap in force (0: none); settles over the first frames when vsync is on.
@@ -46,6 +53,8 @@ class WindowDriver {
 
  private:
   void StartPacing();
+  // Raises onPause, then steps and shows one frame with no time passing.
+  void ShowPauseFrame();
   void WatchVsync(double frameSeconds);
 
   Runtime& runtime_;
@@ -54,6 +63,9 @@ class WindowDriver {
   std::optional<double> frameCap_;
   FramePacer pacer_;
   std::optional<VsyncWatch> vsyncWatch_;
+  bool turnStarted_ = false;
+  bool turnPauseShown_ = false;
+  std::chrono::steady_clock::time_point lastTurn_{};
 };
 
 }  // namespace engine
