@@ -33,6 +33,7 @@
 #include "game/screens/PauseLayer.h"
 #include "platform/native/web/BrowserVibration.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/social/web/BrowserSocialService.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ WebGame* running = nullptr;  // for the page's probes below
 
 void Frame(void* argument) {
   WebGame& game = *static_cast<WebGame*>(argument);
-  const bool going = game.driver->Turn();
+  // The bot plays the same game as a native offscreen run of the same seed: fixed frames.
+  const bool going = game.driver->Turn(/*fixedFrames=*/game.options.autoplay.has_value());
   if (!game.firstFrameShown) {
     game.firstFrameShown = true;
     EM_ASM({
@@ -181,13 +183,16 @@ int main(int argc, char** argv) {
     return Fail("the saved progress is in use by another tab");
 
   engine::Random::Seed(seed);
-  game->adverts = spinward::StartAdverts(options, seed, spinward::AdvertTime::MainLoop);
+  // The browser's own vibration and console in the platform's slots.
+  platform::RumbleOutput::SetInstance(std::make_unique<platform::BrowserVibration>());
+  platform::SocialService::SetInstance(std::make_unique<platform::BrowserSocialService>());
+  game->adverts = spinward::StartAdverts(
+      options, seed, options.autoplay ? spinward::AdvertTime::FixedFrames : spinward::AdvertTime::MainLoop);
   game->runtime = std::make_unique<engine::Runtime>();
   engine::Runtime& runtime = *game->runtime;
   if (game->adverts) runtime.AddSystem(*game->adverts, spinward::AdvertFrameClock::kSystemOrder);
   spinward::RegisterScenes(runtime);
   runtime.StartScene(spinward::kBootSceneIndex);
-  platform::RumbleOutput::SetInstance(std::make_unique<platform::BrowserVibration>());
 
   Progress("graphics");
   game->services = std::make_unique<spinward::Services>(runtime, /*sound=*/true);

@@ -47,7 +47,7 @@ void WindowDriver::ShowPauseFrame() {
   window_.SwapBuffers();
 }
 
-bool WindowDriver::Turn() {
+bool WindowDriver::Turn(bool fixedFrames) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point now = Clock::now();
   if (!turnStarted_) {
@@ -66,7 +66,7 @@ bool WindowDriver::Turn() {
     return true;
   }
   turnPauseShown_ = false;
-  const float seconds = std::chrono::duration<float>(now - lastTurn_).count();
+  const float seconds = fixedFrames ? 1.0f / 60.0f : std::chrono::duration<float>(now - lastTurn_).count();
   lastTurn_ = now;
   render_.SetViewportSize(window_.DrawableSize());
   runtime_.Step(seconds);

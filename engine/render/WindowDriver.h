@@ -38,8 +38,10 @@ class WindowDriver {
   // One turn of the loop for a host that owns the loop and paces it (the browser's animation
   // frames): pumps the events, then steps and shows one frame of the real time since the last
   // turn, or, while the window is paused, shows the pause once and steps nothing (the time away
-  // does not count). Returns false once the runtime has been asked to quit.
-  bool Turn();
+  // does not count). With `fixedFrames` every turn is 1/60 s of game time instead, as offscreen,
+  // so a seeded run repeats exactly whatever the frames cost. Returns false once the runtime has
+  // been asked to quit.
+  bool Turn(bool fixedFrames = false);
 
   // Frames per second; 0 lifts the cap; nothing: the refresh rate when vsync is not in effect.
   void SetFrameCap(std::optional<double> framesPerSecond) { frameCap_ = framesPerSecond; }

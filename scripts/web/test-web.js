@@ -13,6 +13,7 @@ const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
 const [dist, shots, nativeBinary] = process.argv.slice(2);
+fs.mkdirSync(shots, { recursive: true });
 const kBound = 120000;       // the most any one thing may take to happen (a loaded 2-core machine)
 const kBotBound = 900000;    // three attempts of the bot on the software rasteriser
 const kSeed = 7;
@@ -71,7 +72,9 @@ async function waitProbe(p, what, test, bound = kBound) {
 async function control(p, name, bound = kBound) {
   const handle = await p.page.waitForFunction(
     (n) => { const at = Module.ccall('spinward_control', 'string', ['string'], [n]); return at || false; },
-    { timeout: bound, polling: 100 }, name);
+    { timeout: bound, polling: 100 }, name).catch(async () => {
+    throw new Error(`"${name}" never came into view: ${JSON.stringify(await probe(p))}`);
+  });
   const [x, y] = (await handle.jsonValue()).split(',').map(Number);
   return { x, y };
 }
@@ -90,7 +93,8 @@ async function tap(p, name, phone) {
   return at;
 }
 async function waitPersisted(p, since) {
-  await p.page.waitForFunction((n) => (window.spinwardPersisted || 0) > n, { timeout: kBound, polling: 100 }, since);
+  await p.page.waitForFunction((n) => (window.spinwardPersisted || 0) > n, { timeout: kBound, polling: 100 }, since)
+    .catch(() => { throw new Error('the progress was never written back to the browser storage'); });
 }
 
 async function check(name, body) {
@@ -215,7 +219,7 @@ async function main() {
       if (!stored) throw new Error('no run to keep');
       await p.page.reload({ waitUntil: 'load' });
       const after = await waitProbe(p, 'the menu after the reload', (s) => s.state === 0);
-      for (const key of ['bestScore', 'level', 'coins']) {
+      for (const key of Object.keys(stored)) {
         if (after.stored[key] !== stored[key]) throw new Error(`${key} was ${stored[key]}, is ${after.stored[key]}`);
       }
       if (!(stored.bestScore > 0)) throw new Error('no best score was stored');

@@ -99,7 +99,9 @@ void Window::WaitEvents(int /*milliseconds*/) {
 
 void Window::SwapBuffers() {}
 
-void Window::EndOffscreenFrame() {}
+void Window::EndOffscreenFrame() {
+  frameFence_ = nullptr;  // no offscreen frames here
+}
 
 glm::ivec2 Window::DrawableSize() const {
   int w = 0, h = 0;
