@@ -18,7 +18,6 @@
 #include "app/RunSession.h"
 #include "app/Services.h"
 #include "app/Startup.h"
-#include "app/bot/ScreenPilot.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -26,6 +25,9 @@
 #include "engine/render/Window.h"
 #include "engine/render/WindowDriver.h"
 #include "engine/system/Application.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
@@ -141,16 +143,29 @@ EMSCRIPTEN_KEEPALIVE const char* spinward_probe() {
   return out.c_str();
 }
 
-// Where a tap reaches the control named `name` (an object's name, as the bot finds it), in the
+// Where a tap reaches the control named `name` (an object's name, the first of that name in view), in the
 // page's CSS pixels from the canvas's top-left: "x,y"; empty when it is not in view or covered.
 EMSCRIPTEN_KEEPALIVE const char* spinward_control(const char* name) {
   static std::string out;
   out.clear();
   if (!running || !running->runtime || !running->window) return out.c_str();
-  const spinward::bot::ControlSpec spec{.objectName = name};
-  engine::SceneObject* object = spinward::bot::ScreenPilot::Find(*running->runtime, spec);
-  if (!object) return out.c_str();
-  std::optional<glm::vec2> at = spinward::bot::ScreenPilot::PressPoint(*running->runtime, *object);
+  engine::UiSystem* ui = running->runtime->GetSystem<engine::UiSystem>();
+  if (!ui) return out.c_str();
+  // Where the last frame laid it out and drew it, and only if a press there reaches it.
+  std::optional<glm::vec2> at;
+  for (const auto& object : running->runtime->ActiveScene().Objects()) {
+    if (object->Name() != name || !object->ActiveInHierarchy()) continue;
+    const engine::UiRect* rect = object->Get<engine::UiRect>();
+    if (!rect) continue;
+    const glm::vec2 middle = rect->ScreenRect().Center();
+    for (const engine::SceneObject* hit = ui->HitTest(middle); hit; hit = hit->Parent()) {
+      if (const auto* control = hit->Get<engine::Selectable>(); control && control->Enabled()) {
+        if (hit == object.get()) at = middle;
+        break;
+      }
+    }
+    if (at) break;
+  }
   if (!at) return out.c_str();
   const glm::vec2 window = running->window->WindowSize();
   const glm::vec2 drawable = running->window->DrawableSize();
