@@ -156,7 +156,7 @@ EMSCRIPTEN_KEEPALIVE const char* spinward_control(const char* name) {
   for (const auto& object : running->runtime->ActiveScene().Objects()) {
     if (object->Name() != name || !object->ActiveInHierarchy()) continue;
     const engine::UiRect* rect = object->Get<engine::UiRect>();
-    if (!rect) continue;
+    if (!rect || rect->ScreenRect().size.x <= 0.0f || rect->ScreenRect().size.y <= 0.0f) continue;  // not laid out yet
     const glm::vec2 middle = rect->ScreenRect().Center();
     for (const engine::SceneObject* hit = ui->HitTest(middle); hit; hit = hit->Parent()) {
       if (const auto* control = hit->Get<engine::Selectable>(); control && control->Enabled()) {
