@@ -1,12 +1,10 @@
 #pragma once
-// What the desktop's main and the browser's share before the first frame: the player's settings,
-// the data check, and the simulated advertising network with the clock its events follow.
+// What the desktop's main and the browser's share before the first frame: the simulated
+// advertising network, with the clock its events follow.
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 
-#include "app/DataLock.h"
 #include "app/Options.h"
 #include "engine/core/Runtime.h"
 #include "game/ads/ServicesManager.h"
@@ -14,15 +12,6 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 
 namespace spinward {
-
-// Opens the player's settings in the data directory. When no directory can be had the game still
-// runs, on settings kept for this run only, and says so. Returns false when another running copy
-// of the game holds the directory (said on standard error): two copies would undo each other's
-// progress. `lock` keeps the directory for this process.
-bool OpenSettings(const Options& options, std::unique_ptr<DataLock>& lock);
-
-// Prints every problem of the data files to standard error; exit 0 when there is none.
-int CheckData(const std::filesystem::path& assets);
 
 // What the advertising network's time is, and where its events come from.
 enum class AdvertTime {

@@ -47,7 +47,6 @@ constexpr const char* kAssetsDirectory = "/assets";
 struct WebGame {
   spinward::Options options;
   std::unique_ptr<spinward::RunSession> session;
-  std::unique_ptr<spinward::DataLock> lock;
   std::unique_ptr<spinward::AdvertFrameClock> adverts;
   std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<spinward::Services> services;
@@ -156,7 +155,8 @@ EMSCRIPTEN_KEEPALIVE const char* spinward_control(const char* name) {
   for (const auto& object : running->runtime->ActiveScene().Objects()) {
     if (object->Name() != name || !object->ActiveInHierarchy()) continue;
     const engine::UiRect* rect = object->Get<engine::UiRect>();
-    if (!rect || rect->ScreenRect().size.x <= 0.0f || rect->ScreenRect().size.y <= 0.0f) continue;  // not laid out yet
+    if (!rect || rect->ScreenRect().size.x <= 0.0f || rect->ScreenRect().size.y <= 0.0f)
+      continue;  // not laid out yet
     const glm::vec2 middle = rect->ScreenRect().Center();
     for (const engine::SceneObject* hit = ui->HitTest(middle); hit; hit = hit->Parent()) {
       if (const auto* control = hit->Get<engine::Selectable>(); control && control->Enabled()) {
@@ -194,8 +194,15 @@ int main(int argc, char** argv) {
   game->session = std::make_unique<spinward::RunSession>(options, seed);
   if (std::string problem = game->session->Prepare(); !problem.empty()) return Fail(problem);
   Progress("settings");
-  if (!spinward::OpenSettings(options, game->lock))
-    return Fail("the saved progress is in use by another tab");
+  // The page names the data directory (/data, kept in IndexedDB) when the browser's storage
+  // answered; without one, or for the bot, progress lasts for this visit only. The page is the
+  // only copy of the game on it, so there is no lock to take.
+  if (options.dataDir && !options.autoplay) {
+    engine::Application::SetDataDirectory(*options.dataDir);
+    engine::Application::SetConfigDirectory(*options.dataDir);
+    engine::Application::SetCacheDirectory(*options.dataDir / "cache");
+    platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(*options.dataDir));
+  }
 
   engine::Random::Seed(seed);
   // The browser's own vibration and console in the platform's slots.
