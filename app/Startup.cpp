@@ -4,7 +4,8 @@
 
 namespace spinward {
 
-std::unique_ptr<AdvertFrameClock> StartAdverts(const Options& options, std::uint64_t seed, AdvertTime time) {
+std::unique_ptr<AdvertFrameClock> StartAdverts(const Options& options, std::uint64_t seed, AdvertTime time,
+                                               platform::SimulatedAdNetwork::EventSource events) {
   if (options.noAds) return nullptr;
   const platform::AdSettings* settings = BuildAdSettings();
   if (!settings || !settings->enabled) return nullptr;
@@ -22,7 +23,7 @@ std::unique_ptr<AdvertFrameClock> StartAdverts(const Options& options, std::uint
     return std::make_unique<AdvertFrameClock>(nullptr, std::move(network));
   }
   auto clock = std::make_shared<platform::ManualClock>();
-  auto network = std::make_shared<platform::SimulatedAdNetwork>(simulation, clock);
+  auto network = std::make_shared<platform::SimulatedAdNetwork>(simulation, clock, events);
   platform::AdNetwork::SetInstance(network);
   return std::make_unique<AdvertFrameClock>(std::move(clock), std::move(network));
 }

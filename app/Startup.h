@@ -15,9 +15,10 @@ namespace spinward {
 
 // What the advertising network's time is, and where its events come from.
 enum class AdvertTime {
-  Thread,       // real time, events from the network's own thread (a desktop window)
-  FixedFrames,  // the frames' own 1/60 s, settled at the start of each (headless, offscreen)
-  MainLoop,     // real time, settled at the start of each frame (the browser: one thread only)
+  Thread,       // real time, nothing to do at the frames (a desktop window)
+  FixedFrames,  // the frames' own 1/60 s, settled at the start of each (headless, offscreen, the
+                // bot in the browser)
+  MainLoop,     // real time, settled at the start of each frame (the browser)
 };
 
 // Runs of fixed 1/60 s frames (headless, offscreen) repeat exactly, adverts included: there the
@@ -46,6 +47,10 @@ class AdvertFrameClock : public engine::FrameSystem {
 // random generator and so a seeded run stay as they are. Returns the frame clock that the runtime
 // must run (all but AdvertTime::Thread), or null. The bot closes and watches the adverts like a
 // player, so its runs (and their replays) have them too unless --no-ads is given.
-std::unique_ptr<AdvertFrameClock> StartAdverts(const Options& options, std::uint64_t seed, AdvertTime time);
+// `events` says where the events come from: the network's own thread (the desktop) or its Settle,
+// called by the frame clock (the browser, where there are no threads).
+std::unique_ptr<AdvertFrameClock> StartAdverts(const Options& options, std::uint64_t seed, AdvertTime time,
+                                               platform::SimulatedAdNetwork::EventSource events =
+                                                   platform::SimulatedAdNetwork::EventSource::WorkerThread);
 
 }  // namespace spinward

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
   if (options.dataDir && !options.autoplay) {
     engine::Application::SetDataDirectory(*options.dataDir);
     engine::Application::SetConfigDirectory(*options.dataDir);
-    engine::Application::SetCacheDirectory(*options.dataDir / "cache");
+    engine::Application::SetCacheDirectory(std::filesystem::path(*options.dataDir) / "cache");
     platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(*options.dataDir));
   }
 
@@ -209,7 +210,8 @@ int main(int argc, char** argv) {
   platform::RumbleOutput::SetInstance(std::make_unique<platform::BrowserVibration>());
   platform::SocialService::SetInstance(std::make_unique<platform::BrowserSocialService>());
   game->adverts = spinward::StartAdverts(
-      options, seed, options.autoplay ? spinward::AdvertTime::FixedFrames : spinward::AdvertTime::MainLoop);
+      options, seed, options.autoplay ? spinward::AdvertTime::FixedFrames : spinward::AdvertTime::MainLoop,
+      platform::SimulatedAdNetwork::EventSource::Settle);
   game->runtime = std::make_unique<engine::Runtime>();
   engine::Runtime& runtime = *game->runtime;
   if (game->adverts) runtime.AddSystem(*game->adverts, spinward::AdvertFrameClock::kSystemOrder);
