@@ -5,7 +5,7 @@
 // with a generous bound, never on a fixed time. Prints one line a check, the figures as
 // `name: value`, and closes with `web: N passed, N failed`.
 'use strict';
-const { spawn, execFileSync } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -121,14 +121,14 @@ async function holdThroughARun(p, phone) {
 
 function gzipBytes(file) { return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length; }
 
-function nativeFrameMedian() {
+// The same attempts natively, offscreen (fixed frames, the same seed): the bot's closing line, on
+// standard error, has their frame times.
+function nativeRun() {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'spinward-native-'));
   try {
-    const out = execFileSync(nativeBinary, ['--offscreen', '--autoplay', '3', '--seed', String(kSeed), '--data-dir', data],
-                             { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'pipe', 'pipe'], timeout: kBotBound });
-    return out;
-  } catch (error) {
-    return String(error.stderr || '') + String(error.stdout || '');
+    const run = spawnSync(nativeBinary, ['--offscreen', '--autoplay', '3', '--seed', String(kSeed), '--data-dir', data],
+                          { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8', timeout: kBotBound });
+    return String(run.stdout || '') + String(run.stderr || '');
   } finally {
     fs.rmSync(data, { recursive: true, force: true });
   }
@@ -223,9 +223,32 @@ async function main() {
         if (after.stored[key] !== stored[key]) throw new Error(`${key} was ${stored[key]}, is ${after.stored[key]}`);
       }
       if (!(stored.bestScore > 0)) throw new Error('no best score was stored');
-      return `bestScore ${after.stored.bestScore}, level ${after.stored.level}, coins ${after.stored.coins}`;
+      return 'kept ' + JSON.stringify(after.stored);
+    });
+    await check('phone: after the first visit the game starts and plays offline', async () => {
+      await p.page.waitForFunction('navigator.serviceWorker && navigator.serviceWorker.controller !== null',
+                                   { timeout: kBound, polling: 200 })
+        .catch(() => { throw new Error('no service worker took the page'); });
+      await p.page.setOfflineMode(true);
+      await p.page.reload({ waitUntil: 'load' });
+      await waitProbe(p, 'the menu, offline', (s) => s.state === 0);
+      await control(p, 'Start Button');
+      await p.page.setOfflineMode(false);
     });
     await p.page.close();
+
+    await check('inside an iframe of another page the game plays', async () => {
+      const context = await browser.createBrowserContext();
+      const host = await context.newPage();
+      await host.setViewport({ width: 800, height: 900 });
+      await host.goto(base + 'manifest.webmanifest');  // any page of the same server
+      await host.setContent(`<iframe src="${base}" style="width:400px;height:700px;border:0"></iframe>`);
+      const frame = await (await host.waitForSelector('iframe')).contentFrame();
+      await frame.waitForFunction('window.spinwardFirstFrameMs !== undefined', { timeout: kBound, polling: 100 });
+      await frame.waitForFunction(() => JSON.parse(Module.ccall('spinward_probe', 'string', [], [])).state === 0,
+                                  { timeout: kBound, polling: 100 });
+      await context.close();
+    });
 
     await check('storage refused: the page says so once and still plays', async () => {
       const context = await browser.createBrowserContext();
@@ -260,7 +283,7 @@ async function main() {
     if (web) {
       figures.push(['web_frame_ms_p50', web.median]);
       figures.push(['web_frame_ms_p99', web.p99]);
-      const native = nativeBinary && fs.existsSync(nativeBinary) ? frameLine(nativeFrameMedian()) : null;
+      const native = nativeBinary && fs.existsSync(nativeBinary) ? frameLine(nativeRun()) : null;
       if (native) {
         figures.push(['native_frame_ms_p50', native.median]);
         figures.push(['web_frame_ratio_vs_native', (web.median / native.median).toFixed(2)]);
