@@ -48,9 +48,9 @@ class WindowDriver {
   // The cap in force (0: none); settles over the first frames when vsync is on.
   double FrameCap() const { return pacer_.Cap(); }
 
-  // Desktop: raised when the window loses focus or is minimised, before one more frame is stepped
-  // and shown (with no time passing) so that what the listeners put up is on screen while the
-  // player is away. Nothing steps after it until the window is back.
+  // Desktop and browser: raised when the window loses focus or is minimised (a hidden tab), before
+  // one more frame is stepped and shown (with no time passing) so that what the listeners put up is
+  // on screen while the player is away. Nothing steps after it until the window is back.
   Event onPause;
 
  private:
