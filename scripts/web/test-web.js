@@ -98,6 +98,8 @@ async function waitPersisted(p, since) {
 }
 
 async function check(name, body) {
+  // SPINWARD_WEB_ONLY=word runs only the checks whose name has it (while working on one).
+  if (process.env.SPINWARD_WEB_ONLY && !name.includes(process.env.SPINWARD_WEB_ONLY)) return;
   try {
     const detail = await body();
     results.push(true);
@@ -166,6 +168,28 @@ async function main() {
       }
       await d.page.screenshot({ path: path.join(shots, 'web-desktop.png') });
     });
+    await check('a hidden tab pauses the game and writes the progress back; shown again, it goes on', async () => {
+      const n = await d.page.evaluate(() => window.spinwardPersisted || 0);
+      const setHidden = (hidden) => d.page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await setHidden(true);
+      const paused = await waitProbe(d, 'the pause', (s) => s.paused);
+      await waitPersisted(d, n);
+      // Frames still come (the browser's), but the game does not step.
+      for (let i = 0; i < 10; ++i) await d.page.waitForFunction('true', { polling: 'raf' });
+      const still = await probe(d);
+      if (still.frames > paused.frames + 1) throw new Error(`${still.frames - paused.frames} frames stepped while hidden`);
+      await setHidden(false);
+      await waitProbe(d, 'the game stepping again', (s) => !s.paused && s.frames > still.frames);
+      // The pause layer takes the next press (it is no cut); then the menu is back, no run begun.
+      await d.page.mouse.click(640, 400);
+      await control(d, 'Settings Button');
+      const after = await probe(d);
+      if (after.state !== 0) throw new Error('the press that ended the pause started a run');
+    });
     await check('the sound and vibration switches store and apply their values', async () => {
       await tap(d, 'Settings Button', false);
       const before = await probe(d);
@@ -186,7 +210,7 @@ async function main() {
       if (calls !== 0) throw new Error(`vibration switched off, yet navigator.vibrate was called ${calls} times`);
       return 'sound ' + before.soundDb + ' dB / ' + off.soundDb + ' dB; no vibration when off';
     });
-    await d.page.close();
+    if (d) await d.page.close();
 
     // The phone: touch, a run that cuts and breaks, vibration, a reload that keeps the progress.
     const phone = await browser.createBrowserContext();
@@ -235,7 +259,7 @@ async function main() {
       await control(p, 'Start Button');
       await p.page.setOfflineMode(false);
     });
-    await p.page.close();
+    if (p) await p.page.close();
 
     await check('inside an iframe of another page the game plays', async () => {
       const context = await browser.createBrowserContext();
@@ -262,6 +286,9 @@ async function main() {
 
     // The bot, three attempts, at the native run's size.
     let web = null;
+    // Its frames come at the browser's animation frames, as a player's do: a frame that takes
+    // longer than the display's period waits for the next one, so the browser's times are whole
+    // periods (16.7 ms, 33.3 ms...), where offscreen frames take what they cost.
     await check(`?autoplay=3&seed=${kSeed}: the bot wins at least two`, async () => {
       const context = await browser.createBrowserContext();
       const b = await openPage(context, `${base}?autoplay=3&seed=${kSeed}`, { width: 540, height: 960 });
