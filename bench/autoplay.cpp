@@ -1,7 +1,9 @@
 // Figures of whole runs of the game, each measured in this run beside what it is compared with:
 //
 //   headless_speed_x_realtime     simulated seconds per wall second of a 10-attempt autoplay,
-//                                 headless, in this process (median of 3 seeds); goal >= 200
+//                                 headless, in this process (median of 3 seeds); goal >= 250
+//   headless_speed_x_realtime_executable  the same of `spinward --headless --autoplay 20` (wall
+//                                 clock from spawn to exit), and its ratio to the in-process figure
 //   steady_allocations_per_frame  heap allocations per frame of those runs once warmed up (after
 //                                 their first attempt; median of 3); goal 0
 //   bot_allocations_per_frame     of those, the bot's own in frames that write no line (goal 0)
@@ -10,9 +12,13 @@
 //                                 boot scene's first frame) and of a bare SDL + GL + font program
 //                                 doing the same (bench/bare); medians of 15, run alternately
 //   startup_ratio_vs_bare         their ratio; goal <= 1.3
-//   peak_rss_mb                   of a 10-attempt offscreen autoplay; goal <= 150
-//   frame_ms_p99_offscreen        99th percentile frame time of that run at 540x960 on the
-//                                 software rasteriser; goal <= 16.7
+//   peak_rss_mb                   of a 10-attempt offscreen autoplay; goal <= 130
+//   frame_ms_p50_offscreen        median frame time of that run at 540x960 on the software
+//   frame_ms_p99_offscreen        rasteriser, and the 99th percentile; goal p99 <= 1.5x p50
+//   first_use_frame_ms_max        the slowest frame of that run after the loading screen, in the
+//   first_use_frame_ratio_vs_median  first three attempts, and over the median; goal <= 2
+//   play_rss_growth_kb_per_frame  resident memory growth from the end of attempt 10 to the end of
+//                                 attempt 30 of an offscreen autoplay, per frame; goal < 1
 //   bot_win_rate_1_10             share of attempts won by the bot with its default reaction, in
 //   bot_win_rate_21_30            10-attempt runs from stored level 1 and from stored level 21 (3
 //                                 seeds each); goals >= 0.9 and >= 0.6
@@ -27,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -249,6 +256,16 @@ int main() {
   std::printf("input_allocations_per_frame: %.2f\n", Median(inputAllocations));
   std::fflush(stdout);
 
+  // The executable playing 20 attempts headless, start-up included: simulated over wall time.
+  {
+    Spawned exe = Spawn(Game({"--headless", "--autoplay", "20", "--seed", "1"}, TempDirectory()), scratch);
+    const double frames = JsonNumber(exe.out, "frames");
+    const double speed = exe.exitCode == 0 && frames > 0.0 ? (frames / 60.0) / (exe.wallMs / 1000.0) : -1.0;
+    std::printf("headless_speed_x_realtime_executable: %.0f\n", speed);
+    std::printf("executable_speed_ratio_vs_in_process: %.2f\n", speed > 0.0 ? speed / Median(speeds) : -1.0);
+    std::fflush(stdout);
+  }
+
   std::vector<double> game;
   std::vector<double> bare;
   const std::filesystem::path data = TempDirectory();
@@ -277,10 +294,50 @@ int main() {
     std::fprintf(stderr, "bench_autoplay: the offscreen autoplay failed:\n%s", offscreen.errors.c_str());
     return 1;
   }
-  const std::size_t p99 = offscreen.errors.rfind("p99 ");
+  auto after = [&](const std::string& text, const char* label) {
+    const std::size_t at = text.rfind(label);
+    return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + std::strlen(label));
+  };
+  const double p50 = after(offscreen.errors, "frame ms median ");
+  const double firstUse = after(offscreen.errors, "worst in the first attempts ");
   std::printf("peak_rss_mb: %.0f\n", offscreen.maxRssMb);
-  std::printf("frame_ms_p99_offscreen: %.1f\n",
-              p99 == std::string::npos ? -1.0 : std::atof(offscreen.errors.c_str() + p99 + 4));
+  std::printf("frame_ms_p50_offscreen: %.1f\n", p50);
+  std::printf("frame_ms_p99_offscreen: %.1f\n", after(offscreen.errors, "p99 "));
+  std::printf("first_use_frame_ms_max: %.1f\n", firstUse);
+  std::printf("first_use_frame_ratio_vs_median: %.2f\n", p50 > 0.0 ? firstUse / p50 : -1.0);
+  std::fflush(stdout);
+
+  // Memory while the bot plays (not on the idle menu): resident memory at the end of attempt 10
+  // and of attempt 30, over the frames between them.
+  Spawned long30 = Spawn(Game({"--offscreen", "--autoplay", "30", "--seed", "2"}, TempDirectory()), scratch);
+  double growth = -1.0;
+  if (long30.exitCode == 0) {
+    struct Mark {
+      long long frames = 0;
+      double kb = -1.0;
+    };
+    auto mark = [&](int attempt) {
+      Mark m;
+      long long frames = 0;
+      std::istringstream lines(long30.out);
+      std::string line;
+      for (int n = 1; std::getline(lines, line) && n <= attempt; ++n)
+        frames += static_cast<long long>(JsonNumber(line, "frames"));
+      m.frames = frames;
+      const std::string label = "autoplay: attempt " + std::to_string(attempt) + " at level ";
+      const std::size_t at = long30.errors.find(label);
+      const std::size_t rss = at == std::string::npos ? at : long30.errors.find(", rss ", at);
+      if (rss != std::string::npos) m.kb = std::atof(long30.errors.c_str() + rss + 6);
+      return m;
+    };
+    const Mark from = mark(10), to = mark(30);
+    if (from.kb > 0.0 && to.kb > 0.0 && to.frames > from.frames)
+      growth = (to.kb - from.kb) / static_cast<double>(to.frames - from.frames);
+  } else {
+    std::fprintf(stderr, "bench_autoplay: the 30-attempt offscreen autoplay failed:\n%s",
+                 long30.errors.c_str());
+  }
+  std::printf("play_rss_growth_kb_per_frame: %.3f\n", growth);
   std::fflush(stdout);
 
   std::printf("bot_win_rate_1_10: %.2f\n", WinRate(1, scratch));

@@ -1,8 +1,10 @@
 // One physics step under the game's usual load, through engine/physics and through raw Bullet
 // stepping the same bodies, in the same run. The load: a kinematic player moved every step, 300
 // kinematic props standing in rings, 100 props thrown (dynamic, flying, relaunched every 2 s),
-// 100 static boxes, 10 static triggers. Prints:
+// 100 static boxes, 10 static triggers (401 bodies); and the same scaled to 1331 and 5331 bodies.
+// Raw Bullet is set up as the layer sets it up, standing props and fixed objects asleep. Prints:
 //   physics_step_ratio_vs_bullet      median over rounds of (our step time / raw step time)
+//   physics_step_ratio_vs_bullet_1331, _5331   the same with more bodies
 //   physics_step_us, physics_bullet_step_us   median time of one step
 //   physics_allocations_per_step      heap allocations in our steady-state steps, per step
 //   physics_bullet_allocations_per_step   the same for raw Bullet, for reference
@@ -44,14 +46,15 @@ struct Layout {
   };
   std::vector<Box> kinematicProps, thrownProps, statics, triggers;
   std::vector<vec3> launchVelocities;
-  Layout() {
-    for (int ring = 0; ring < 30; ++ring) {
+  // `standingRings` rings of 10 standing props, `thrownRings` of 10 thrown ones.
+  explicit Layout(int standingRings = 30, int thrownRings = 10) {
+    for (int ring = 0; ring < standingRings; ++ring) {
       for (int k = 0; k < 10; ++k) {
         const float a = k * 0.6283185f;
         kinematicProps.push_back({vec3(std::cos(a) * 1.5f, ring * 3.0f, std::sin(a) * 1.5f), vec3(0.4f)});
       }
     }
-    for (int ring = 0; ring < 10; ++ring) {
+    for (int ring = 0; ring < thrownRings; ++ring) {
       for (int k = 0; k < 10; ++k) {
         const float a = k * 0.6283185f + 0.3f;
         thrownProps.push_back({vec3(std::cos(a) * 1.5f, ring * 3.0f + 1.5f, std::sin(a) * 1.5f), vec3(0.4f)});
@@ -99,8 +102,9 @@ struct RawWorld {
     auto body = std::make_unique<btRigidBody>(info);
     if (kinematic) {
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-      body->setActivationState(DISABLE_DEACTIVATION);
+      // Standing: asleep from the start (the player is woken in every step it moves in).
       world.addRigidBody(body.get(), kKinematic, kDynamic | kStaticTrigger | kBodyTrigger);
+      body->forceActivationState(ISLAND_SLEEPING);
     } else {
       world.addRigidBody(body.get(), kDynamic, kAll);
     }
@@ -118,11 +122,13 @@ struct RawWorld {
     } else {
       world.addCollisionObject(object.get(), kStatic, kDynamic | kBodyTrigger);
     }
+    object->forceActivationState(ISLAND_SLEEPING);  // its bounds were worked out as it was added
     objects.push_back(std::move(object));
   }
 
   explicit RawWorld(const Layout& layout) {
     world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+    world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0, -9.81f, 0));
     player = Body(vec3(0), vec3(1), true);
     for (const auto& box : layout.kinematicProps) Body(box.position, box.size, true);
@@ -153,7 +159,9 @@ struct RawWorld {
   void Step() {
     playerY += kPlayerSpeed * kDt;
     player->getWorldTransform().setOrigin(btVector3(0, playerY, 0));
+    player->activate(true);
     world.stepSimulation(kDt, 1, kDt);
+    player->forceActivationState(ISLAND_SLEEPING);
     for (std::size_t i = 0; i < thrown.size(); ++i) readBack[i] = thrown[i]->getWorldTransform();
   }
 };
@@ -216,6 +224,7 @@ struct LayerWorld {
 };
 
 struct Worlds {
+  explicit Worlds(Layout shape = Layout()) : layout(std::move(shape)) {}
   engine::LogCapture quiet;
   Layout layout;
   RawWorld raw{layout};
@@ -261,29 +270,25 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-}  // namespace
+struct Rounds {
+  double ratio = 0, layerUs = 0, rawUs = 0;
+  unsigned long long layerAllocations = 0, rawAllocations = 0, quietAllocations = 0;
+  long long countedSteps = 0, quietSteps = 0;
+};
 
-int main(int argc, char** argv) {
-  worlds = new Worlds();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-
-  // Rounds of a relaunch cycle each, alternating which world goes first; the median ratio over
-  // rounds shrugs off a busy moment of the shared machine.
+// Rounds of a relaunch cycle each, alternating which world goes first; the median ratio over
+// rounds shrugs off a busy moment of the shared machine.
+Rounds Measure(Worlds& w, int rounds) {
   using Clock = std::chrono::steady_clock;
-  Worlds& w = *worlds;
   while (w.steps % kRelaunchEvery != 0) {
     w.BeforeStep();
     w.raw.Step();
     w.layer.Step();
     ++w.steps;
   }
+  Rounds out;
   std::vector<double> ratios, layerTimes, rawTimes;
-  unsigned long long layerAllocations = 0, rawAllocations = 0, quietAllocations = 0;
-  long long countedSteps = 0, quietSteps = 0;
-  constexpr int kRounds = 31;
-  for (int round = 0; round < kRounds + 1; ++round) {  // round 0 warms up
+  for (int round = 0; round < rounds + 1; ++round) {  // round 0 warms up
     double layerSeconds = 0, rawSeconds = 0;
     unsigned long long layerAllocs = 0, rawAllocs = 0;
     for (int i = 0; i < kRelaunchEvery; ++i) {
@@ -302,8 +307,8 @@ int main(int argc, char** argv) {
         (layerNow ? layerSeconds : rawSeconds) += seconds;
         (layerNow ? layerAllocs : rawAllocs) += allocations - before;
         if (layerNow && round > 0 && w.layer.physics.ContactCount() == contactsBefore) {
-          quietAllocations += allocations - before;
-          ++quietSteps;
+          out.quietAllocations += allocations - before;
+          ++out.quietSteps;
         }
       }
       ++w.steps;
@@ -312,22 +317,53 @@ int main(int argc, char** argv) {
     ratios.push_back(layerSeconds / rawSeconds);
     layerTimes.push_back(layerSeconds / kRelaunchEvery * 1e6);
     rawTimes.push_back(rawSeconds / kRelaunchEvery * 1e6);
-    layerAllocations += layerAllocs;
-    rawAllocations += rawAllocs;
-    countedSteps += kRelaunchEvery;
+    out.layerAllocations += layerAllocs;
+    out.rawAllocations += rawAllocs;
+    out.countedSteps += kRelaunchEvery;
   }
-  std::printf("physics_step_ratio_vs_bullet: %.3f\n", Median(ratios));
-  std::printf("physics_step_us: %.1f\n", Median(layerTimes));
-  std::printf("physics_bullet_step_us: %.1f\n", Median(rawTimes));
+  out.ratio = Median(ratios);
+  out.layerUs = Median(layerTimes);
+  out.rawUs = Median(rawTimes);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  worlds = new Worlds();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  Worlds& w = *worlds;
+  const Rounds r = Measure(w, 31);
+  std::printf("physics_step_ratio_vs_bullet: %.3f\n", r.ratio);
+  std::printf("physics_step_us: %.1f\n", r.layerUs);
+  std::printf("physics_bullet_step_us: %.1f\n", r.rawUs);
   // Steady state: steps that dispatch no contact (a contact's delivery is the scene's business).
-  std::printf("physics_allocations_per_step: %.2f\n", static_cast<double>(quietAllocations) / quietSteps);
+  std::printf("physics_allocations_per_step: %.2f\n",
+              static_cast<double>(r.quietAllocations) / static_cast<double>(r.quietSteps));
   std::printf("physics_allocations_per_step_all: %.2f\n",
-              static_cast<double>(layerAllocations) / countedSteps);
-  std::printf("physics_contact_steps_percent: %.1f\n", 100.0 * (countedSteps - quietSteps) / countedSteps);
+              static_cast<double>(r.layerAllocations) / static_cast<double>(r.countedSteps));
+  std::printf(
+      "physics_contact_steps_percent: %.1f\n",
+      100.0 * static_cast<double>(r.countedSteps - r.quietSteps) / static_cast<double>(r.countedSteps));
   std::printf("physics_bullet_allocations_per_step: %.2f\n",
-              static_cast<double>(rawAllocations) / countedSteps);
+              static_cast<double>(r.rawAllocations) / static_cast<double>(r.countedSteps));
   std::printf("physics_bodies: %zu\n", w.layer.physics.BodyCount());
   std::printf("physics_colliders: %zu\n", w.layer.physics.ColliderCount());
   delete worlds;
+  std::fflush(stdout);
+
+  // More of the same: 1 + 1000 + 330 and 1 + 4000 + 1330 bodies.
+  const struct { int standing, thrown, rounds; } larger[] = {{100, 33, 15}, {400, 133, 7}};
+  for (const auto& size : larger) {
+    auto bigger = std::make_unique<Worlds>(Layout(size.standing, size.thrown));
+    const Rounds big = Measure(*bigger, size.rounds);
+    const std::size_t bodies = bigger->layer.physics.BodyCount();
+    std::printf("physics_step_ratio_vs_bullet_%zu: %.3f\n", bodies, big.ratio);
+    std::printf("physics_step_us_%zu: %.1f\n", bodies, big.layerUs);
+    std::fflush(stdout);
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 // glDrawElementsInstanced per mesh. Both frames end in glFinish and a buffer swap. Prints:
 //   render_frame_ratio_vs_bare        median over rounds of (our frame time / bare frame time), 500
 //   render_frame_ratio_vs_bare_2000   the same with 2000 props
+//   render_frame_ratio_vs_bare_nested 500 props nested four deep as the game nests them
 //   render_frame_ms_500, render_frame_ms_2000, render_bare_ms_500, render_bare_ms_2000
 //   render_allocations_per_frame      heap allocations per steady-state frame (whole Runtime::Step)
 //   render_draw_calls, render_triangles_2000, render_culled_2000 (all props are in view: 0)
@@ -108,15 +109,35 @@ std::vector<Placement> Layout(int props) {
 
 struct EngineScene {
   engine::Runtime runtime;
-  explicit EngineScene(int props) {
+  // `nested`: each prop four deep as the game nests them (prop under ring under line under
+  // segment; a segment per 50 props, a line per 10), each level moved a little; else flat.
+  explicit EngineScene(int props, bool nested = false) {
     Meshes& m = SharedMeshes();
     runtime.StartScene([&](engine::Scene& s) {
       auto& camera = s.Create("Main Camera");
       camera.transform.SetLocalPosition(vec3(0, 10, -22));
       camera.Add<engine::Camera>().fieldOfView = 60.0f;
+      engine::SceneObject* line = nullptr;
+      engine::SceneObject* segment = nullptr;
+      const vec3 step(0.0f, 0.1f, 0.0f);  // each level's own offset
+      int index = 0;
       for (const Placement& p : Layout(props)) {
-        auto& o = s.Create("Prop");
-        o.transform.SetLocalPosition(vec3(p.model[3]));
+        engine::SceneObject* parent = nullptr;
+        if (nested) {
+          if (index % 50 == 0) {
+            segment = &s.Create("Segment");
+            segment->transform.SetLocalPosition(step);
+          }
+          if (index % 10 == 0) {
+            line = &segment->AddChild("Line");
+            line->transform.SetLocalPosition(step);
+          }
+          parent = &line->AddChild("Ring");
+          parent->transform.SetLocalPosition(step);
+        }
+        ++index;
+        auto& o = parent ? parent->AddChild("Prop") : s.Create("Prop");
+        o.transform.SetLocalPosition(vec3(p.model[3]) - (parent ? 3.0f * step : vec3(0.0f)));
         engine::MeshPtr mesh = p.mesh == m.box.get() ? m.box : p.mesh == m.gem.get() ? m.gem : m.pipe;
         o.Add<engine::MeshRenderer>(mesh, PropMaterial());
       }
@@ -263,8 +284,8 @@ struct Figures {
 };
 
 // Alternating rounds of each, so that a noisy neighbour hurts both alike.
-Figures Compare(int props) {
-  EngineScene engineScene(props);
+Figures Compare(int props, bool nested = false) {
+  EngineScene engineScene(props, nested);
   BareScene bareScene(props);
   MillisecondsPerFrame(engineScene, 20);
   MillisecondsPerFrame(bareScene, 20);
@@ -290,6 +311,7 @@ int main(int argc, char** argv) {
 
   Figures small = Compare(500);
   Figures large = Compare(2000);
+  Figures nested = Compare(500, true);
 
   long long drawCalls = 0, triangles = 0, culled = 0;
   double allocationsPerFrame = 0.0;
@@ -307,6 +329,8 @@ int main(int argc, char** argv) {
 
   std::printf("render_frame_ratio_vs_bare: %.3f\n", small.ratio);
   std::printf("render_frame_ratio_vs_bare_2000: %.3f\n", large.ratio);
+  std::printf("render_frame_ratio_vs_bare_nested: %.3f\n", nested.ratio);
+  std::printf("render_frame_ms_500_nested: %.2f\n", nested.engineMs);
   std::printf("render_frame_ms_500: %.2f\n", small.engineMs);
   std::printf("render_frame_ms_2000: %.2f\n", large.engineMs);
   std::printf("render_bare_ms_500: %.2f\n", small.bareMs);

@@ -1,5 +1,8 @@
 #include "app/bot/Autoplay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,6 +18,18 @@
 
 namespace spinward::bot {
 namespace {
+
+// The process's resident memory now (for the benchmarks' growth figure), or -1.
+long ResidentKb() {
+  const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return -1;
+  char text[128] = {};
+  const ssize_t got = ::read(file, text, sizeof text - 1);
+  ::close(file);
+  long pages = 0, resident = -1;
+  if (got <= 0 || std::sscanf(text, "%ld %ld", &pages, &resident) != 2) return -1;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 double NowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
@@ -63,7 +78,13 @@ void Autoplay::SetHand(bool down) {
 
 void Autoplay::BeginFrame() {
   const double now = NowMs();
-  if (lastFrameAt_ >= 0.0) times_.Add(now - lastFrameAt_);
+  if (lastFrameAt_ >= 0.0) {
+    times_.Add(now - lastFrameAt_);
+    // The frames of the first attempts once loaded are where first uses (a shader, a picture)
+    // would show.
+    if (played_ && done_ < kFirstUseAttempts)
+      firstUseWorstMs_ = std::max(firstUseWorstMs_, now - lastFrameAt_);
+  }
   if (startedAt_ < 0.0) startedAt_ = now;
   lastFrameAt_ = now;
   ++frames_;
@@ -74,6 +95,8 @@ void Autoplay::BeginFrame() {
     return;
   }
   const bool inRun = Account();
+  // Loaded once the game manager is there (the menu of the gameplay scene).
+  if (!played_) played_ = runtime_.Find(kGameManagerObjectName) != nullptr;
   if (runtime_.QuitRequested()) return;
   const std::optional<Offer> offer = screens_.Look(runtime_);
   if (screens_.AdvertShown()) {
@@ -157,7 +180,8 @@ void Autoplay::Finish() {
   write_(ToJson(current_));
   engine::Log::Info("autoplay: attempt " + std::to_string(current_.attempt) + " at level " +
                     std::to_string(current_.level) + (current_.won ? ": won" : ": lost") + ", score " +
-                    std::to_string(current_.score) + " in " + std::to_string(current_.frames) + " frames");
+                    std::to_string(current_.score) + " in " + std::to_string(current_.frames) +
+                    " frames, rss " + std::to_string(ResidentKb()) + " kB");
   if (done_ >= settings_.attempts) runtime_.RequestQuit();
 }
 
@@ -221,9 +245,9 @@ std::string Autoplay::Report() const {
   char line[256];
   std::snprintf(line, sizeof line,
                 "autoplay: %d attempts, %d won, %lld frames in %.2f s; frame ms median %.1f, p99 %.1f, "
-                "worst %.1f",
+                "worst %.1f, worst in the first attempts %.1f",
                 done_, wins_, static_cast<long long>(runtime_.GetTime().frameCount), wallSeconds,
-                times_.Percentile(0.5), times_.Percentile(0.99), times_.Percentile(1.0));
+                times_.Percentile(0.5), times_.Percentile(0.99), times_.Percentile(1.0), firstUseWorstMs_);
   return line;
 }
 

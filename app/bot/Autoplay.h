@@ -115,6 +115,10 @@ class Autoplay : public engine::FrameSystem {
   long long runStartFrame_ = 0;
 
   FrameTimes times_;
+  // The slowest frame from the end of the loading screen to the end of the first kFirstUseAttempts.
+  static constexpr int kFirstUseAttempts = 3;
+  bool played_ = false;
+  double firstUseWorstMs_ = 0.0;
   double lastFrameAt_ = -1.0;
   double startedAt_ = -1.0;
 };

@@ -64,6 +64,22 @@ void AudioSystem::Prepare(const AudioClip& clip) {
   if (backend_) backend_->Prepare(clip);
 }
 
+void AudioSystem::Warm(std::shared_ptr<const AudioClip> clip) {
+  if (!backend_ || !clip) return;
+  for (const auto& queued : warming_) {
+    if (queued == clip) return;
+  }
+  if (clip->Ready()) {
+    backend_->Prepare(*clip);
+    return;
+  }
+  warming_.push_back(std::move(clip));
+}
+
+int AudioSystem::EffectsSounding() const {
+  return channels_ ? channels_->EffectCount(Now()) : 0;
+}
+
 void AudioSystem::Stop(const VoiceHandle& handle) {
   if (!backend_ || handle.channel < 0 || handle.channel >= ChannelCount()) return;
   Voice& voice = voices_[static_cast<std::size_t>(handle.channel)];
@@ -86,6 +102,10 @@ float AudioSystem::ChannelGain(int channel) const {
 
 void AudioSystem::BeginFrame() {
   if (!backend_) return;
+  if (!warming_.empty() && warming_.front()->SynthesiseSome(kSynthesisBudget)) {
+    backend_->Prepare(*warming_.front());
+    warming_.erase(warming_.begin());
+  }
   double now = Now();
   for (int channel = 0; channel < ChannelCount(); ++channel) {
     Voice& voice = voices_[static_cast<std::size_t>(channel)];

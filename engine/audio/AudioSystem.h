@@ -7,6 +7,11 @@
 // re-applies the levels at the start of every frame, so a changed mixer parameter reaches
 // effects and loops alike within a frame; music is an ordinary looping channel, which is why no
 // separate music volume exists to forget.
+//
+// Synthesis: Warm queues a deferred clip, which the system then makes a slice a frame (at most
+// kSynthesisBudget tone samples: under a millisecond, bench_sound_synthesis's synthesis_slice_ms)
+// and converts for the device, so that neither the first frame nor the clip's first play waits for
+// it. A silent system makes nothing. All of it on the game's one thread.
 
 #include <cstdint>
 #include <memory>
@@ -65,11 +70,20 @@ class AudioSystem : public FrameSystem {
   void Stop(const VoiceHandle& voice);
   // Readies a clip for the device now rather than at its first play (no effect when silent).
   void Prepare(const AudioClip& clip);
+  // Makes a deferred clip over the coming frames, then readies it (no effect when silent; a clip
+  // already queued or made is not queued again).
+  void Warm(std::shared_ptr<const AudioClip> clip);
+  // Clips queued by Warm and not yet ready for the device.
+  std::size_t WarmingCount() const { return warming_.size(); }
+  // Effects (not loops) sounding now: what music ducks under.
+  int EffectsSounding() const;
   bool IsPlaying(const VoiceHandle& voice) const;
   // The gain last given to a channel (0 for a free one).
   float ChannelGain(int channel) const;
 
-  void BeginFrame() override;  // re-applies the mixer levels
+  static constexpr std::size_t kSynthesisBudget = 48000;
+
+  void BeginFrame() override;  // re-applies the mixer levels, makes a slice of the warming clips
 
  private:
   struct Voice {
@@ -89,6 +103,7 @@ class AudioSystem : public FrameSystem {
   std::unique_ptr<ChannelAllocator> channels_;
   std::vector<Voice> voices_;
   std::uint64_t nextSerial_ = 1;
+  std::vector<std::shared_ptr<const AudioClip>> warming_;  // in the order asked
 };
 
 }  // namespace engine

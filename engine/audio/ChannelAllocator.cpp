@@ -63,4 +63,10 @@ int ChannelAllocator::BusyCount(double now) const {
   return busy;
 }
 
+int ChannelAllocator::EffectCount(double now) const {
+  int effects = 0;
+  for (int i = 0; i < ChannelCount(); ++i) effects += IsBusy(i, now) && !IsLoop(i) ? 1 : 0;
+  return effects;
+}
+
 }  // namespace engine

@@ -25,6 +25,8 @@ class ChannelAllocator {
   bool IsBusy(int channel, double now) const;
   bool IsLoop(int channel) const;
   int BusyCount(double now) const;
+  // Busy channels that hold an effect, not a loop.
+  int EffectCount(double now) const;
 
  private:
   struct Slot {

@@ -37,6 +37,7 @@
 // snapshot: a component created during a phase first runs in the next one; one destroyed or disabled
 // during it is skipped from then on.
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -68,10 +69,23 @@ NamedMethod Bind(std::string_view name, void (T::*method)()) {
   return {name, static_cast<Method>(method)};
 }
 
+// The kinds the engine looks up on every object of a walk (the interface, the physics, the
+// renderer) carry a bit, so SceneObject::Get finds them by a test instead of a dynamic_cast.
+enum FastKind : std::uint16_t {
+  kKindUiRect = 1 << 0,
+  kKindGraphic = 1 << 1,
+  kKindSelectable = 1 << 2,
+  kKindScrollList = 1 << 3,
+  kKindCanvas = 1 << 4,
+  kKindRigidbody = 1 << 5,
+  kKindCollider = 1 << 6,
+  kKindMeshRenderer = 1 << 7,
+};
+
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& source) : Object(source), enabled_(source.enabled_) {}
+  Component(const Component& source) : Object(source), enabled_(source.enabled_), kinds_(source.kinds_) {}
   Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
@@ -85,6 +99,8 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
   bool IsCreated() const { return created_; }
+  // The FastKind bits of this component's class and its bases.
+  std::uint16_t Kinds() const { return kinds_; }
 
   // Delayed calls by method name, on game time. They run while the object is inactive or the
   // component disabled, and are dropped when the component is destroyed.
@@ -129,6 +145,7 @@ class Component : public Object {
   friend class SceneObject;
   friend struct Lifecycle;
   friend struct Cloner;
+  friend struct FastKindMark;
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;      // the component's own flag
@@ -138,16 +155,37 @@ class Component : public Object {
   bool destroying_ = false;  // marked by Destroy, its own or its object's
   bool destroyed_ = false;   // OnDestroy ran
   std::size_t order_ = 0;    // index in the runtime's creation-order list, set with OnCreate
+  std::uint16_t kinds_ = 0;
+};
+
+// Sets its class's bit as the component is made (a copy takes the bits with the Component part).
+struct FastKindMark {
+  FastKindMark(Component& component, std::uint16_t kind) { component.kinds_ |= kind; }
+  FastKindMark(const FastKindMark&) = default;
 };
 
 }  // namespace engine
 
+// Gives a base kind its FastKind bit: put it first in the body, followed by an access specifier
+// (it leaves the body public). Classes derived from it are still found by a dynamic_cast.
+#define ENGINE_FAST_KIND(Type, kind)                                            \
+ public:                                                                        \
+  static constexpr std::uint16_t kFastKind = ::engine::kind;                    \
+  using FastKindOf = Type;                                                      \
+                                                                                \
+ private:                                                                       \
+  [[no_unique_address]] ::engine::FastKindMark fastKindMark_{*this, kFastKind}; \
+                                                                                \
+ public:
+
 // Declares a component class's kind name and its copy for Instantiate. Put it first in the body.
-#define ENGINE_COMPONENT(Type)                                                                   \
- public:                                                                                         \
-  std::string_view KindName() const override { return #Type; }                                  \
-  std::unique_ptr<::engine::Component> Clone() const override {                                 \
-    return std::make_unique<Type>(*this);                                                        \
-  }                                                                                              \
-                                                                                                 \
+#define ENGINE_COMPONENT(Type)                                  \
+ public:                                                        \
+  std::string_view KindName() const override {                  \
+    return #Type;                                               \
+  }                                                             \
+  std::unique_ptr<::engine::Component> Clone() const override { \
+    return std::make_unique<Type>(*this);                       \
+  }                                                             \
+                                                                \
  private:

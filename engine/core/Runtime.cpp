@@ -103,7 +103,16 @@ void Runtime::Run(int frames, float frameSeconds) {
   for (int i = 0; i < frames; ++i) Step(frameSeconds);
 }
 
+void Runtime::BuildRequestedLoad() {
+  if (!asyncLoad_ || asyncLoad_->built_) return;
+  asyncLoad_->built_ = Build(*asyncEntry_);
+  asyncLoad_->progress_ = 0.9f;
+}
+
 void Runtime::Step(float frameSeconds) {
+  // Before the frame's time is taken: a scene asked for in the last frame is built here, after
+  // that frame was shown (a boot scene's first frame is on screen before the scene it loads).
+  BuildRequestedLoad();
   TimeState& t = time_;
   t.unscaledDeltaTime = frameSeconds;
   t.deltaTime = t.pauseHolds > 0 ? 0.0f : std::min(frameSeconds, t.maximumDeltaTime) * t.timeScale;
@@ -504,11 +513,9 @@ void Runtime::SwitchScenes() {
     Activate(Build(*entry));
     return;
   }
-  if (!asyncLoad_) return;
-  if (!asyncLoad_->built_) {
-    asyncLoad_->built_ = Build(*asyncEntry_);
-    asyncLoad_->progress_ = 0.9f;
-  }
+  // A background load is built at the start of the next frame (BuildRequestedLoad), so the frame
+  // that asked for it reaches the screen first; it is switched to once built and let through.
+  if (!asyncLoad_ || !asyncLoad_->built_) return;
   if (asyncLoad_->activationAllowed_) {
     std::shared_ptr<AsyncSceneLoad> load = std::move(asyncLoad_);
     asyncLoad_.reset();

@@ -19,10 +19,10 @@ namespace engine {
 class FrameSystem {
  public:
   virtual ~FrameSystem() = default;
-  virtual void BeginFrame() {}               // phase 1: input
-  virtual void FixedStep(float /*dt*/) {}    // phase 2: after the fixed hooks of each step
-  virtual void Render() {}                   // phase 7
-  virtual void EndFrame() {}                 // after destruction and any scene switch
+  virtual void BeginFrame() {}             // phase 1: input
+  virtual void FixedStep(float /*dt*/) {}  // phase 2: after the fixed hooks of each step
+  virtual void Render() {}                 // phase 7
+  virtual void EndFrame() {}               // after destruction and any scene switch
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
@@ -72,6 +72,8 @@ class Runtime {
   // Switches after the current frame. An unknown index or name logs and does nothing.
   void LoadScene(int buildIndex);
   void LoadScene(std::string_view name);
+  // Built at the start of the next frame (the frame that asked is drawn and shown first); switched
+  // to at the end of a frame once built and its activation is allowed.
   std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
   // Builds a scene at once and makes it the active one, replacing the current scene now
   // (tests and tools; the game uses LoadScene).
@@ -142,6 +144,7 @@ class Runtime {
   void DestroyTree(SceneObject& root);
   void FlushDestroyed();
   void SwitchScenes();
+  void BuildRequestedLoad();
 
   enum class Phase { Fixed, Update, Late };
   void RunPendingStarts();
@@ -204,7 +207,8 @@ SceneObject& CloneTree(const SceneObject& original, SceneObject* parent, const v
 
 template <class T>
 T& Instantiate(const T& component, SceneObject* parent) {
-  static_assert(std::is_base_of_v<Component, T>, "Instantiate: pass a SceneObject, a Template or a component");
+  static_assert(std::is_base_of_v<Component, T>,
+                "Instantiate: pass a SceneObject, a Template or a component");
   Object* match = nullptr;
   detail::CloneTree(component.Owner(), parent, nullptr, nullptr, &component, &match, nullptr);
   return static_cast<T&>(*match);

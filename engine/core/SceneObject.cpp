@@ -74,6 +74,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  transform.Invalidate();
 
   if (keepWorldPlacement) {
     transform.SetPosition(position);

@@ -68,11 +68,21 @@ class SceneObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+  // The component as a T, or null: a bit test for the kinds that have one (ENGINE_FAST_KIND).
+  template <class T>
+  static T* As(Component* component) {
+    if constexpr (requires { typename T::FastKindOf; }) {
+      if constexpr (std::is_same_v<typename T::FastKindOf, T>)
+        return (component->Kinds() & T::kFastKind) ? static_cast<T*>(component) : nullptr;
+    }
+    return dynamic_cast<T*>(component);
+  }
+
   // On this object.
   template <class T>
   T* Get() const {
     for (const auto& component : components_) {
-      if (auto* found = dynamic_cast<T*>(component.get())) return found;
+      if (auto* found = As<T>(component.get())) return found;
     }
     return nullptr;
   }
@@ -80,7 +90,7 @@ class SceneObject : public Object {
   std::vector<T*> GetAll() const {
     std::vector<T*> found;
     for (const auto& component : components_) {
-      if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+      if (auto* match = As<T>(component.get())) found.push_back(match);
     }
     return found;
   }
@@ -130,7 +140,7 @@ class SceneObject : public Object {
   template <class T>
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
     for (const auto& component : components_) {
-      if (auto* match = dynamic_cast<T*>(component.get())) found.push_back(match);
+      if (auto* match = As<T>(component.get())) found.push_back(match);
     }
     for (SceneObject* child : children_) {
       if (includeInactive || child->activeSelf_) child->CollectInChildren<T>(found, includeInactive);

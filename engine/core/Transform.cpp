@@ -12,11 +12,20 @@ Transform* Transform::Parent() const {
   return parent ? &parent->transform : nullptr;
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
+const glm::mat4& Transform::LocalToWorld() const {
+  if (!worldStale_) return localToWorld_;
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
   const Transform* parent = Parent();
-  return parent ? parent->LocalToWorld() * local : local;
+  localToWorld_ = parent ? parent->LocalToWorld() * local : local;
+  worldStale_ = false;
+  return localToWorld_;
+}
+
+void Transform::Invalidate() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (SceneObject* child : owner_->Children()) child->transform.Invalidate();
 }
 
 glm::mat4 Transform::WorldToLocal() const {
@@ -64,24 +73,24 @@ vec3 Transform::InverseTransformPoint(const vec3& world) const {
 
 void Transform::SetLocalPosition(const vec3& position) {
   localPosition_ = position;
-  ++version_;
+  Changed();
 }
 
 void Transform::SetLocalRotation(const quat& rotation) {
   localRotation_ = glm::normalize(rotation);
-  ++version_;
+  Changed();
 }
 
 void Transform::SetLocalScale(const vec3& scale) {
   localScale_ = scale;
-  ++version_;
+  Changed();
 }
 
 void Transform::CopyLocal(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
-  ++version_;
+  Changed();
 }
 
 }  // namespace engine

@@ -25,7 +25,9 @@ class Transform {
   vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
   void SetEulerAngles(const vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
   vec3 LossyScale() const;
-  glm::mat4 LocalToWorld() const;
+  // Kept from the last call until this transform or one above it changes (or the parent does), so
+  // a frame that draws and queries an object works its matrix out once.
+  const glm::mat4& LocalToWorld() const;
   glm::mat4 WorldToLocal() const;
 
   // Relative to the parent.
@@ -59,12 +61,22 @@ class Transform {
   friend class SceneObject;
   friend struct Cloner;
   void CopyLocal(const Transform& other);
+  // Marks this world matrix and those of every descendant out of date. A transform whose matrix is
+  // out of date has only out-of-date descendants (a child's matrix is worked out from its parent's),
+  // so the walk stops at the first one already marked.
+  void Invalidate();
+  void Changed() {
+    ++version_;
+    Invalidate();
+  }
 
   SceneObject* owner_;
   vec3 localPosition_{0.0f};
   quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   vec3 localScale_{1.0f};
   std::uint32_t version_ = 0;
+  mutable bool worldStale_ = true;
+  mutable glm::mat4 localToWorld_{1.0f};
 };
 
 }  // namespace engine

@@ -136,6 +136,8 @@ void PhysicsWorld::Impl::PlaceBody(std::int32_t index, const btTransform& object
   btTransform centre(objectPlacement.getRotation(),
                      objectPlacement.getOrigin() + objectPlacement.getBasis() * ToBt(entry.comOffset));
   entry.rigid->setWorldTransform(centre);
+  // Bullet never wakes a kinematic body itself; a dynamic one is woken by whoever moved it.
+  if (entry.kinematic) entry.rigid->activate(true);
   // A teleport must not read as a fast move: a kinematic body's velocity comes from the difference.
   if (teleport) entry.rigid->setInterpolationWorldTransform(centre);
   for (std::int32_t member : entry.triggers) {
@@ -207,9 +209,7 @@ void PhysicsWorld::Impl::RebuildBody(std::int32_t index) {
   entry.kinematic = body.isKinematic_;
   ApplyMotionType(index);
   PlaceBody(index, placement, true);
-  const int group = entry.kinematic ? kKinematic : kDynamic;
-  world.addRigidBody(entry.rigid.get(), group, MaskOf(group));
-  entry.inWorld = true;
+  AddToWorld(entry);
   ApplyGravity(index);
   if (!entry.kinematic) {
     entry.rigid->setLinearVelocity(ToBt(body.velocity_));
@@ -223,13 +223,24 @@ void PhysicsWorld::Impl::RebuildBody(std::int32_t index) {
     trigger.object->setCollisionShape(trigger.shape.get());
     trigger.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                       btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    trigger.object->setActivationState(DISABLE_DEACTIVATION);
+    trigger.object->forceActivationState(ACTIVE_TAG);
     trigger.object->setUserIndex(member);
     trigger.object->setUserIndex2(kColliderObject);
     PlaceStandalone(trigger, placement * trigger.local);
     world.addCollisionObject(trigger.object.get(), kBodyTrigger, MaskOf(kBodyTrigger));
     trigger.objectInWorld = true;
   }
+}
+
+void PhysicsWorld::Impl::AddToWorld(BodyEntry& entry) {
+  const int group = entry.kinematic ? kKinematic : kDynamic;
+  // A body without a solid collider touches nothing (its triggers are objects of their own): it
+  // pairs with nothing, so a flight of thrown props costs the broadphase no pair.
+  const bool solid = entry.rigid->getCollisionShape() != &emptyShape;
+  world.addRigidBody(entry.rigid.get(), group, solid ? MaskOf(group) : 0);
+  entry.inWorld = true;
+  // Bullet puts a kinematic body it takes in to sleep: it is new here, so it is awake for a step.
+  if (entry.kinematic) entry.rigid->activate(true);
 }
 
 void PhysicsWorld::Impl::ApplyMotionType(std::int32_t index) {
@@ -240,7 +251,8 @@ void PhysicsWorld::Impl::ApplyMotionType(std::int32_t index) {
     rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     rigid.setLinearVelocity(btVector3(0, 0, 0));
     rigid.setAngularVelocity(btVector3(0, 0, 0));
-    rigid.forceActivationState(DISABLE_DEACTIVATION);
+    // Awake in the steps it moves in (see WriteBackAfterStep).
+    rigid.forceActivationState(ACTIVE_TAG);
   } else {
     const float mass = entry.body->mass_;  // positive: SetMass sees to it
     btVector3 inertia(0, 0, 0);
@@ -287,9 +299,7 @@ void PhysicsWorld::Impl::SetMotion(std::int32_t index) {
   }
   ApplyMotionType(index);
   PlaceBody(index, placement, true);
-  const int group = entry.kinematic ? kKinematic : kDynamic;
-  world.addRigidBody(entry.rigid.get(), group, MaskOf(group));
-  entry.inWorld = true;
+  AddToWorld(entry);
   ApplyGravity(index);
   if (!entry.kinematic) {
     entry.rigid->activate(true);

@@ -17,6 +17,8 @@ namespace engine {
 class Rigidbody;
 
 class Collider : public Component {
+  ENGINE_FAST_KIND(Collider, kKindCollider)
+ private:
   bool isTrigger_ = false;
   vec3 center_{0.0f};
   physics_detail::WorldLink link_;

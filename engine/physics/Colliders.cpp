@@ -182,6 +182,7 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderEntry& entry, const btTransform
   if (!entry.object) return;
   entry.object->setWorldTransform(placement);
   entry.object->setInterpolationWorldTransform(placement);
+  entry.object->activate(true);
 }
 
 }  // namespace engine

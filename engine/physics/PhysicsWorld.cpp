@@ -56,6 +56,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& world_)
     : owner(world_), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
   // Same creation order and inputs give the same run only if pairs are solved in a fixed order.
   world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+  // Only what is awake gets its bounds worked out again each step: a prop or a volume that stands
+  // still sleeps, and everything that moves it wakes it first (PlaceBody, PlaceStandalone).
+  world.setForceUpdateAllAabbs(false);
   world.setGravity(ToBt(owner.Gravity()));
 }
 
@@ -113,6 +116,13 @@ std::size_t PhysicsWorld::BodyCount() const {
 }
 std::size_t PhysicsWorld::ColliderCount() const {
   return impl_->liveColliders;
+}
+
+std::size_t PhysicsWorld::AwakeCount() const {
+  const btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
+  std::size_t awake = 0;
+  for (int i = 0; i < objects.size(); ++i) awake += objects[i]->isActive() ? 1 : 0;
+  return awake;
 }
 
 std::uint64_t PhysicsWorld::ContactCount() const {

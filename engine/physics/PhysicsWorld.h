@@ -77,6 +77,8 @@ class PhysicsWorld : public FrameSystem {
   std::size_t ColliderCount() const;  // colliders taking part (static or attached to a body)
   std::uint64_t StepCount() const { return steps_; }
   std::uint64_t ContactCount() const;  // trigger contacts dispatched so far
+  // Bullet objects awake now (bodies and the volumes of their own): what the next step works on.
+  std::size_t AwakeCount() const;
 
   struct Impl;  // Bullet's objects and the entries of bodies and colliders (WorldState.h)
 

@@ -18,6 +18,7 @@
 namespace engine {
 
 class Rigidbody : public Component {
+  ENGINE_FAST_KIND(Rigidbody, kKindRigidbody)
   ENGINE_COMPONENT(Rigidbody)
   float mass_ = 1.0f;
   bool isKinematic_ = false;

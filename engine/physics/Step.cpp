@@ -67,7 +67,7 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
       PlaceBody(index, WorldPlacement(object), true);
       entry.stamp = stamp;
       if (!entry.kinematic) entry.rigid->activate(true);
-    } else if (!entry.kinematic && !entry.triggers.empty()) {
+    } else if (!entry.kinematic && !entry.triggers.empty() && entry.rigid->isActive()) {
       PlaceBody(index, ObjectPlacementOf(entry), false);  // its triggers follow the last step
     }
   }
@@ -94,6 +94,20 @@ void PhysicsWorld::Impl::WriteBackAfterStep() {
   for (BodyEntry& entry : bodies) {
     if (!entry.body || !entry.inWorld) continue;
     Rigidbody& body = *entry.body;
+    // A kinematic body is awake for the steps it moves in (PlaceBody wakes it) and sleeps in the
+    // others: two sleepers are not tested against each other, and neither moved, so what they
+    // touched stays as it was. Standing still, its velocity is zero, as Bullet would work it out.
+    if (entry.kinematic && entry.rigid->isActive()) {
+      entry.rigid->forceActivationState(ISLAND_SLEEPING);
+      entry.rigid->setLinearVelocity(btVector3(0, 0, 0));
+      entry.rigid->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    // A body's volumes sleep with it.
+    const bool awake = entry.rigid->isActive();
+    for (std::int32_t member : entry.triggers) {
+      btCollisionObject& trigger = *colliders[static_cast<std::size_t>(member)].object;
+      if (awake != trigger.isActive()) trigger.forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
+    }
     if (entry.kinematic) {
       if (!body.hasMoveTarget_ && !body.hasRotationTarget_) continue;
       WriteTransform(body.Owner(), ObjectPlacementOf(entry), body.hasMoveTarget_, body.hasRotationTarget_);
@@ -103,6 +117,11 @@ void PhysicsWorld::Impl::WriteBackAfterStep() {
       WriteTransform(body.Owner(), ObjectPlacementOf(entry), true, true);
     }
     entry.stamp = PlacementStamp(body.Owner());
+  }
+  // A collider without a body has had its bounds worked out in this step; it sleeps until moved.
+  for (ColliderEntry& entry : colliders) {
+    if (entry.collider && entry.body < 0 && entry.objectInWorld && entry.object->isActive())
+      entry.object->forceActivationState(ISLAND_SLEEPING);
   }
 }
 

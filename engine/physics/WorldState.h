@@ -138,6 +138,7 @@ struct PhysicsWorld::Impl {
   void Refresh(std::int32_t index);
   void Settle(std::int32_t index);
   void SettleAll();
+  void AddToWorld(physics_detail::BodyEntry& entry);  // in its group, with its shape set
   void ApplyMotionType(std::int32_t index);
   void SetMotion(std::int32_t index);  // kinematic <-> dynamic
   void ApplyGravity(std::int32_t index);

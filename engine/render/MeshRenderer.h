@@ -11,6 +11,7 @@
 namespace engine {
 
 class MeshRenderer : public Component {
+  ENGINE_FAST_KIND(MeshRenderer, kKindMeshRenderer)
   ENGINE_COMPONENT(MeshRenderer)
  public:
   MeshPtr mesh;

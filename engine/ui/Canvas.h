@@ -12,6 +12,7 @@
 namespace engine {
 
 class Canvas : public Component {
+  ENGINE_FAST_KIND(Canvas, kKindCanvas)
   ENGINE_COMPONENT(Canvas)
  public:
   vec2 referenceResolution{1080.0f, 1920.0f};

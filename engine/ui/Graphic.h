@@ -16,6 +16,7 @@ namespace engine {
 class RenderContext;
 
 class Graphic : public Component, public Colorable {
+  ENGINE_FAST_KIND(Graphic, kKindGraphic)
  public:
   vec4 color{1.0f};
   // Optional. An unlit material lends its _Color (times this colour) and draws with this graphic's

@@ -11,6 +11,7 @@
 namespace engine {
 
 class ScrollList : public Component {
+  ENGINE_FAST_KIND(ScrollList, kKindScrollList)
   ENGINE_COMPONENT(ScrollList)
  public:
   Ref<UiRect> content;

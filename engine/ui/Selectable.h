@@ -14,6 +14,7 @@
 namespace engine {
 
 class Selectable : public Component {
+  ENGINE_FAST_KIND(Selectable, kKindSelectable)
  public:
   bool interactable = true;
   bool actOnPress = false;

@@ -14,21 +14,36 @@ namespace engine::sprites {
 namespace {
 
 using Inside = std::function<bool(vec2)>;  // in pixels, y down
+using Bound = std::function<float(vec2)>;  // see Raster::Paint
 
 class Raster {
  public:
   Raster(int width, int height)
       : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height)) {}
 
-  void Paint(const Inside& inside, const vec4& color) {
+  // `bound`, when given, is a signed distance to the shape's edge that changes by no more than the
+  // distance moved (negative inside, positive outside): a pixel whose centre lies clearly inside
+  // or outside then takes all or none of its samples without testing them. Edge pixels are sampled
+  // as always, so the picture is the same to the bit, and a large panel costs its edge only.
+  void Paint(const Inside& inside, const vec4& color, const Bound& bound = nullptr) {
+    // Every sample lies within 0.375 * sqrt(2) < 0.54 px of its pixel's centre.
+    constexpr float kSure = 0.6f;
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
-        int hits = 0;
-        for (int sy = 0; sy < 4; ++sy) {
-          for (int sx = 0; sx < 4; ++sx) {
-            vec2 p(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
-                   static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f);
-            if (inside(p)) ++hits;
+        int hits = -1;
+        if (bound) {
+          const float d = bound(vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+          if (d > kSure) continue;
+          if (d < -kSure) hits = 16;
+        }
+        if (hits < 0) {
+          hits = 0;
+          for (int sy = 0; sy < 4; ++sy) {
+            for (int sx = 0; sx < 4; ++sx) {
+              vec2 p(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
+                     static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f);
+              if (inside(p)) ++hits;
+            }
           }
         }
         if (hits == 0) continue;
@@ -70,6 +85,9 @@ std::string CacheKey(const char* kind, std::initializer_list<float> values) {
 Inside InCircle(vec2 centre, float radius) {
   return [=](vec2 p) { return glm::length(p - centre) <= radius; };
 }
+Bound CircleBound(vec2 centre, float radius) {
+  return [=](vec2 p) { return glm::length(p - centre) - radius; };
+}
 Inside InBox(vec2 low, vec2 high) {
   return [=](vec2 p) { return p.x >= low.x && p.y >= low.y && p.x <= high.x && p.y <= high.y; };
 }
@@ -78,6 +96,13 @@ Inside InRoundedBox(vec2 low, vec2 high, float radius) {
     vec2 inner_low = low + radius, inner_high = high - radius;
     vec2 nearest = glm::clamp(p, inner_low, inner_high);
     return glm::length(p - nearest) <= radius;
+  };
+}
+// The distance to the inner box (a convex set) changes no faster than the point moves.
+Bound RoundedBoxBound(vec2 low, vec2 high, float radius) {
+  return [=](vec2 p) {
+    vec2 nearest = glm::clamp(p, low + radius, high - radius);
+    return glm::length(p - nearest) - radius;
   };
 }
 // Even-odd rule.
@@ -122,7 +147,8 @@ SpritePtr RoundedRect(int width, int height, float radius, const vec4& color) {
   return Shared(key, [&] {
     Raster raster(width, height);
     float r = std::clamp(radius, 0.0f, static_cast<float>(std::min(width, height)) * 0.5f);
-    raster.Paint(InRoundedBox(vec2(0.0f), vec2(width, height), r), color);
+    raster.Paint(InRoundedBox(vec2(0.0f), vec2(width, height), r), color,
+                 RoundedBoxBound(vec2(0.0f), vec2(width, height), r));
     return raster.Finish(key);
   });
 }
@@ -149,7 +175,7 @@ SpritePtr Circle(int diameter, const vec4& color) {
   return Shared(key, [&] {
     Raster raster(diameter, diameter);
     float r = static_cast<float>(diameter) * 0.5f;
-    raster.Paint(InCircle(vec2(r), r), color);
+    raster.Paint(InCircle(vec2(r), r), color, CircleBound(vec2(r), r));
     return raster.Finish(key);
   });
 }
@@ -165,7 +191,11 @@ SpritePtr Ring(int diameter, float thickness, const vec4& color) {
           float d = glm::length(p - vec2(r));
           return d <= r && d >= r - thickness;
         },
-        color);
+        color,
+        [=](vec2 p) {
+          float d = glm::length(p - vec2(r));
+          return std::max(d - r, (r - thickness) - d);
+        });
     return raster.Finish(key);
   });
 }
@@ -175,8 +205,8 @@ SpritePtr Coin(int size) {
   return Shared(key, [&] {
     Raster raster(size, size);
     float s = static_cast<float>(size), c = s * 0.5f;
-    raster.Paint(InCircle(vec2(c), c), kDeepGold);
-    raster.Paint(InCircle(vec2(c), c * 0.84f), kGold);
+    raster.Paint(InCircle(vec2(c), c), kDeepGold, CircleBound(vec2(c), c));
+    raster.Paint(InCircle(vec2(c), c * 0.84f), kGold, CircleBound(vec2(c), c * 0.84f));
     raster.Paint(InPolygon(StarPoints(vec2(c), c * 0.5f, c * 0.21f)), kLight);
     return raster.Finish(key);
   });
@@ -227,7 +257,8 @@ SpritePtr Lock(int size) {
           return arch || legs;
         },
         vec4(0.75f, 0.78f, 0.82f, 1.0f));
-    raster.Paint(InRoundedBox(vec2(0.18f, 0.46f) * s, vec2(0.82f, 0.92f) * s, 0.08f * s), kGold);
+    raster.Paint(InRoundedBox(vec2(0.18f, 0.46f) * s, vec2(0.82f, 0.92f) * s, 0.08f * s), kGold,
+                 RoundedBoxBound(vec2(0.18f, 0.46f) * s, vec2(0.82f, 0.92f) * s, 0.08f * s));
     raster.Paint(
         [=](vec2 p) {
           return InCircle(vec2(0.5f, 0.63f) * s, 0.07f * s)(p) ||

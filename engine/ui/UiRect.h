@@ -33,6 +33,7 @@ struct Rect {
 };
 
 class UiRect : public Component {
+  ENGINE_FAST_KIND(UiRect, kKindUiRect)
   ENGINE_COMPONENT(UiRect)
  public:
   vec2 anchorMin{0.5f, 0.5f};

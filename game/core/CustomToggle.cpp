@@ -14,9 +14,11 @@ void CustomToggle::OnStart() {
     return;
   }
   if (switchPrefs.empty()) return;
-  // Switches are on until the player turns them off.
-  toggle->SetIsOn(platform::SettingsStore::Instance().GetInt(switchPrefs, keys::kSwitchOn) ==
-                  keys::kSwitchOn);
+  // The sound and vibration switches are on until the player turns them off; a switch whose key
+  // the table gives another default (reduced motion, off) starts from that.
+  const keys::KeyInfo* info = keys::Find(switchPrefs);
+  const int32_t fallback = info && info->type == keys::KeyType::Integer ? info->intDefault : keys::kSwitchOn;
+  toggle->SetIsOn(platform::SettingsStore::Instance().GetInt(switchPrefs, fallback) == keys::kSwitchOn);
 }
 
 void CustomToggle::OnToggleSwitch() {

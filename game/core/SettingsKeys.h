@@ -21,6 +21,7 @@ inline constexpr int32_t kDefaultIsRating = IntDefault(kIsRating);
 inline constexpr int32_t kDefaultKeyAmount = IntDefault(kKeyAmount);
 inline constexpr int32_t kDefaultSoundSwitch = IntDefault(kSoundSwitch);
 inline constexpr int32_t kDefaultVibrateSwitch = IntDefault(kVibrateSwitch);
+inline constexpr int32_t kDefaultReducedMotion = IntDefault(kReducedMotion);
 inline constexpr int32_t kDefaultHintShown = IntDefault(kHintWiderPipe);
 
 // The sane range of each stored number. A reward adds at most a few hundred million coins (a won

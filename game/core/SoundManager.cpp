@@ -2,9 +2,22 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Runtime.h"
 #include "game/core/GameManager.h"
 
 namespace spinward {
+
+void SoundManager::OnStart() {
+  engine::AudioSystem* audio =
+      engine::Runtime::Exists() ? engine::Runtime::Current().GetSystem<engine::AudioSystem>() : nullptr;
+  if (!audio) return;
+  // The cuts first: they sound within a second of a run's start.
+  for (const auto& clip : collectByBonus) audio->Warm(clip);
+  for (const auto* clip : {&collect, &click, &win, &lost, &coin, &chest, &key, &purchase, &denied}) {
+    audio->Warm(*clip);
+  }
+}
 
 void SoundManager::PlayOnce(const std::shared_ptr<engine::AudioClip>& clip) const {
   if (audioSource && clip) audioSource->PlayOneShot(clip);

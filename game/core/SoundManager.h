@@ -4,7 +4,9 @@
 // the program's one mixer, which the music plays through too, so the sound switch silences both.
 //
 // Beyond the four effects of every run, a cut's pitch climbs with the bonus multiplier (a streak of
-// fully cut pipes is heard before it is read), and coins and key chests have a sound of their own.
+// fully cut pipes is heard before it is read), and coins, keys, key chests, purchases and denied
+// presses have a sound of their own. Its first frame asks the audio system to make every clip over
+// the coming frames (none is made without a sound device).
 
 #include <memory>
 #include <vector>
@@ -30,8 +32,11 @@ class SoundManager : public Singleton<SoundManager> {
   // The cut at each bonus from 1 up (entry k for bonus k + 1), each higher than the one before; a
   // bonus past the last entry plays the last, a missing list plays `collect`.
   std::vector<std::shared_ptr<engine::AudioClip>> collectByBonus;
-  std::shared_ptr<engine::AudioClip> coin;   // coins fly to the counter
-  std::shared_ptr<engine::AudioClip> chest;  // a key chest opens
+  std::shared_ptr<engine::AudioClip> coin;      // coins fly to the counter
+  std::shared_ptr<engine::AudioClip> chest;     // a key chest opens
+  std::shared_ptr<engine::AudioClip> key;       // a key is collected on the track
+  std::shared_ptr<engine::AudioClip> purchase;  // a skin is bought
+  std::shared_ptr<engine::AudioClip> denied;    // a press that cannot be granted (too few coins)
 
   void ClickSound() { PlayOnce(click); }
   // At the game manager's current bonus: the cutter calls it after the cut has raised the bonus.
@@ -40,11 +45,17 @@ class SoundManager : public Singleton<SoundManager> {
   void LostSound() { PlayOnce(lost); }
   void CoinSound() { PlayOnce(coin); }
   void ChestSound() { PlayOnce(chest); }
+  void KeySound() { PlayOnce(key); }
+  void PurchaseSound() { PlayOnce(purchase); }
+  void DeniedSound() { PlayOnce(denied); }
 
   // The clip CollectSound plays at `bonus`.
   const std::shared_ptr<engine::AudioClip>& CollectClip(int bonus) const;
 
   engine::Method FindMethod(std::string_view name) const override;
+
+ protected:
+  void OnStart() override;
 
  private:
   // A new effect never cuts one still sounding. A missing source or clip plays nothing.

@@ -66,6 +66,12 @@ int32_t Level() {
   return Read(keys::kLevel, keys::kDefaultLevel, LevelWithin, "1 to " + std::to_string(keys::kMaxLevel));
 }
 
+bool ReducedMotion() {
+  // Any value but 1, a damaged one included, leaves the motion on, as for the other switches.
+  return platform::SettingsStore::Instance().GetInt(keys::kReducedMotion, keys::kDefaultReducedMotion) ==
+         keys::kSwitchOn;
+}
+
 int32_t NextLevel(int32_t level) {
   return LevelWithin(static_cast<int64_t>(level) + 1);
 }

@@ -31,6 +31,9 @@ int32_t Keys();       // "key_amount", 0 to kMaxKeys
 // it plays the same table entry.
 int32_t Level();
 
+// The reduced-motion switch is on ("reduced_motion" is 1): no camera shake, no slow-down.
+bool ReducedMotion();
+
 // The level after `level`, staying within 1 to kMaxLevel at the same place in the cycle.
 int32_t NextLevel(int32_t level);
 // a + b within [min, max], computed without overflow.

@@ -12,6 +12,7 @@
 #include "game/core/DeviceHelper.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
+#include "game/screens/RunEnding.h"
 #include "game/shop/SkinCatalogue.h"
 #include "game/track/Pipe.h"
 #include "game/track/PipeGenerator.h"
@@ -95,6 +96,7 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
   } else if (object.CompareTag("Inverse Obstacle")) {
     if (!isCutting && !isInvulnerable) Breake(DeathCause::Obstacle);
   } else if (object.CompareTag("Finish")) {
+    RunEnding::Begin(true);
     if (auto manager = GameManager::Instance()) manager->GameOver(true);
     SpeedUp();
     WithSound([](SoundManager& sound) { sound.WinSound(); });
@@ -163,6 +165,7 @@ void PlayerController::Breake(DeathCause cause) {
   }
   auto manager = GameManager::Instance();
   if (manager) manager->SetBonus(0);
+  RunEnding::Begin(false);
   if (manager) manager->GameOver(false);
   Torvane::DeviceHelper::VibrateLong();
 }

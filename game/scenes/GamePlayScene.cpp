@@ -77,6 +77,8 @@ void BuildGamePlayScene(engine::Scene& scene) {
   // Four segments: the track ahead reaches the top of the screen.
   generator.maxLength = 4;
   generator.startLength = 4;
+  // A run may start at any moment of the menu with the pointer held: its first 1.5 s are clear.
+  generator.fairStartSeconds = 1.5f;
   generator.propList = LoadPropConfigs();
   generator.finishPipe = GameTemplate(kFinishName);
   // Small segments come up most, so a run alternates widths without walls of big ones.

@@ -17,9 +17,11 @@
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/UISettings.h"
+#include "game/scenes/RunInfo.h"
 #include "game/scenes/RunJuice.h"
 #include "game/scenes/ShopScreens.h"
 #include "game/scenes/Templates.h"
+#include "game/scenes/TopLayers.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AppRating.h"
 #include "game/screens/CoinsEffect.h"
@@ -182,6 +184,13 @@ UIGame& BuildHud(SceneObject& canvas) {
   hud.fillImage = fill;
   hud.percentText = OneLine(ui::Text(strip, "Percent", "0%", ui::kSmallSize, vec2(1.0f, 0.5f),
                                      vec2(-85.0f, 0.0f), vec2(150.0f, 60.0f), ui::kPaper));
+  // Once the bar reads full: "FINISH" over it, the fill counting down the climb left.
+  auto& marker = strip.Add<FinishMarker>();
+  marker.fill = fill;
+  marker.climb = hud.percentText;
+  marker.word = OneLine(ui::Text(strip, "Finish Word", "FINISH", 34.0f, ui::kCenter, vec2(-10.0f, 44.0f),
+                                 vec2(560.0f, 44.0f), ui::kGold))
+                    .Owner();
 
   // The finish is near: an arrow and a word above the strip's end, that pop in and bob.
   SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kBottom, vec2(300.0f, 300.0f), vec2(240.0f));
@@ -219,11 +228,11 @@ RunJuice& BuildJuice(SceneObject& canvas) {
   SceneObject& layer = ui::Stretch(canvas, "Run Juice");
   auto& juice = layer.Add<RunJuice>();
   for (int i = 0; i < kPopups; ++i) {
-    juice.popups.emplace_back(Shadowed(layer, "Popup " + std::to_string(i + 1), "+1", 76.0f,
-                                       RunJuice::kCutterOnCanvas, vec2(260.0f, 100.0f), ui::kGold));
+    juice.popups.emplace_back(Shadowed(layer, "Popup " + std::to_string(i + 1), "+1", 64.0f,
+                                       RunJuice::kPopupFrom, vec2(150.0f, 80.0f), ui::kGold));
   }
-  juice.callout = Shadowed(layer, "Bonus Callout", "x2!", 140.0f, RunJuice::kCutterOnCanvas,
-                           vec2(600.0f, 180.0f), ui::kAccent);
+  juice.callout = Shadowed(layer, "Bonus Callout", "x2!", 110.0f, RunJuice::kCalloutAt, vec2(300.0f, 130.0f),
+                           ui::kAccent);
   juice.confetti = GameTemplate(kConfettiName);
   return juice;
 }
@@ -258,6 +267,12 @@ MenuScreen BuildMenu(SceneObject& canvas) {
                    vec2(1000.0f, 160.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f)));
   OneLine(ui::Text(panel, "Title", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(0.0f, -330.0f),
                    vec2(1000.0f, 160.0f), ui::kPaper));
+  // Where the player stands: the level to be played and the best score, under the title.
+  auto& info = panel.Add<MenuInfo>();
+  info.level = OneLine(ui::Text(panel, "Next Level", "LEVEL 1", ui::kTitleSize, ui::kTop, vec2(0.0f, -500.0f),
+                                vec2(1000.0f, 110.0f), ui::kGold));
+  info.best = OneLine(ui::Text(panel, "Best Score", "BEST 0", ui::kTextSize, ui::kTop, vec2(0.0f, -590.0f),
+                               vec2(1000.0f, 70.0f), ui::kPaper));
   OneLine(ui::Text(panel, "Hint", "TAP TO START", ui::kTextSize * 1.2f, ui::kBottom, vec2(0.0f, 620.0f),
                    vec2(1000.0f, 90.0f)));
   OneLine(ui::Text(panel, "How To", "Hold to cut, release to roll", ui::kSmallSize, ui::kBottom,
@@ -270,6 +285,18 @@ MenuScreen BuildMenu(SceneObject& canvas) {
                                vec2(300.0f, 150.0f));
   menu.pipes =
       &ui::MakeButton(panel, "Pipes Button", "PIPES", ui::kBottom, vec2(0.0f, 260.0f), vec2(300.0f, 150.0f));
+  // The selected skins on light discs, above the buttons that change them.
+  for (float x : {-340.0f, 0.0f}) {
+    ui::Picture(panel, x < 0.0f ? "Selected Ring Disc" : "Selected Pipe Disc", engine::sprites::Circle(128),
+                ui::kBottom, vec2(x, 425.0f), vec2(160.0f), vec4(1.0f, 1.0f, 1.0f, 0.85f))
+        .raycastTarget = false;
+  }
+  info.ringSkin = ui::Picture(panel, "Selected Ring", engine::sprites::Circle(64), ui::kBottom,
+                              vec2(-340.0f, 425.0f), vec2(130.0f));
+  info.pipeSkin = ui::Picture(panel, "Selected Pipe", engine::sprites::Circle(64), ui::kBottom,
+                              vec2(0.0f, 425.0f), vec2(130.0f));
+  info.ringSkin->raycastTarget = false;
+  info.pipeSkin->raycastTarget = false;
   menu.settings = &ui::MakeButton(panel, "Settings Button", "SETTINGS", ui::kBottom, vec2(340.0f, 260.0f),
                                   vec2(300.0f, 150.0f), ui::kQuiet);
   return menu;
@@ -290,8 +317,10 @@ SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
     std::string_view key;
     float y;
   };
-  for (const Row& row : {Row{"SOUND", "Sound Switch", keys::kSoundSwitch, 200.0f},
-                         Row{"VIBRATION", "Vibration Switch", keys::kVibrateSwitch, 30.0f}}) {
+  // Reduced motion turns the camera's shake and the finish's slow-down off (off until turned on).
+  for (const Row& row : {Row{"SOUND", "Sound Switch", keys::kSoundSwitch, 240.0f},
+                         Row{"VIBRATION", "Vibration Switch", keys::kVibrateSwitch, 90.0f},
+                         Row{"LESS MOTION", "Reduced Motion Switch", keys::kReducedMotion, -60.0f}}) {
     auto& label = ui::Text(panel, std::string(row.label) + " Label", row.label, ui::kTextSize, ui::kCenter,
                            vec2(-160.0f, row.y), vec2(460.0f, 90.0f));
     label.alignment = engine::TextAlign::Left;
@@ -302,10 +331,10 @@ SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
     ui::OnChange(toggle, custom, "OnToggleSwitch");
     if (sound && row.key == keys::kSoundSwitch) ui::OnChange(toggle, *sound, "UpdateState");
   }
-  auto& log = ui::MakeButton(panel, "Log Button", "SHOW LOG", ui::kCenter, vec2(0.0f, -170.0f),
+  auto& log = ui::MakeButton(panel, "Log Button", "SHOW LOG", ui::kCenter, vec2(0.0f, -220.0f),
                              vec2(480.0f, 130.0f), ui::kQuiet);
   ui::OnClick(log, ui, "UpdateLogVisible");
-  auto& close = ui::MakeButton(panel, "Close Settings Button", "CLOSE", ui::kCenter, vec2(0.0f, -350.0f),
+  auto& close = ui::MakeButton(panel, "Close Settings Button", "CLOSE", ui::kCenter, vec2(0.0f, -380.0f),
                                vec2(480.0f, 140.0f));
   ui::ShowOnClick(close, panel, false);
   panel.SetActive(false);
@@ -341,6 +370,7 @@ engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
   switcher.effect = AddCoinBurst(canvas);
   juice.flash = BuildFlash(canvas);
   AddLog(canvas, switcher);
+  BuildEndingLayer(scene, {switcher.gameOverPanel, manager.ratingLayer});
   return *hud.fillImage;
 }
 

@@ -22,8 +22,8 @@ constexpr float kShadowAlpha = 0.8f;
 constexpr float kConfettiSeconds = 3.0f;
 constexpr engine::vec4 kWinFlash{1.0f, 0.93f, 0.6f, 0.7f};
 constexpr engine::vec4 kBreakFlash{1.0f, 1.0f, 1.0f, 0.55f};
-// Popups take these places in turn, to the sides of the cutter, so that quick cuts do not stack.
-constexpr float kPopupColumns[] = {-170.0f, 150.0f, -110.0f, 190.0f, -200.0f, 120.0f};
+// Popups take these places in turn, left of the cutter, so that quick cuts do not stack.
+constexpr float kPopupColumns[] = {-420.0f, -300.0f, -180.0f, -360.0f, -240.0f, -460.0f};
 
 // Moves a label and fades it with its drop shadow (a child label drawn a little darker).
 void Place(engine::Graphic& graphic, engine::vec2 at, float alpha) {
@@ -104,14 +104,13 @@ void RunJuice::Animate(float dt) {
     const float t = std::min(popup.age / kPopupSeconds, 1.0f);
     // Quick to rise, slow to fade: readable for most of its short life.
     const float rise = 1.0f - (1.0f - t) * (1.0f - t);
-    Place(*popups[i], kCutterOnCanvas + engine::vec2(popup.x, kRise * rise), t < 1.0f ? 1.0f - t * t : 0.0f);
+    Place(*popups[i], kPopupFrom + engine::vec2(popup.x, kRise * rise), t < 1.0f ? 1.0f - t * t : 0.0f);
     if (t >= 1.0f) popup.age = -1.0f;
   }
   if (callout && calloutAge_ >= 0.0f) {
     calloutAge_ += dt;
     const float t = std::min(calloutAge_ / kCalloutSeconds, 1.0f);
-    Place(*callout, kCutterOnCanvas + engine::vec2(0.0f, 420.0f + 60.0f * t),
-          t < 1.0f ? 1.0f - t * t * t : 0.0f);
+    Place(*callout, kCalloutAt + engine::vec2(0.0f, 25.0f * t), t < 1.0f ? 1.0f - t * t * t : 0.0f);
     if (t >= 1.0f) calloutAge_ = -1.0f;
   }
   if (flash && flashAge_ >= 0.0f) {

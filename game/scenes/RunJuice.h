@@ -26,9 +26,14 @@ namespace spinward {
 class RunJuice : public engine::Component {
   ENGINE_COMPONENT(RunJuice)
  public:
-  // Canvas units from the canvas centre: where the cutter is drawn, and how far a "+n" rises.
+  // Canvas units from the canvas centre: where the cutter is drawn. The track ahead of it fills
+  // the screen above its ring, so the "+n" pops rise beside and below the ring on the left, over
+  // the track already passed, and the multiplier's call-out shows on the right at the same height:
+  // neither ever covers what comes next.
   static constexpr engine::vec2 kCutterOnCanvas{0.0f, -430.0f};
-  static constexpr float kRise = 220.0f;
+  static constexpr engine::vec2 kPopupFrom{0.0f, -575.0f};
+  static constexpr float kRise = 110.0f;
+  static constexpr engine::vec2 kCalloutAt{285.0f, -475.0f};
   static constexpr float kPopupSeconds = 0.7f;
   static constexpr float kCalloutSeconds = 0.9f;
 

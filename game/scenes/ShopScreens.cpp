@@ -1,10 +1,5 @@
 #include "game/scenes/ShopScreens.h"
 
-#include <array>
-
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -12,7 +7,6 @@
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/UiRect.h"
 #include "game/core/BuildSettings.h"
-#include "game/core/Music.h"
 #include "game/core/SoundManager.h"
 #include "game/scenes/CellGrid.h"
 #include "game/scenes/Scenes.h"
@@ -51,37 +45,6 @@ engine::UiRect& BuildSelector(SceneObject& parent) {
   ui::Picture(frame, "Star", engine::sprites::Star(), ui::kTopRight, vec2(-6.0f, -6.0f), vec2(56.0f),
               ui::kPaper);
   return *frame.Get<engine::UiRect>();
-}
-
-// The game's tune: a slow pentatonic arpeggio over a bass line, eight seconds, looped.
-std::shared_ptr<engine::AudioClip> Tune() {
-  constexpr std::array<float, 16> kMelody = {523.25f, 659.25f, 783.99f, 659.25f, 587.33f, 698.46f,
-                                             880.0f,  698.46f, 523.25f, 659.25f, 783.99f, 1046.5f,
-                                             987.77f, 783.99f, 659.25f, 587.33f};
-  constexpr std::array<float, 4> kBass = {130.81f, 174.61f, 130.81f, 196.0f};
-  constexpr float kStep = 0.5f;
-  engine::ClipRecipe recipe;
-  for (std::size_t i = 0; i < kMelody.size(); ++i) {
-    engine::Tone note;
-    note.waveform = engine::Waveform::Triangle;
-    note.frequency = kMelody[i];
-    note.start = static_cast<float>(i) * kStep;
-    note.duration = kStep * 0.9f;
-    note.volume = 0.22f;
-    note.envelope = {0.01f, 0.12f, 0.5f, 0.2f};
-    recipe.tones.push_back(note);
-  }
-  for (std::size_t i = 0; i < kBass.size(); ++i) {
-    engine::Tone bass;
-    bass.waveform = engine::Waveform::Sine;
-    bass.frequency = kBass[i];
-    bass.start = static_cast<float>(i) * kStep * 4.0f;
-    bass.duration = kStep * 4.0f;
-    bass.volume = 0.25f;
-    bass.envelope = {0.05f, 0.4f, 0.6f, 0.4f};
-    recipe.tones.push_back(bass);
-  }
-  return engine::AudioClip::Synthesise("music", recipe);
 }
 
 // Makes `root` a skin cell: see BuildSkinCell.
@@ -195,32 +158,6 @@ AppRating& BuildRatingLayer(SceneObject& canvas) {
   rating.buttonClose = close;
   layer.SetActive(false);
   return rating;
-}
-
-std::shared_ptr<engine::AudioMixer> GameMixer() {
-  static const std::shared_ptr<engine::AudioMixer> mixer = [] {
-    auto made = std::make_shared<engine::AudioMixer>("Main");
-    made->ExposeLevel("sound_volume", engine::AudioMixer::kMaster);
-    return made;
-  }();
-  return mixer;
-}
-
-std::shared_ptr<const engine::Template> MusicTemplate() {
-  static const std::shared_ptr<const engine::Template> music = [] {
-    auto made = std::make_shared<engine::Template>("Music");
-    engine::SceneObject& root = made->Root();
-    // Music first: a copy that is not the first removes itself before its sound starts.
-    root.Add<Music>();
-    auto& source = root.Add<engine::AudioSource>();
-    source.mixer = GameMixer();
-    source.clip = Tune();
-    source.loop = true;
-    source.playOnEnable = true;
-    source.volume = 0.35f;
-    return made;
-  }();
-  return music;
 }
 
 }  // namespace spinward

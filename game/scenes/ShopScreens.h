@@ -49,14 +49,17 @@ std::shared_ptr<const engine::Template> SkinCellTemplate();
 // `ratingLayer`. Named "Rating".
 AppRating& BuildRatingLayer(engine::SceneObject& canvas);
 
-// The music template: Music, then a looping audio source with the game's tune, on one root
-// object named "Music". The boot scene places one; the game manager instantiates it again at
-// every attempt, and Music keeps only the first. The tune plays through GameMixer().
+// The music template (GameMusic.cpp): Music, then a looping audio source, then the MusicDirector
+// that chooses the tune of each screen group, on one root object named "Music". The boot scene
+// places one; the game manager instantiates it again at every attempt, and Music keeps only the
+// first. The tunes play through GameMixer()'s "Music" group.
 std::shared_ptr<const engine::Template> MusicTemplate();
 
-// The mixer of the program's run, with "sound_volume" exposed on its master level. Give it to the
-// sound manager (SoundManager::mainMixer) and the sound switch silences the music with the effects:
-// the music object outlives every scene, so it cannot take a mixer a scene makes.
+// The mixer of the program's run (GameMusic.cpp), with "sound_volume" exposed on its master level,
+// and two groups under it: "Music" (its level exposed as "music_duck", which the music director
+// lowers while effects sound) and "Effects". Give it to the sound manager (SoundManager::mainMixer)
+// and the sound switch silences the music with the effects: the music object outlives every scene,
+// so it cannot take a mixer a scene makes.
 std::shared_ptr<engine::AudioMixer> GameMixer();
 
 }  // namespace spinward

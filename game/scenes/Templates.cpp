@@ -69,7 +69,18 @@ GameMaterials MakeMaterials() {
   m.sky->SetFloat("_Intensity", 1.0f);
   m.sky->SetFloat("_Exponent", 1.4f);
   m.player = Gradient("Player", 0x372aa5, 0x3d2eb8, 0x312593, 0x5a4dc2, -5.0f, 25.0f, 0.6f, 0.25f);
-  m.obstacle = Gradient("Obstacle", 0xd9404d, 0xff7366, 0xcc334d, 0xff8c80, -5.0f, 25.0f, 0.5f);
+  m.obstacle = engine::Material::Create(engine::ShaderFamily::Gradient, "Obstacle");
+  {
+    const LevelTheme::MaterialParam look = danger::SolidObstacleLook();
+    m.obstacle->SetColor("_ColorLow", look.ColorLow);
+    m.obstacle->SetColor("_ColorHigh", look.ColorHigh);
+    m.obstacle->SetColor("_ColorX", look.ColorX);
+    m.obstacle->SetColor("_ColorY", look.ColorY);
+    m.obstacle->SetFloat("_yPosLow", look.yPosLow);
+    m.obstacle->SetFloat("_yPosHigh", look.yPosHigh);
+    m.obstacle->SetFloat("_GradientStrength", look.GradientStrength);
+    m.obstacle->SetFloat("_EmissiveStrengh", look.EmissiveStrengh);
+  }
   m.prop = Gradient("Prop", 0x4da6ff, 0x80d9ff, 0x59bfff, 0xb3e6ff, -5.0f, 25.0f, 0.5f, 0.05f);
   m.finishMain = Gradient("FinishMain", 0x178a50, 0x1a9959, 0x126b3e, 0x1a9959, 0.0f, 10.0f, 0.5f, 0.15f);
   m.finishLight = Gradient("FinishLight", 0xffd94d, 0xffe680, 0xffd94d, 0xfff2b3, 0.0f, 10.0f, 0.5f, 0.6f);
@@ -78,10 +89,10 @@ GameMaterials MakeMaterials() {
   m.pipe = Gradient("Pipe", kPipeColour, 0xffffff, 0xdcd6f0, 0xffffff, -10.0f, 40.0f, 0.15f, 0.12f);
   m.key = Gradient("Key", 0xffc933, 0xffe066, 0xffb31a, 0xfff0a0, 0.0f, 1.0f, 0.3f, 0.45f);
   m.warning = Gradient("Warning", kWarningColour, kWarningColour, kWarningColour, kWarningColour, 0.0f, 1.0f,
-                       1.0f, 0.35f);
+                       1.0f, kWarningGlow);
   m.warningDark = Gradient("Warning Dark", kWarningDarkColour, kWarningDarkColour, kWarningDarkColour,
                            kWarningDarkColour, 0.0f, 1.0f, 1.0f, 0.0f);
-  m.glow = Gradient("Glow", kGlowColour, kGlowColour, kGlowColour, kGlowColour, 0.0f, 1.0f, 1.0f, 0.45f);
+  m.glow = Gradient("Glow", kGlowColour, kGlowColour, kGlowColour, kGlowColour, 0.0f, 1.0f, 1.0f, kGlowGlow);
   return m;
 }
 
@@ -364,9 +375,10 @@ void MakeTrack(const GameMaterials& m) {
       Volume(root, "Inverse Obstacle", vec3(0.0f), vec3(kVolumeWidth, 0.4f, kVolumeWidth));
       const float halo = kCutterOpenRadius[static_cast<std::size_t>(size)];
       const int dashes = 2 * static_cast<int>(std::round(halo * 3.0f));
-      // The ring is dashed, coloured and light in turn, and its spikes point in at the pipe: unlike
-      // the solid collar, whose spikes point out, it reads as "stay closed" without its colours.
-      const MeshPtr coloured = Shared("inverse_obstacle_" + key, [halo, dashes] {
+      // The ring is white with dark dashes between its white ones, and its spikes point in at the
+      // pipe: unlike the solid collar, whose spikes point out, it reads as "stay closed" without
+      // its colours.
+      const MeshPtr dark = Shared("inverse_obstacle_" + key, [halo, dashes] {
         MeshData dash = shapes::Box(vec3(kPi * halo / static_cast<float>(dashes), 0.26f, 0.26f));
         MeshData spike = shapes::Cone(0.13f, 0.45f, 6);
         return shapes::Merge(
@@ -376,7 +388,7 @@ void MakeTrack(const GameMaterials& m) {
         MeshData dash = shapes::Box(vec3(kPi * halo / static_cast<float>(dashes), 0.34f, 0.34f));
         return Around(dash, dashes, halo, 0.0f, false, vec3(1.0f), kPi / static_cast<float>(dashes));
       });
-      root.Add<engine::MeshRenderer>(coloured, m.obstacle);
+      root.Add<engine::MeshRenderer>(dark, m.warningDark);
       Visual(root, "Light Dashes", light, m.glow);
     }
     Register(inverse);

@@ -10,11 +10,12 @@
 //            obstacle_small/medium/big, inverse_obstacle_small/medium/big, finish, cutter_break
 //   effects  confetti
 //
-// Reading danger at a glance, also without colour: an obstacle (which breaks a cutting cutter) is a
-// chunky collar on the core with spikes, in the theme's obstacle colour; an inverse obstacle (which
-// breaks a rolling one) is a thin ring floating outside the props, dashed light and colour; a
-// wider pipe (which breaks a cutting cutter coming from a narrower one) carries amber and dark
-// stripes round its foot and a dark underside (StepMark).
+// Reading danger at a glance, also without colour (DangerColours.h): an obstacle (which breaks a
+// cutting cutter) is a chunky red collar on the core with spikes pointing out; an inverse obstacle
+// (which breaks a rolling one) is a white glowing ring floating outside the props, dashed dark,
+// with dark spikes pointing in; a wider pipe (which breaks a cutting cutter coming from a narrower
+// one) carries amber and dark stripes round its foot and a dark underside (StepMark). No theme
+// changes them.
 //
 // Every template draws with the shared materials below, so the level theme (which writes its
 // colours into them by property name) recolours the whole track at once.
@@ -28,6 +29,7 @@
 
 #include "engine/render/Material.h"
 #include "game/shop/PrefabLibrary.h"
+#include "game/track/DangerColours.h"
 
 namespace spinward {
 
@@ -41,7 +43,7 @@ inline constexpr std::array<float, kSizeClasses> kCutterOpenRadius = {1.75f, 2.5
 struct GameMaterials {
   engine::MaterialPtr sky;          // Sky family
   engine::MaterialPtr player;       // the cutter and its shards
-  engine::MaterialPtr obstacle;     // obstacles and inverse obstacles
+  engine::MaterialPtr obstacle;     // the solid obstacles (every theme gives them one look)
   engine::MaterialPtr prop;         // the rings of props
   engine::MaterialPtr finishMain;   // the finish platform
   engine::MaterialPtr finishLight;  // the finish's glowing rings
@@ -49,14 +51,11 @@ struct GameMaterials {
   engine::MaterialPtr pipe;         // the segments' cores (not themed: a light porcelain)
   engine::MaterialPtr key;          // the key (gold)
   engine::MaterialPtr warning;      // the wider pipe's stripes (amber; not themed)
-  engine::MaterialPtr warningDark;  // their dark stripes and the step's dark underside
-  engine::MaterialPtr glow;         // the inverse obstacle's light dashes (white, glowing)
+  engine::MaterialPtr warningDark;  // their dark stripes, the step's underside, the inverse ring's dark
+  engine::MaterialPtr glow;         // the inverse obstacle's white dashes (glowing)
 };
 
-// The colours of the danger marks, which no theme changes (the contrast tests read them).
-inline constexpr int kWarningColour = 0xffb300;
-inline constexpr int kWarningDarkColour = 0x1c1a26;
-inline constexpr int kGlowColour = 0xf4f8ff;
+// The colours of the danger marks, which no theme changes, are in DangerColours.h.
 inline constexpr int kPipeColour = 0xf7f4ff;
 
 // Builds and registers every template (and the materials) once; later calls do nothing.

@@ -1,9 +1,11 @@
 #pragma once
 // First-time hints: the first time a rule of the track meets the player, a short line on screen
-// says what to do, once per player (remembered in the stored settings):
-//   "Let go!"       a wider pipe comes up while the cutter cuts (it would break entering it);
-//   "Let go!"       an obstacle comes up while the cutter cuts;
-//   "Hold through!" an inverse obstacle comes up (only a cutting cutter passes under it).
+// says what it is and what to do, once per player (remembered in the stored settings), on a card
+// whose arrow points at the danger itself (the card follows it down the screen):
+//   the first wider pipe, cutting or not (a cutting cutter breaks entering it; its foot is striped
+//   amber and dark);
+//   an obstacle while the cutter cuts (the red spiked collar);
+//   an inverse obstacle (the white ring outside the props: only a cutting cutter passes under it).
 // The component watches the live segments of the pipe generator ahead of the cutter during a run.
 // A hint shows when its danger is `lookAhead` units away or nearer and goes when the cutter is past
 // it, the run ends or `maxSeconds` pass. It changes nothing of the run itself.
@@ -26,13 +28,16 @@ class TutorialHints : public engine::Component {
   ENGINE_COMPONENT(TutorialHints)
 
  public:
-  static constexpr std::string_view kLetGo = "Let go!";
-  static constexpr std::string_view kHoldThrough = "Hold through!";
+  static constexpr std::string_view kWiderPipe = "Wider pipe — let go!";
+  static constexpr std::string_view kLetGo = "Red spikes break a cutting cutter — let go!";
+  static constexpr std::string_view kHoldThrough = "White rings break a rolling cutter — hold through!";
 
   // Configured with the scene.
   engine::Ref<PlayerController> player;
   engine::Ref<engine::SceneObject> panel;  // shown with a hint
   engine::Ref<engine::Label> label;
+  // The card's distance above the danger it points at, in canvas units (its arrow's tip is there).
+  float pointerLift = 0.0f;
   // At the cutter's 10 units a second: about a second to read and react.
   float lookAhead = 10.0f;
   float maxSeconds = 2.5f;
@@ -54,7 +59,10 @@ class TutorialHints : public engine::Component {
   bool NearestUnseen(float cutterY, Danger& found) const;
   void Show(const Danger& danger);
   void Hide();
+  // Moves the card so that its arrow points at where the danger is drawn.
+  void PointAt(const Danger& danger) const;
 
+  Danger danger_;
   std::string_view showing_;
   float passY_ = 0.0f;
   float shownFor_ = 0.0f;

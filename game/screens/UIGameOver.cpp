@@ -10,6 +10,7 @@
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
+#include "game/core/SoundManager.h"
 #include "game/screens/AnimationEvents.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/ShopItem.h"
@@ -138,7 +139,10 @@ void UIGameOver::CloseRewardPanel() {
 
 void UIGameOver::ShowRewardCoin() {
   SetActive(rewardRoot, true);
-  SetActive(doubleButton, gameResult);
+  // Doubling nothing is not offered: after a loss (or a win too short to earn a coin) only the
+  // decline shows.
+  auto manager = GameManager::Instance();
+  SetActive(doubleButton, gameResult && manager && manager->Reward() > 0);
   SetActive(noThanks, false);
   // One more each call; a pending one stays.
   Invoke("NoThanks", kNoThanksDelay);
@@ -204,6 +208,7 @@ void UIGameOver::ClickUnlockItem() {
   platform::SettingsStore::Batch purchase(Store());
   manager->SetCoins(manager->Coins() - unlockData->price);
   unlockData->SetIsUnlocked(true);
+  PlaySound(&SoundManager::PurchaseSound);
   // The scene switch waits for the end of the frame, so the selection is stored before the next
   // run reads it.
   manager->Restart();
@@ -223,6 +228,7 @@ void UIGameOver::ShowKeyAnimation() {
   }
   SetActive(keyRoot, true);
   animated.SetActive(true);
+  PlaySound(&SoundManager::KeySound);
 }
 
 void UIGameOver::OnComplete() {

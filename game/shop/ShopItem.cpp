@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/SoundManager.h"
 #include "game/shop/ShopManager.h"
 #include "game/shop/SkinIcons.h"
 #include "platform/settings/SettingsStore.h"
@@ -39,7 +40,11 @@ void ShopItem::HandleButtonPress() {
 
 void ShopItem::Buy() {
   auto manager = GameManager::Instance();
-  if (!manager || manager->Coins() < item->price) return;
+  if (!manager) return;
+  if (manager->Coins() < item->price) {
+    PlaySound(&SoundManager::DeniedSound);
+    return;
+  }
   {
     // The price, the skin and its selection reach the file together or not at all.
     platform::SettingsStore::Batch purchase;
@@ -48,6 +53,7 @@ void ShopItem::Buy() {
     SetItem(*item);
     Select();
   }
+  PlaySound(&SoundManager::PurchaseSound);
   ++unlockTimes;
   auto services = ServicesManager::Instance();
   // Without the ad services the count goes on, so the next purchase made with them shows one.

@@ -5,8 +5,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "game/core/StoredValues.h"
 
 namespace spinward {
+
+void CameraShake::Shake(float duration) {
+  shakeDuration = stored::ReducedMotion() ? 0.0f : duration;
+}
 
 void CameraShake::OnCreate() {
   Singleton<CameraShake>::OnCreate();

@@ -24,8 +24,9 @@ class CameraShake : public Singleton<CameraShake> {
   float decreaseFactor = 1.0f;
   engine::vec3 originalPos{0.0f};
 
-  // Replaces any remaining shake time; 0 or less ends a shake at the next frame.
-  void Shake(float duration) { shakeDuration = duration; }
+  // Replaces any remaining shake time; 0 or less ends a shake at the next frame. With reduced
+  // motion (the settings switch) a shake ends any running one and never starts.
+  void Shake(float duration);
 
  protected:
   void OnCreate() override;

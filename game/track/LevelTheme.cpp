@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/ui/Graphic.h"
+#include "game/track/DangerColours.h"
 
 namespace spinward {
 
@@ -104,6 +105,19 @@ std::vector<LevelTheme::MaterialGroup> LoadThemes(const std::string& path, std::
   engine::AssetResult<ThemesFile> file = engine::Assets::Load<ThemesFile>(path);
   if (!file) {
     engine::ReportAssetError(file.Error(), errors);
+    return {};
+  }
+  // The danger language holds whatever the file says: a theme that bends it is bad data like any
+  // other, reported with its field, and the file gives no themes (the materials keep their own
+  // values, which speak the language).
+  std::vector<std::string> problems;
+  for (std::size_t i = 0; i < file->themes.size(); ++i) {
+    const std::string where = path + ".json: field 'themes[" + std::to_string(i) + "]";
+    for (std::string& problem : danger::CheckTheme(file->themes[i], where))
+      problems.push_back(std::move(problem));
+  }
+  if (!problems.empty()) {
+    for (const std::string& problem : problems) engine::ReportAssetError(problem, errors);
     return {};
   }
   return std::move(file->themes);

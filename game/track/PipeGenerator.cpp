@@ -7,7 +7,9 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/system/Application.h"
 #include "game/core/GameManager.h"
+#include "game/player/PlayerController.h"
 #include "game/shop/SkinCatalogue.h"
+#include "game/track/Pipe.h"
 #include "game/track/TrackData.h"
 #include "platform/settings/SettingsKeys.h"
 #include "platform/settings/SettingsStore.h"
@@ -16,6 +18,11 @@ namespace spinward {
 namespace {
 
 const char* kTag = "PipeGenerator: ";
+
+int ClassOf(const TemplatePtr& prefab) {
+  const Pipe* pipe = prefab ? prefab->Root().Get<Pipe>() : nullptr;
+  return pipe ? static_cast<int>(pipe->Type()) : 0;
+}
 
 }  // namespace
 
@@ -88,6 +95,7 @@ void PipeGenerator::OnStart() {
 }
 
 void PipeGenerator::OnUpdate() {
+  (void)BuildsClear();  // notes the run's start on its first frame
   if (engine::Application::IsDeveloperMode() && engine::Input::KeyDown(engine::Key::Space)) GenerateBlock();
 }
 
@@ -114,9 +122,14 @@ void PipeGenerator::GenerateBlock() {
       engine::Log::Error(std::string(kTag) + "'pipePrefabs' is empty; no segment is added");
     } else {
       const int index = engine::Random::Range(0, static_cast<int>(pipePrefabs.size()));
-      const TemplatePtr& prefab = pipePrefabs[static_cast<std::size_t>(index)];
+      const bool clear = BuildsClear();
+      const TemplatePtr& drawn = pipePrefabs[static_cast<std::size_t>(index)];
+      const TemplatePtr& prefab = clear ? NotWider(drawn) : drawn;
       if (prefab) {
+        buildingClear_ = clear;
         engine::SceneObject& pipe = engine::Instantiate(*prefab, &Owner(), lastSpawnPoint, noRotation);
+        buildingClear_ = false;
+        lastClass_ = ClassOf(prefab);
         listOfGeneratedPipes.emplace_back(pipe);
       } else {
         engine::Log::Error(std::string(kTag) + "'pipePrefabs[" + std::to_string(index) + "]' is empty");
@@ -124,6 +137,34 @@ void PipeGenerator::GenerateBlock() {
     }
   }
   lastSpawnPoint.y += static_cast<float>(pipeLength);
+}
+
+bool PipeGenerator::BuildsClear() {
+  if (fairStartSeconds <= 0.0f) return false;
+  auto manager = GameManager::Instance();
+  if (!manager || manager->CurrentGameState() != GameManager::GameState::Game) return !runStarted_;
+  if (!runStarted_) {
+    // Noted at the first look after the run began, at most a frame late: the stretch then ends a
+    // little further up, never closer.
+    runStarted_ = true;
+    const PlayerController* cutter = manager->player.Get();
+    if (!cutter) return false;
+    // The cutter's volume meets a segment's a little before its centre reaches the base.
+    constexpr float kReach = 1.0f;
+    clearUntilY_ = cutter->GetTransform().Position().y + fairStartSeconds * cutter->speed + kReach;
+  }
+  return lastSpawnPoint.y < clearUntilY_;
+}
+
+const TemplatePtr& PipeGenerator::NotWider(const TemplatePtr& drawn) const {
+  if (lastClass_ < 0 || ClassOf(drawn) <= lastClass_) return drawn;
+  const TemplatePtr* narrowest = &drawn;
+  for (const TemplatePtr& prefab : pipePrefabs) {
+    if (!prefab) continue;
+    if (ClassOf(prefab) == lastClass_) return prefab;
+    if (ClassOf(prefab) < ClassOf(*narrowest)) narrowest = &prefab;
+  }
+  return *narrowest;
 }
 
 TemplatePtr PipeGenerator::Prop() const {
@@ -147,7 +188,7 @@ TemplatePtr PipeGenerator::GetObstacle(PropType type, float yPos) {
   auto manager = GameManager::Instance();
   if (!manager) return nullptr;
   const int kind = manager->GetObstacleId();
-  if (kind < 0) return nullptr;
+  if (kind < 0 || buildingClear_) return nullptr;
   const std::vector<TemplatePtr>& array =
       type == PropType::Medium ? mediumObstacles : (type == PropType::Small ? smallObstacles : bigObstacles);
   // Blocks built before the run starts (the first frame, in the menu) take the first entry.

@@ -15,6 +15,13 @@
 // The space key adds a block, but only in developer mode (--dev): every desktop keyboard has that
 // key, and a player could otherwise build track at will.
 //
+// A fair start (when `fairStartSeconds` is above 0, as in the gameplay scene): a run may begin at
+// any moment of the menu, with the pointer held, so the track the menu shows and the first stretch
+// of the run are built clear: a segment built before the run, or whose base lies within that many
+// seconds of climb of where the cutter stood when the run began, carries no obstacle and is never
+// wider than the segment before it (a wider template drawn there gives way to the first template
+// of the previous segment's class, or the narrowest). The draws stay those of the rule above.
+//
 // Bad data never stops a run: a missing configuration or an empty template list is logged with
 // what is missing and the step is skipped (see CheckTrackConfig for the rules checked at load).
 
@@ -80,6 +87,9 @@ class PipeGenerator : public Singleton<PipeGenerator> {
   bool finishSpawned = false;
   engine::vec3 lastSpawnPoint{0.0f};
   std::vector<engine::Ref<engine::SceneObject>> listOfGeneratedPipes;
+  // Seconds of the cutter's climb, from the start of a run, that the track keeps clear (see above);
+  // 0 builds every segment by the plain rule.
+  float fairStartSeconds = 0.0f;
 
   // The configuration rules (CheckTrackConfig) are checked at the first creation of a program run,
   // when the scene's data has just loaded; each broken one is logged as an error. Tests reset this.
@@ -99,6 +109,15 @@ class PipeGenerator : public Singleton<PipeGenerator> {
 
  private:
   void SelectSkin();
+  // Whether the segment about to be built at lastSpawnPoint belongs to the clear stretch.
+  bool BuildsClear();
+  // The template to build when `drawn` came up; in the clear stretch, never wider than the last.
+  const TemplatePtr& NotWider(const TemplatePtr& drawn) const;
+
+  float clearUntilY_ = 0.0f;  // segments based below this height are built clear once the run is on
+  bool runStarted_ = false;
+  bool buildingClear_ = false;  // GetObstacle gives none while set
+  int lastClass_ = -1;          // the size class of the last segment built, -1 before the first
 };
 
 }  // namespace spinward

@@ -101,6 +101,22 @@ void PropLine::Cut() {
     const float g = engine::Random::Range(-1.5f, 1.5f);
     body->SetAngularVelocity(d * explosionForce * g);
   }
+  Invoke("RestThrown", kThrownSeconds);
+}
+
+void PropLine::RestThrown() {
+  // Out of sight by now: out of the simulation and the drawing too. The props stay this line's
+  // until it goes, as before; lending them sooner would let the pool make fewer props, and so move
+  // the shared random draws that lay the track.
+  for (const engine::Ref<engine::Rigidbody>& ref : propsList) {
+    engine::Rigidbody* body = ref.Get();
+    if (body && !body->IsKinematic() && !body->Owner().Get<FlowerEffect>()) body->Owner().SetActive(false);
+  }
+}
+
+engine::Method PropLine::FindMethod(std::string_view name) const {
+  return FindIn(name, {engine::Bind("RestThrown", &PropLine::RestThrown)},
+                engine::Component::FindMethod(name));
 }
 
 void PropLine::RemoveKey() {

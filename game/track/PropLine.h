@@ -2,8 +2,9 @@
 // One cuttable line of a segment: a ring of pooled props around the track axis at the line's
 // height and, on at most one line of the track at a time, the attempt's key. A cut collects the
 // key, counts the line for its segment and throws the props outward (props with a FlowerEffect burst
-// instead). When the segment goes, the line gives its props back to the pool and frees the key
-// slot if its key was never collected.
+// instead); a second after the cut the thrown props, far off screen by then, leave the simulation and
+// the drawing (inactive) until the segment goes. When the segment goes, the line gives its props back to the
+// pool and frees the key slot if its key was never collected.
 //
 // Random draws: GenerateProps draws the ring's turn (only with randomRotate), then per prop three
 // jitters x, y, z (only with randomOffset), after the pool's own draw for a new prop; Cut draws per
@@ -37,14 +38,20 @@ class PropLine : public engine::Component {
   bool withKey = false;  // stays set after the key was collected
   engine::Ref<engine::SceneObject> keyInstace;
 
+  // How long thrown props fly.
+  static constexpr float kThrownSeconds = 1.0f;
+
   void GenerateProps(bool key);
   void Cut();
+
+  engine::Method FindMethod(std::string_view name) const override;
 
  protected:
   void OnDestroy() override;
 
  private:
   void RemoveKey();
+  void RestThrown();
 
   bool keyCollected_ = false;  // a line's key counts once, even if the line were cut again
 };

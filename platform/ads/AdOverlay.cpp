@@ -122,9 +122,12 @@ void AdOverlay::DrawRect(engine::RenderContext& context, const Rect& rect, const
   context.Flush();
 }
 
-void AdOverlay::DrawText(engine::RenderContext& context, const std::string& text, int pixels, const Rect& box,
+void AdOverlay::DrawText(engine::RenderContext& context, std::string_view text, int pixels, const Rect& box,
                          const vec4& color) {
-  engine::TexturePtr& texture = texts_[std::to_string(pixels) + ":" + text];
+  auto found = std::find_if(texts_.begin(), texts_.end(),
+                            [&](const Caption& c) { return c.pixels == pixels && c.text == text; });
+  if (found == texts_.end()) found = texts_.insert(texts_.end(), Caption{pixels, std::string(text), nullptr});
+  engine::TexturePtr& texture = found->texture;
   if (!texture) {
     engine::TextImage image =
         engine::text::Render(text, pixels, static_cast<int>(box.size.x), engine::TextAlign::Center);

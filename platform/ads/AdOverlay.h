@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderSystem.h"
@@ -64,7 +66,7 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   void DrawRect(engine::RenderContext& context, const engine::Rect& rect, const engine::vec4& color,
                 const engine::TexturePtr& texture = nullptr);
   // Text centred in `box`.
-  void DrawText(engine::RenderContext& context, const std::string& text, int pixels, const engine::Rect& box,
+  void DrawText(engine::RenderContext& context, std::string_view text, int pixels, const engine::Rect& box,
                 const engine::vec4& color);
   const engine::Material& MaterialFor(const engine::TexturePtr& texture);
 
@@ -76,7 +78,14 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   bool pressedClose_ = false;
   bool onBanner_ = false;  // the current press started on the banner
   bool holdingPause_ = false;
-  std::map<std::string, engine::TexturePtr> texts_;  // by size and text: a handful of captions
+  // A handful of captions, each drawn once at each size; found by comparing, without building a key
+  // string every frame.
+  struct Caption {
+    int pixels;
+    std::string text;
+    engine::TexturePtr texture;
+  };
+  std::vector<Caption> texts_;
   std::map<const engine::Texture*, engine::MaterialPtr> materials_;
   engine::MaterialPtr plain_;
 };

@@ -40,6 +40,7 @@ struct SimulatedAdNetwork::Core {
   bool stopping = false;
   bool delivering = false;
   bool initialized = false;
+  unsigned long long wakeups = 0;  // times the worker woke from its wait
   unsigned long long nextSerial = 1;
   unsigned long long nextSequence = 0;
   std::mt19937_64 random;
@@ -108,11 +109,14 @@ struct SimulatedAdNetwork::Core {
       if (DeliverNext(lock)) continue;
       auto next = Earliest();
       settled.notify_all();
+      // Asleep until the next event is due (a manual clock's time moves only with Settle, which
+      // wakes the worker when something is due by then), or until new work is scheduled.
       if (next == scheduled.end() || clock->Manual()) {
         wake.wait(lock);
       } else {
         wake.wait_for(lock, next->due - clock->Now());
       }
+      ++wakeups;
     }
   }
 };
@@ -363,8 +367,16 @@ void SimulatedAdNetwork::Settle() {
     }
     return;
   }
+  // Nothing due and nothing on its way: the worker sleeps on, and a frame without an advert event
+  // costs no thread a wake-up.
+  if (core_->stopping || (!core_->delivering && !core_->AnyDue())) return;
   core_->wake.notify_all();
   core_->settled.wait(lock, [this] { return core_->stopping || (!core_->delivering && !core_->AnyDue()); });
+}
+
+unsigned long long SimulatedAdNetwork::WorkerWakeups() const {
+  std::lock_guard lock(core_->mutex);
+  return core_->wakeups;
 }
 
 const SimulationSettings& SimulatedAdNetwork::Settings() const {

@@ -72,9 +72,12 @@ class SimulatedAdNetwork : public AdNetwork {
   AdScreen Screen() const;
   void CloseFullScreen();
 
-  // Wakes the worker and returns once every event due by the clock's time has been delivered
-  // (without a worker: delivers them on this thread, in the same order).
+  // Returns once every event due by the clock's time has been delivered, waking the worker only
+  // when one is due (or being delivered); without a worker, delivers them on this thread, in the
+  // same order.
   void Settle();
+  // How often the worker thread has woken so far (for the tests and benchmarks of its sleep).
+  unsigned long long WorkerWakeups() const;
   const SimulationSettings& Settings() const;
 
   struct Core;

@@ -22,6 +22,9 @@ inline constexpr std::string_view kKeyAmount = "key_amount";  // int, 0: may exc
 // The two switches of the settings screen: 1 is on, any other value is off.
 inline constexpr std::string_view kSoundSwitch = "sound_switch";      // int, 1
 inline constexpr std::string_view kVibrateSwitch = "vibrate_switch";  // int, 1
+// Reduced motion, the third switch: 1 turns the camera's shake and the finish's slow-down off; any
+// other value leaves them on. Unlike the two above it is off until the player turns it on.
+inline constexpr std::string_view kReducedMotion = "reduced_motion";  // int, 0
 // Selected skins by entry name. The shop's first build reads them with the first listed entry of its
 // folder as the default instead; "pipe_0_random" / "ring_0_random" ask for a random owned skin.
 inline constexpr std::string_view kSkinSelected = "skin_selected";  // string, "pipe_1"
@@ -53,7 +56,7 @@ struct KeyInfo {
 };
 
 // The fixed keys (the per-skin unlocked flags are built with UnlockedKey).
-inline constexpr std::array<KeyInfo, 13> kAll = {{
+inline constexpr std::array<KeyInfo, 14> kAll = {{
     {kScore, KeyType::Integer, 0, {}},
     {kLevel, KeyType::Integer, 1, {}},
     {kCoins, KeyType::Integer, 0, {}},
@@ -62,6 +65,7 @@ inline constexpr std::array<KeyInfo, 13> kAll = {{
     {kKeyAmount, KeyType::Integer, 0, {}},
     {kSoundSwitch, KeyType::Integer, 1, {}},
     {kVibrateSwitch, KeyType::Integer, 1, {}},
+    {kReducedMotion, KeyType::Integer, 0, {}},
     {kSkinSelected, KeyType::String, 0, "pipe_1"},
     {kRingSelected, KeyType::String, 0, "ring_1"},
     {kHintWiderPipe, KeyType::Integer, 0, {}},

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings/SettingsStore.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -24,10 +25,10 @@ struct Outcome {
   std::string errors;              // standard error
 };
 
-Outcome Spinward(const std::string& args, const TempDir& dir) {
+Outcome Spinward(const std::string& args, const TempDir& dir, const std::string& wrapper = "") {
   const std::filesystem::path errors = dir / "stderr.txt";
-  const std::string command = "SDL_AUDIODRIVER=dummy " + std::string(SPINWARD_BINARY) + " --assets " +
-                              SPINWARD_ASSETS_DIR + " " + args + " 2>" + errors.string();
+  const std::string command = "SDL_AUDIODRIVER=dummy " + wrapper + std::string(SPINWARD_BINARY) +
+                              " --assets " + SPINWARD_ASSETS_DIR + " " + args + " 2>" + errors.string();
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 512> buffer{};
@@ -121,6 +122,24 @@ TEST(Replay, BadFilesStopTheRunBeforeAnythingIsSaved) {
   }
 }
 
+// A bot run recorded once (seed 7, four attempts won from level 1) and what it left in the saved
+// settings then. Changes to how the simulation is run (bodies that sleep, props that leave it
+// sooner, thrown props that pass through each other) must play the same input to the same game;
+// the state hash may move with them, as it sums the placement of every object on screen. A change
+// to the game's rules or tracks is another game: record the run again and update the table.
+TEST(Replay, ARecordedRunStillEndsWithWhatItSavedWhenItWasRecorded) {
+  TempDir data;
+  Outcome replay = Spinward("--headless --seed 7 --replay " + std::string(SPINWARD_TESTS_DIR) +
+                                "/e2e/recordings/seed7-four-attempts.txt --data-dir " + data.Path().string(),
+                            data);
+  ASSERT_EQ(replay.exitCode, 0) << replay.errors;
+  platform::SettingsStore saved(data.Path());
+  const std::pair<const char*, int> expected[] = {
+      {"level", 5}, {"score", 299}, {"bestScore", 299}, {"coins", 198}, {"key_amount", 1},
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ(saved.GetInt(key, -1), value) << key;
+}
+
 TEST(Replay, AReplayStopsWhereItsRecordingStopped) {
   TempDir dir;
   dir.Write("short.txt", "3 press\n9 release\n40 end\n");
@@ -136,6 +155,26 @@ TEST(Replay, AReplayStopsWhereItsRecordingStopped) {
   for (const auto& entry : std::filesystem::directory_iterator(dir / "out"))
     files.insert(entry.path().filename());
   EXPECT_EQ(files, std::set<std::string>{"again.txt"});
+}
+
+}  // namespace
+
+namespace {
+
+// A recording cut short (the program killed before its end line) plays to its last line and
+// stops there, so a headless replay never runs on for ever. Bounded by `timeout`: a replay that
+// never stops fails instead of holding the suite.
+TEST(Replay, AFileWithoutAnEndLineStopsWhereItsInputEnds) {
+  TempDir dir;
+  const std::filesystem::path cut = dir.Write("cut.txt", "10 press\n40 release\n300 press\n");
+  const std::filesystem::path empty = dir.Write("empty.txt", "# nothing recorded\n");
+  for (const std::filesystem::path& file : {cut, empty}) {
+    SCOPED_TRACE(file.filename().string());
+    // timeout(1) ends a run that never stops with 124.
+    Outcome run = Spinward("--headless --replay " + file.string() + " --hash", dir, "timeout 120 ");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    Hash(run);
+  }
 }
 
 }  // namespace

@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UiRect.h"
 
 namespace {
 
@@ -101,7 +109,7 @@ TEST(Events, CallInSubscriptionOrderAndTolerateChangesDuringInvoke) {
   engine::Event::Id second = 0;
   event.Subscribe([&] {
     calls += "a";
-    event.Unsubscribe(second);            // removed during the call: skipped
+    event.Unsubscribe(second);               // removed during the call: skipped
     event.Subscribe([&] { calls += "n"; });  // added during the call: next time
   });
   second = event.Subscribe([&] { calls += "b"; });
@@ -151,11 +159,11 @@ TEST(EulerAngles, ApplyZThenXThenYAboutWorldAxes) {
     vec3 expected;  // worked out by hand with Ry * Rx * Rz
   };
   const Case cases[] = {
-      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},    // forward turns to the right about y
-      {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // pitching 90 points forward down
-      {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},    // rolling 90 lifts right to up
-      {{90, 90, 0}, {0, 1, 0}, {1, 0, 0}},   // up -> forward (x) -> right (y)
-      {{90, 0, 90}, {1, 0, 0}, {0, 0, 1}},   // right -> up (z first) -> forward (x)
+      {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},   // forward turns to the right about y
+      {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // pitching 90 points forward down
+      {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},   // rolling 90 lifts right to up
+      {{90, 90, 0}, {0, 1, 0}, {1, 0, 0}},  // up -> forward (x) -> right (y)
+      {{90, 0, 90}, {1, 0, 0}, {0, 0, 1}},  // right -> up (z first) -> forward (x)
       {{0, 180, 0}, {1, 0, 0}, {-1, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -175,9 +183,120 @@ TEST(EulerAngles, ReadBackInZeroTo360AndGiveTheSameRotation) {
       EXPECT_LT(back[i], 360.0f);
     }
     for (vec3 probe : {vec3(1, 0, 0), vec3(0, 1, 0), vec3(0, 0, 1)}) {
-      EXPECT_NEAR(glm::distance(engine::EulerToQuat(back) * probe, engine::EulerToQuat(a) * probe), 0.0f, 1e-4f);
+      EXPECT_NEAR(glm::distance(engine::EulerToQuat(back) * probe, engine::EulerToQuat(a) * probe), 0.0f,
+                  1e-4f);
     }
   }
+}
+
+// Kinds with a bit are found by it: the base kind and everything derived from it, on an object and
+// on its copy; a derived class asked for by name is still matched exactly.
+TEST(FindByKind, BaseKindsByTheirBitDerivedOnesExactly) {
+  Runtime runtime;
+  runtime.StartScene([](Scene&) {});
+  engine::Template made("Control");
+  made.Root().Add<engine::Image>();
+  made.Root().Add<engine::Toggle>();
+  SceneObject& copy = engine::Instantiate(made, nullptr);
+  for (const SceneObject* object : {&made.Root(), &copy}) {
+    SCOPED_TRACE(object == &copy ? "the copy" : "the template");
+    const engine::Image* image = object->Get<engine::Image>();
+    const engine::Toggle* toggle = object->Get<engine::Toggle>();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(object->Get<engine::Graphic>(), static_cast<const engine::Graphic*>(image));
+    EXPECT_EQ(object->Get<engine::Selectable>(), static_cast<const engine::Selectable*>(toggle));
+    EXPECT_EQ(object->Get<engine::Button>(), nullptr) << "a toggle is a selectable, not a button";
+    EXPECT_EQ(object->Get<engine::Label>(), nullptr) << "an image is a graphic, not a label";
+    EXPECT_EQ(object->Get<engine::UiRect>(), nullptr);
+    EXPECT_EQ(object->GetAll<engine::Graphic>().size(), 1u);
+  }
+}
+
+// World matrices are kept between frames: every change that moves an object must reach the kept
+// matrix of the object and of everything below it, however deep.
+TEST(WorldMatrices, FollowEveryChangeAboveThemOnceReadBefore) {
+  Runtime runtime;
+  SceneObject *segment = nullptr, *line = nullptr, *ring = nullptr, *prop = nullptr, *other = nullptr;
+  runtime.StartScene([&](Scene& s) {
+    segment = &s.Create("Segment");
+    line = &segment->AddChild("Line");
+    ring = &line->AddChild("Ring");
+    prop = &ring->AddChild("Prop");
+    other = &s.Create("Other");
+  });
+  prop->transform.SetLocalPosition(vec3(0, 0, 1));
+  other->transform.SetLocalPosition(vec3(5, 0, 0));
+  // The product of the chain's local matrices, worked out afresh.
+  auto expected = [](const SceneObject& object) {
+    glm::mat4 m(1.0f);
+    for (const SceneObject* at = &object; at; at = at->Parent()) {
+      const engine::Transform& t = at->transform;
+      m = glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+          glm::scale(glm::mat4(1.0f), t.LocalScale()) * m;
+    }
+    return m;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"the root moves", [&] { segment->transform.SetLocalPosition(vec3(0, 3, 0)); }},
+      {"a middle object turns", [&] { line->transform.SetLocalEulerAngles(vec3(0, 90, 0)); }},
+      {"a parent scales", [&] { ring->transform.SetLocalScale(vec3(2.0f)); }},
+      {"the object itself moves in world space", [&] { prop->transform.SetPosition(vec3(1, 1, 1)); }},
+      {"the ring moves to another parent, placement kept", [&] { ring->SetParent(other); }},
+      {"the ring moves back, local placement kept", [&] { ring->SetParent(line, false); }},
+      {"the new root turns", [&] { segment->transform.RotateWorld(vec3(0, 0, 45)); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    for (SceneObject* o : {segment, line, ring, prop, other}) (void)o->transform.LocalToWorld();
+    change.apply();
+    for (SceneObject* o : {segment, line, ring, prop, other}) {
+      const glm::mat4 kept = o->transform.LocalToWorld();
+      const glm::mat4 fresh = expected(*o);
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(glm::distance(kept[c], fresh[c]), 0.0f, 1e-5f) << o->Name();
+    }
+  }
+}
+
+// The frame that asks for a background load is drawn (and shown by the driver) before the scene
+// is built: the build comes first in the next frame, before its input.
+class AsksForGamePlay : public engine::Component {
+  ENGINE_COMPONENT(AsksForGamePlay)
+ public:
+  std::shared_ptr<engine::AsyncSceneLoad> load;
+
+ protected:
+  void OnStart() override {
+    load = Runtime::Current().LoadSceneAsync("GamePlay");
+    load->SetActivationAllowed(false);
+  }
+};
+
+TEST(AsyncSceneLoad, IsBuiltAfterTheFrameThatAskedForIt) {
+  std::vector<std::string> order;
+  struct Frames : engine::FrameSystem {
+    std::vector<std::string>* order = nullptr;
+    void BeginFrame() override { order->push_back("input"); }
+    void Render() override { order->push_back("render"); }
+  } frames;
+  frames.order = &order;
+  Runtime runtime;
+  runtime.AddSystem(frames);
+  runtime.RegisterScene(0, "Boot", [](Scene& s) { s.Create("Loading").Add<AsksForGamePlay>(); });
+  runtime.RegisterScene(1, "GamePlay", [&](Scene&) { order.push_back("build"); });
+  ASSERT_TRUE(runtime.StartScene(0));
+  runtime.Step(1.0f / 60);
+  const auto& load = engine::FindObject("Loading")->Get<AsksForGamePlay>()->load;
+  ASSERT_NE(load, nullptr);
+  EXPECT_FLOAT_EQ(load->Progress(), 0.0f);
+  runtime.Step(1.0f / 60);
+  EXPECT_FLOAT_EQ(load->Progress(), 0.9f);
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "render", "build", "input", "render"}));
+  runtime.RemoveSystem(frames);
 }
 
 TEST(AsyncSceneLoad, ReportsNinetyPercentAndWaitsAtTheClosedGate) {

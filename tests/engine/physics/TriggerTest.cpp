@@ -77,6 +77,41 @@ TEST_F(TriggerContacts, ReactivatedOverlapIsANewContact) {
   }
 }
 
+// What stands still sleeps (standing props and their volumes, static volumes): a step works only
+// on what moves. The moving cutter still meets every sleeper, and moving a sleeper wakes it.
+TEST_F(TriggerContacts, StandingBodiesAndVolumesSleepYetTheMovingCutterMeetsThem) {
+  std::vector<Rigidbody*> props;
+  for (int i = 0; i < 20; ++i) {
+    SceneObject& prop = Make("Prop" + std::to_string(i), vec3(0, static_cast<float>(i), 0));
+    props.push_back(&Kinematic(prop));
+    prop.Add<BoxCollider>(vec3(0.5f, 0.5f, 0.5f), true);
+  }
+  SceneObject& pipe = Make("Pipe", vec3(5, 10, 0));
+  pipe.Add<BoxCollider>(vec3(2, 20, 2), true);
+  Steps(2);
+  EXPECT_EQ(world.AwakeCount(), 0u);
+
+  SceneObject& cutter = Make("Cutter", vec3(0, -2, 0));
+  auto& body = Kinematic(cutter);
+  cutter.Add<BoxCollider>(vec3(1, 1, 1));
+  for (int i = 0; i < 120; ++i) {  // 10 units a second up through the props
+    body.MovePosition(body.Position() + vec3(0, 10 * physics_test::kStep, 0));
+    Steps(1);
+    ASSERT_LE(world.AwakeCount(), 1u) << "only the cutter is awake, step " << i;
+  }
+  int met = 0;
+  for (const std::string& contact : contacts) met += contact.rfind("Prop", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(met, 20) << "every prop's volume reported the cutter";
+
+  // A sleeping prop moved into the sleeping pipe wakes and reports it.
+  contacts.clear();
+  props[3]->Owner().transform.SetPosition(vec3(5, 10, 0));
+  Steps(1);
+  EXPECT_EQ(contacts, (Contacts{"Prop3<-Pipe", "Pipe<-Prop3"}));
+  Steps(1);
+  EXPECT_EQ(world.AwakeCount(), 0u);
+}
+
 TEST_F(TriggerContacts, ChildColliderContactsGoToItsObjectAndItsBodysObject) {
   SceneObject& props = Make("Props", vec3(0, 3, 0));
   props.Add<BoxCollider>(vec3(4, 1, 4), true);

@@ -2,6 +2,7 @@
 // clipping to a scroll list's view, sprites made by code and loaded from PNG.
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -167,6 +168,52 @@ TEST_F(UiPixels, SpritesAreSharedAndPngFilesLoad) {
 
   EXPECT_EQ(engine::sprites::Load("/nonexistent/coin.png"), engine::sprites::Missing());
   EXPECT_TRUE(log_.Contains("/nonexistent/coin.png", engine::LogLevel::Error));
+}
+
+// Shapes skip the samples of pixels that lie clearly inside or outside; every pixel must still come
+// out as sixteen samples a pixel give it. Alpha is the share of samples inside.
+TEST(SpriteShapes, EdgesAndInsidesMatchSixteenSamplesAPixel) {
+  struct Case {
+    const char* what;
+    int width, height;
+    engine::SpritePtr sprite;
+    std::function<bool(vec2)> inside;
+  };
+  auto roundedBox = [](float w, float h, float r) {
+    return [=](vec2 p) { return glm::length(p - glm::clamp(p, vec2(r), vec2(w, h) - r)) <= r; };
+  };
+  const Case cases[] = {
+      {"a wide panel", 300, 90, engine::sprites::RoundedRect(300, 90, 24.0f, vec4(1, 1, 1, 0.8f)),
+       roundedBox(300, 90, 24)},
+      {"a pill (radius past half the height)", 120, 40, engine::sprites::RoundedRect(120, 40, 60.0f, vec4(1)),
+       roundedBox(120, 40, 20)},
+      {"a square corner", 33, 17, engine::sprites::RoundedRect(33, 17, 0.0f, vec4(1)), roundedBox(33, 17, 0)},
+      {"a circle", 77, 77, engine::sprites::Circle(77, vec4(1)),
+       [](vec2 p) { return glm::length(p - vec2(38.5f)) <= 38.5f; }},
+      {"a ring", 64, 64, engine::sprites::Ring(64, 5.5f, vec4(1)), [](vec2 p) {
+         const float d = glm::length(p - vec2(32.0f));
+         return d <= 32.0f && d >= 32.0f - 5.5f;
+       }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t>& pixels = c.sprite->GetTexture()->Pixels();
+    const float alpha = c.sprite == cases[0].sprite ? 0.8f : 1.0f;
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        int hits = 0;
+        for (int sy = 0; sy < 4; ++sy) {
+          for (int sx = 0; sx < 4; ++sx) {
+            hits += c.inside(vec2(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4.0f,
+                                  static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4.0f));
+          }
+        }
+        const long expected = hits == 0 ? 0 : std::lround(alpha * static_cast<float>(hits) / 16.0f * 255.0f);
+        if (pixels[static_cast<std::size_t>(y * c.width + x) * 4 + 3] != expected) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace

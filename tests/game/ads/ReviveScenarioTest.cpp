@@ -1,6 +1,7 @@
 // The shipped game with the simulated network and its overlay: a run lost, the game-over screen's
 // revive offer taken, the video watched to the end on its overlay (the game held meanwhile), closed
-// through its own control, and the cutter back on the track.
+// through its own control, and the cutter back on the track. And the interstitial of a third game
+// over, which comes only once the end of the run has been shown.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Label.h"
 #include "game/ads/ServicesManager.h"
+#include "game/screens/RunEnding.h"
 #include "game/screens/UIManager.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/SimulatedAdNetwork.h"
@@ -78,6 +80,7 @@ TEST(ReviveScenario, ALostRunIsRevivedByAVideoWatchedToTheEndOnItsOverlay) {
   ASSERT_TRUE(a.run.RunUntil([&] { return a.run.State() == GameState::GameOver; }, 4000));
   engine::Input::Inject(engine::InputEvent::ReleaseAt({270.0f, 700.0f}));
   a.run.Frames(1);
+  a.run.AfterTheEnding();
   spinward::PlayerController* player = a.run.Player();
   ASSERT_TRUE(player->IsBroken());
 
@@ -116,6 +119,34 @@ TEST(ReviveScenario, ALostRunIsRevivedByAVideoWatchedToTheEndOnItsOverlay) {
   EXPECT_NE(log.find("看视频复活"), std::string::npos) << log;
   EXPECT_EQ(log.find("视频广告未加载！"), std::string::npos) << "the tap under the video reached no control";
   EXPECT_EQ(a.run.Errors(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReviveScenario, TheThirdGameOversInterstitialWaitsForTheEndOfTheRunsMoment) {
+  AdvertisedRun a;
+  spinward::GameManager::playTimes = 2;  // the next game over is the third: an interstitial is due
+  a.run.Boot(/*withAds=*/false);
+  ASSERT_TRUE(a.run.RunUntil([] { return spinward::ServicesManager::Instance()->IsInsertAdLoading(); }, 5));
+  a.After(1.0);  // loaded
+  ASSERT_FALSE(spinward::ServicesManager::Instance()->IsInsertAdLoading());
+
+  a.run.Press("Start Button");
+  engine::Input::Inject(engine::InputEvent::PressAt({270.0f, 700.0f}));
+  ASSERT_TRUE(a.run.RunUntil([&] { return a.run.State() == GameState::GameOver; }, 4000));
+  engine::Input::Inject(engine::InputEvent::ReleaseAt({270.0f, 700.0f}));
+  EXPECT_EQ(spinward::GameManager::playTimes, 3);
+  int held = 0;
+  while (spinward::RunEnding::Holding() && held < 100) {
+    a.After(0.0);
+    EXPECT_FALSE(a.overlay.Captures()) << "frame " << held << ": no advert over the break";
+    EXPECT_FALSE(a.overlay.Shown().banner) << "frame " << held;
+    ++held;
+  }
+  a.After(0.0);
+  EXPECT_TRUE(a.overlay.Captures()) << "the interstitial, once the moment is over";
 }
 
 }  // namespace

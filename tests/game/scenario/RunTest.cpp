@@ -101,6 +101,12 @@ TEST(Run, ACutScoresTheBonusThrowsTheRingAndCountsTheLine) {
   }
   // The next line is still intact.
   EXPECT_TRUE(TrackWorld::Lines(*first)[1]->propsList[0]->IsKinematic());
+  // About a second after the cut the thrown props leave the simulation, still the line's.
+  const std::size_t bodies = world.physics.BodyCount();
+  world.Frame(static_cast<int>(harness::PropLine::kThrownSeconds / harness::kStep));
+  ASSERT_EQ(line->propsList.size(), static_cast<std::size_t>(harness::kPropsPerRing));
+  for (const auto& body : line->propsList) EXPECT_FALSE(body->Owner().ActiveSelf());
+  EXPECT_EQ(world.physics.BodyCount(), bodies - harness::kPropsPerRing);
 }
 
 TEST(Run, AFullyCutPipeRaisesTheBonusAndAMissedOneResetsIt) {

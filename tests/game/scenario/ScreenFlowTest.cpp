@@ -40,6 +40,7 @@ void HoldUntilBroken(ScreenRun& run) {
       << "held all the way, the cutter breaks at an obstacle or a wider pipe";
   engine::Input::Inject(engine::InputEvent::ReleaseAt({270.0f, 700.0f}));
   run.Frames(1);
+  run.AfterTheEnding();
 }
 
 TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndTheNextRun) {
@@ -64,9 +65,11 @@ TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndT
   EXPECT_EQ(manager->Reward(), 10);
 
   const int before = manager->Coins();
+  EXPECT_EQ(Store().GetInt("coins", -1), before) << "the run's coins, stored with its end";
   run.Press("Open");
   ASSERT_TRUE(run.RunUntil([&] { return run.Shows("Collect"); }, 300)) << "the box opens after its video";
   EXPECT_EQ(run.ads->videos, (std::vector<VIDEO_PLACE>{VIDEO_PLACE::BOX}));
+  EXPECT_EQ(Store().GetInt("coins", -1), manager->Coins()) << "the prize shown is stored";
   run.Press("Collect");
   ASSERT_TRUE(run.Shows("Result"));
   EXPECT_FALSE(run.Shows("Prop Box"));
@@ -131,6 +134,7 @@ TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndT
 TEST(ScreenFlow, ALossOffersTheReviveThenASecondLossEndsWithTheSkinBoughtFromTheOffer) {
   ScreenRun run;
   Store().SetInt("coins", 100);  // exactly the price of the cheapest locked skin (pipe_2)
+  Store().SetInt("level", 14);   // long enough that a held run meets a wider pipe before the finish
   run.Boot();
   run.Press("Start Button");
   HoldUntilBroken(run);

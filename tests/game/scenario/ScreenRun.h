@@ -28,6 +28,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/RewardItem.h"
+#include "game/screens/RunEnding.h"
 #include "game/screens/UIGameOver.h"
 #include "game/shop/ShopItem.h"
 #include "game/track/Pipe.h"
@@ -200,6 +201,11 @@ struct ScreenRun {
   }
 
   GameState State() const { return Manager()->CurrentGameState(); }
+
+  // Lets the end of a run play out (the game-over screen waits for it).
+  void AfterTheEnding() {
+    ASSERT_TRUE(RunUntil([] { return !spinward::RunEnding::Holding(); }, 200)) << "the run's end never ended";
+  }
 };
 
 }  // namespace scenario

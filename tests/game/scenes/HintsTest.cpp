@@ -28,6 +28,7 @@ struct HintCase {
   bool hold;        // the player holds from the start
   const char* key;  // the hint's stored flag
   std::string_view text;
+  std::uint64_t seed = 5;  // a track that brings this danger before any other
 };
 
 struct Seen {
@@ -38,12 +39,15 @@ struct Seen {
 };
 
 // Starts a run at `level` with the flag stored or not, holds (or not), and plays until the cutter
-// breaks or 1500 frames pass; lets go once a "Let go!" hint shows, as a player told so would.
+// breaks or 1500 frames pass; lets go once a hint saying "let go" shows, as a player told so would.
 Seen Play(const HintCase& c, bool alreadyShown) {
-  GameRun run(5, [&](engine::Runtime&) {
+  GameRun run(c.seed, [&](engine::Runtime&) {
     platform::SettingsStore& store = platform::SettingsStore::Instance();
     store.SetInt("level", c.level);
-    if (alreadyShown) store.SetInt(c.key, 1);
+    // A player who has met the other dangers already: each hint is seen on its own.
+    for (const char* key : {"hint_wider_pipe", "hint_obstacle", "hint_inverse_obstacle"}) {
+      if (alreadyShown || std::string_view(key) != c.key) store.SetInt(key, 1);
+    }
   });
   run.Frames(2);
   engine::SceneObject* start = run.runtime.Find("Start Button");
@@ -66,7 +70,7 @@ Seen Play(const HintCase& c, bool alreadyShown) {
         seen.text = std::string(hints->Showing());
         EXPECT_EQ(platform::SettingsStore::Instance().GetInt(c.key, 0), 1) << "remembered as it shows";
       }
-      if (held && hints->Showing() == TutorialHints::kLetGo) {
+      if (held && hints->Showing() != TutorialHints::kHoldThrough) {
         engine::Input::Inject(engine::InputEvent::Release());
         held = false;
       }
@@ -81,8 +85,9 @@ Seen Play(const HintCase& c, bool alreadyShown) {
 
 TEST(TutorialHints, EachShowsTheFirstTimeItsDangerComesAndNeverOnceRemembered) {
   const HintCase cases[] = {
-      {"a wider pipe while cutting, on the first level", 1, true, "hint_wider_pipe", TutorialHints::kLetGo},
-      {"a solid obstacle while cutting", 2, true, "hint_obstacle", TutorialHints::kLetGo},
+      {"a wider pipe while cutting, on the first level", 1, true, "hint_wider_pipe",
+       TutorialHints::kWiderPipe},
+      {"a solid obstacle while cutting", 2, true, "hint_obstacle", TutorialHints::kLetGo, 7},
       {"an inverse obstacle", 5, false, "hint_inverse_obstacle", TutorialHints::kHoldThrough},
   };
   for (const HintCase& c : cases) {
@@ -158,10 +163,12 @@ TEST(TutorialHints, WithDangersOfBothKindsInViewTheNearerOnesHintShowsFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QuietRun quiet(6);  // solid obstacles on the first segments
+    QuietRun quiet(6);
     engine::Input::Inject(engine::InputEvent::Press());
     quiet.run.Frames(5);
     ASSERT_TRUE(quiet.run.Player()->IsCutting());  // so that a solid obstacle is a danger too
+    // The run's first stretch is clear: the solid obstacle is placed too.
+    ASSERT_NO_FATAL_FAILURE(quiet.PlaceDanger("Obstacle", 6.0f));
     const float solid = quiet.NearestSolid();
     ASSERT_GT(solid, 1.0f);
     ASSERT_LT(solid, 20.0f);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Label.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/PauseLayer.h"
@@ -58,11 +59,27 @@ TEST(Pause, TheGameStandsStillUntilThePressThatResumesWhichTheGameNeverSees) {
     const engine::vec2 at = c.atCorner ? engine::vec2(3.0f) : spinward::ui::PressPoint(*PausedPanel(run));
     engine::Input::Inject(engine::InputEvent::PressAt(at));
     run.Frames(2);
-    EXPECT_FALSE(PauseLayer::IsPaused());
     EXPECT_FALSE(PausedPanel(run)->ActiveInHierarchy());
-    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_EQ(run.Manager()->CurrentGameState(), state);
     EXPECT_FALSE(run.Player()->IsCutting()) << "the resume press is not a game press";
+    if (c.inRun) {
+      // A run counts in first, still standing; the numbers go down in real time.
+      EXPECT_TRUE(PauseLayer::IsCounting());
+      EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+      std::vector<std::string> shown;
+      const int countFrames = static_cast<int>(PauseLayer::kCount * PauseLayer::kCountSeconds * 60.0f) + 2;
+      for (int frame = 0; frame < countFrames && PauseLayer::IsCounting(); ++frame) {
+        const std::string number = run.Find("Count In")->FindChild("Number")->Get<engine::Label>()->text;
+        if (shown.empty() || shown.back() != number) shown.push_back(number);
+        EXPECT_EQ(run.Player()->Owner().transform.Position().y, y) << "still while counting";
+        run.Frames(1);
+      }
+      EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
+      EXPECT_FALSE(run.Player()->IsCutting()) << "held through the count, the resume press is still no cut";
+    }
+    EXPECT_FALSE(PauseLayer::IsPaused());
+    EXPECT_FALSE(run.Shows("Count In"));
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     run.Frames(5);
     EXPECT_GT(run.Player()->Owner().transform.Position().y, y) << "the game goes on";
     engine::Input::Inject(engine::InputEvent::ReleaseAt(at));
@@ -74,6 +91,43 @@ TEST(Pause, TheGameStandsStillUntilThePressThatResumesWhichTheGameNeverSees) {
       EXPECT_TRUE(run.Player()->IsCutting() || run.Player()->IsBroken()) << "the next press is the game's";
     }
   }
+}
+
+TEST(Pause, APressDuringTheCountInIsTheRunsAndAPauseDuringItShowsTheLayerAgain) {
+  ScreenRun run;
+  run.Boot();
+  run.Press("Start Button");
+  run.Frames(5);
+  ASSERT_EQ(run.Manager()->CurrentGameState(), GameState::Game);
+  const engine::vec2 middle = spinward::ui::PressPoint(*PausedPanel(run));
+  PauseLayer::Pause();
+  run.Frames(2);
+  engine::Input::Inject(engine::InputEvent::PressAt(middle));
+  run.Frames(1);
+  engine::Input::Inject(engine::InputEvent::ReleaseAt(middle));
+  run.Frames(5);
+  ASSERT_TRUE(PauseLayer::IsCounting());
+
+  // Another focus loss: back to the layer, and its press counts in again from 3.
+  PauseLayer::Pause();
+  run.Frames(1);
+  EXPECT_FALSE(PauseLayer::IsCounting());
+  EXPECT_TRUE(PausedPanel(run)->ActiveInHierarchy());
+  engine::Input::Inject(engine::InputEvent::PressAt(middle));
+  run.Frames(1);
+  engine::Input::Inject(engine::InputEvent::ReleaseAt(middle));
+  run.Frames(1);
+  ASSERT_TRUE(PauseLayer::IsCounting());
+  EXPECT_EQ(run.Find("Count In")->FindChild("Number")->Get<engine::Label>()->text, "3");
+
+  // A new press during the count is the player's hold: the cutter cuts when it moves again.
+  engine::Input::Inject(engine::InputEvent::PressAt(middle));
+  run.Frames(1);
+  ASSERT_TRUE(run.RunUntil([] { return !PauseLayer::IsPaused(); }, 200));
+  run.Frames(1);
+  EXPECT_TRUE(run.Player()->IsCutting() || run.Player()->IsBroken());
+  engine::Input::Inject(engine::InputEvent::ReleaseAt(middle));
+  run.Frames(1);
 }
 
 // The edges of a pause: it must never leave the game frozen with no "Paused" layer to press, nor
@@ -97,6 +151,9 @@ class PauseEdges : public ::testing::Test {
     run.Frames(2);
   }
   void ExpectRunning() {
+    // A run counts in before it moves again.
+    run.RunUntil([] { return !PauseLayer::IsPaused(); },
+                 static_cast<int>(PauseLayer::kCount * PauseLayer::kCountSeconds * 60.0f) + 5);
     EXPECT_FALSE(PauseLayer::IsPaused());
     EXPECT_FALSE(PausedPanel(run)->ActiveInHierarchy());
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);

@@ -14,6 +14,7 @@
 #include "game/scenes/RunJuice.h"
 #include "game/scenes/UiKit.h"
 #include "game/track/CameraShake.h"
+#include "platform/settings/SettingsStore.h"
 #include "tests/game/scenario/ScreenRun.h"
 
 namespace {
@@ -39,6 +40,8 @@ void StartHeld(scenario::ScreenRun& run) {
 
 TEST(RunJuice, EveryCutPopsThePointsItScoredAndABreakFlashes) {
   scenario::ScreenRun run;
+  // A long level: held all the way, the cutter meets a wider pipe before the finish.
+  platform::SettingsStore::Instance().SetInt("level", 14);
   run.Boot(/*withAds=*/false);
   RunJuice* juice = JuiceOf(run);
   ASSERT_NE(juice, nullptr);

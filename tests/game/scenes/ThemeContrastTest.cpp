@@ -12,6 +12,7 @@
 #include "engine/assets/Assets.h"
 #include "game/scenes/GameScreens.h"
 #include "game/scenes/Templates.h"
+#include "game/track/DangerColours.h"
 #include "game/track/LevelTheme.h"
 
 namespace {
@@ -118,9 +119,76 @@ TEST(ThemeContrast, TheDangerMarksReadOnTheTrackWithoutColour) {
   // The wider pipe's stripes alternate light and dark, and the dark ones stand off the pipe.
   EXPECT_GE(Contrast(Hex(spinward::kWarningColour), Hex(spinward::kWarningDarkColour)), 7.0f);
   EXPECT_GE(Contrast(Hex(spinward::kWarningDarkColour), kPipe), 7.0f);
-  // The inverse obstacle's light dashes stand off its coloured ones in every theme.
-  for (const LevelTheme::MaterialGroup& theme : ShippedThemes()) {
-    EXPECT_GE(Contrast(Hex(spinward::kGlowColour), SeenSide(theme.obstacle)), 3.0f);
+  // The inverse obstacle's white dashes stand off its dark ones.
+  EXPECT_GE(Contrast(Hex(spinward::kGlowColour), Hex(spinward::kWarningDarkColour)), 7.0f);
+}
+
+namespace danger = spinward::danger;
+
+// One row per danger colour against every theme's props and cutter, as a player with normal
+// vision, red-green (protan, deutan) or blue-yellow (tritan) colour blindness sees them; and the
+// hazards among themselves, so that each kind is told from the others by colour too.
+TEST(ThemeContrast, NothingOnTheTrackPassesForADangerInAnyVision) {
+  const std::vector<LevelTheme::MaterialGroup> themes = ShippedThemes();
+  for (const danger::Hazard& hazard : danger::Hazards()) {
+    for (danger::Vision vision : danger::kVisions) {
+      SCOPED_TRACE(std::string(hazard.name) + ", " + std::string(danger::Name(vision)) + " vision");
+      const vec3 seenHazard = danger::Simulate(hazard.seen, vision);
+      for (std::size_t i = 0; i < themes.size(); ++i) {
+        EXPECT_EQ(danger::Seen(themes[i].obstacle), danger::Hazards()[0].seen) << "theme " << i;
+        const struct {
+          const char* what;
+          vec3 seen;
+        } rows[] = {{"props", danger::Seen(themes[i].prop)}, {"cutter", danger::Seen(themes[i].player)}};
+        for (const auto& row : rows) {
+          EXPECT_GE(danger::Difference(danger::Simulate(row.seen, vision), seenHazard),
+                    danger::kLeastDifference)
+              << "theme " << i << "'s " << row.what;
+        }
+      }
+      for (const danger::Hazard& other : danger::Hazards()) {
+        if (other.name == hazard.name) continue;
+        EXPECT_GE(danger::Difference(danger::Simulate(other.seen, vision), seenHazard),
+                  danger::kLeastDifference)
+            << "against the " << other.name;
+      }
+    }
+  }
+}
+
+TEST(ThemeContrast, ADataCheckNamesAThemeThatBendsTheDangerLanguage) {
+  LevelTheme::MaterialGroup theme = ShippedThemes().at(0);
+  EXPECT_TRUE(danger::CheckTheme(theme, "t.json: field 'themes[0]").empty());
+  struct Case {
+    const char* name;
+    void (*bend)(LevelTheme::MaterialGroup&);
+    const char* field;
+  };
+  const Case cases[] = {
+      {"a collar of its own colour",
+       [](LevelTheme::MaterialGroup& t) { t.obstacle.ColorHigh = vec4(0.4f, 0.0f, 0.5f, 1.0f); },
+       "themes[0].obstacle'"},
+      {"props in the collar's red",
+       [](LevelTheme::MaterialGroup& t) { t.prop = danger::SolidObstacleLook(); }, "themes[0].prop'"},
+      {"props in the lip's amber",
+       [](LevelTheme::MaterialGroup& t) {
+         t.prop.ColorLow = t.prop.ColorHigh = t.prop.ColorX = t.prop.ColorY = vec4(1.0f, 0.62f, 0.0f, 1.0f);
+         t.prop.EmissiveStrengh = 0.35f;
+       },
+       "themes[0].prop'"},
+      {"a white cutter",
+       [](LevelTheme::MaterialGroup& t) {
+         t.player.ColorLow = t.player.ColorHigh = t.player.ColorX = t.player.ColorY = vec4(1.0f);
+       },
+       "themes[0].player'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelTheme::MaterialGroup bent = theme;
+    c.bend(bent);
+    const std::vector<std::string> problems = danger::CheckTheme(bent, "t.json: field 'themes[0]");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind(std::string("t.json: field '") + c.field, 0), 0u) << problems[0];
   }
 }
 

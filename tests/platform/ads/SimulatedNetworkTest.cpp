@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -236,6 +238,22 @@ TEST(SimulatedNetwork, ABannerShowsOnceLoadedUnlessHiddenAndGoesForGoodWhenDestr
   EXPECT_EQ(n.heard.Joined(), "loaded") << "no event after destroy";
 }
 
+TEST(SimulatedNetwork, FramesWithNothingDueLeaveTheWorkerAsleep) {
+  Network n;
+  platform::RewardedVideo& video = n.network.GetRewardedVideo();
+  n.Listen(video);
+  video.LoadAd(n.network.BuildRequest(), "video");
+  n.Advance(0.0);  // the worker has taken the load in and sleeps until it is due
+  const unsigned long long before = n.network.WorkerWakeups();
+  // A second and a half of 60 frames a second: the load is due at 2 s.
+  for (int frame = 0; frame < 90; ++frame) n.Advance(1.0 / 60.0);
+  // (A wait may end for no reason now and then; the frames must not be what wakes it.)
+  EXPECT_LE(n.network.WorkerWakeups() - before, 3u);
+  EXPECT_EQ(n.heard.Joined(), "");
+  for (int frame = 0; frame < 40; ++frame) n.Advance(1.0 / 60.0);
+  EXPECT_EQ(n.heard.Joined(), "loaded") << "the frame it fell due in delivered it";
+}
+
 TEST(SimulatedNetwork, AdvertsKeptPastTheNetworkDoNothing) {
   std::shared_ptr<platform::BannerView> banner;
   std::shared_ptr<platform::Interstitial> interstitial;
@@ -249,6 +267,40 @@ TEST(SimulatedNetwork, AdvertsKeptPastTheNetworkDoNothing) {
   banner->Show();
   interstitial->Show();
   EXPECT_FALSE(interstitial->IsLoaded());
+}
+
+// On real time, as in a window: the worker delivers on its own while the game loop reads the
+// screen every frame, so the two meet on the network's state with nothing but its lock between
+// them (ThreadSanitizer, scripts/test-tsan, sees any read that skips it). The loop waits on each
+// load's event, never on the clock, with a bound no loaded machine reaches.
+TEST(SimulatedNetwork, TheGameLoopReadsTheScreenWhileTheWorkerDeliversOnRealTime) {
+  platform::SimulatedAdNetwork network({.fillRate = 1.0, .latencySeconds = 0.002, .videoSeconds = 5.0},
+                                       std::make_shared<platform::SteadyClock>());
+  network.Initialize("app");
+  auto banner = network.CreateBanner("b", platform::AdSize::Banner, platform::AdPosition::Bottom);
+  std::mutex mutex;
+  std::condition_variable loadedOne;
+  int loads = 0;
+  banner->OnAdLoaded.Subscribe([&](const AdEventArgs&) {
+    std::lock_guard lock(mutex);
+    ++loads;
+    loadedOne.notify_all();
+  });
+  constexpr int kRounds = 30;
+  for (int round = 1; round <= kRounds; ++round) {
+    banner->LoadAd(network.BuildRequest());  // a renewal: off the screen until it loads again
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::unique_lock lock(mutex);
+    while (loads < round && std::chrono::steady_clock::now() < bound) {
+      lock.unlock();
+      [[maybe_unused]] const AdScreen frame = network.Screen();  // what a frame of the game loop reads
+      lock.lock();
+      loadedOne.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(loads, round) << "the banner never loaded on real time";
+    lock.unlock();
+    EXPECT_TRUE(network.Screen().banner) << "shown once its load was delivered";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "game/scenes/RunInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/core/GameManager.h"
+#include "game/core/StoredValues.h"
+#include "game/player/PlayerController.h"
+#include "game/scenes/UiKit.h"
+#include "game/shop/SkinCatalogue.h"
+#include "game/shop/SkinIcons.h"
+#include "game/track/PipeGenerator.h"
+#include "platform/settings/SettingsKeys.h"
+
+namespace spinward {
+namespace {
+
+// The finish segment's "Finish" volume begins this far above the segment's base.
+constexpr float kFinishReach = 0.5f;
+
+}  // namespace
+
+std::string FinishMarker::ClimbText(float units) {
+  return std::to_string(static_cast<int>(std::ceil(std::max(units, 0.0f)))) + " m";
+}
+
+void FinishMarker::OnStart() {
+  if (word) word->SetActive(false);
+}
+
+void FinishMarker::OnUpdate() {
+  auto manager = GameManager::Instance();
+  auto generator = PipeGenerator::Instance();
+  if (!manager || !generator || !manager->player || manager->ProgressFill() < 1.0f) return;
+  // Where the finish stands, or will: a requested finish goes where the next segment would.
+  float finishY = generator->lastSpawnPoint.y;
+  if (generator->finishSpawned && !generator->listOfGeneratedPipes.empty() &&
+      generator->listOfGeneratedPipes.back()) {
+    finishY = generator->listOfGeneratedPipes.back()->transform.Position().y;
+  }
+  climbLeft_ = std::max(0.0f, finishY + kFinishReach - manager->player->GetTransform().Position().y);
+  if (climbAtFull_ < 0.0f) climbAtFull_ = std::max(climbLeft_, 1.0f);
+  if (fill) {
+    fill->fillAmount = std::clamp(climbLeft_ / climbAtFull_, 0.0f, 1.0f);
+    fill->color = ui::kGold;
+  }
+  if (climb) climb->text = ClimbText(climbLeft_);
+  if (word) word->SetActive(true);
+}
+
+void MenuInfo::OnEnable() {
+  Refresh();
+}
+
+void MenuInfo::OnUpdate() {
+  // The shop opens over the menu: a skin chosen there shows by the time the shop closes.
+  sinceRefresh_ += engine::Time::UnscaledDeltaTime();
+  if (sinceRefresh_ >= kRefreshSeconds) Refresh();
+}
+
+void MenuInfo::Refresh() {
+  namespace keys = platform::settings_keys;
+  sinceRefresh_ = 0.0f;
+  auto write = [](engine::Label* label, std::string text) {
+    if (label && label->text != text) label->text = std::move(text);
+  };
+  write(level.Get(), "LEVEL " + std::to_string(stored::Level()));
+  write(best.Get(), "BEST " + std::to_string(stored::BestScore()));
+  auto show = [](engine::Image* image, std::string_view folder, std::string_view key, const char* fallback,
+                 std::string& shown) {
+    if (!image) return;
+    const std::string name = catalogue::SelectedName(folder, key, fallback);
+    if (name == shown) return;
+    shown = name;
+    std::optional<ShopItemData> entry = catalogue::LoadEntry(folder, name);
+    if (entry) image->sprite = SkinIcon(entry->Icon());
+  };
+  show(pipeSkin.Get(), catalogue::kPipesFolder, keys::kSkinSelected, "pipe_1", shownPipe_);
+  show(ringSkin.Get(), catalogue::kRingsFolder, keys::kRingSelected, "ring_1", shownRing_);
+}
+
+}  // namespace spinward
