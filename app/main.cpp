@@ -17,6 +17,7 @@
 #include "app/Drivers.h"
 #include "app/Failure.h"
 #include "app/Options.h"
+#include "app/Startup.h"
 #include "app/WindowState.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -218,46 +219,6 @@ int CheckData(const std::filesystem::path& assets) {
   return 0;
 }
 
-// Runs of fixed 1/60 s frames (headless, offscreen) repeat exactly, adverts included: there the
-// network's clock is the frames' own, moved one frame at the start of each, and every event due by
-// then is delivered before the services drain their queue. A window's network keeps real time.
-class AdvertFrameClock : public engine::FrameSystem {
- public:
-  static constexpr int kSystemOrder = spinward::ServicesManager::kEventPumpOrder - 1;
-  AdvertFrameClock(std::shared_ptr<platform::ManualClock> clock,
-                   std::shared_ptr<platform::SimulatedAdNetwork> network)
-      : clock_(std::move(clock)), network_(std::move(network)) {}
-  void BeginFrame() override {
-    clock_->AdvanceSeconds(1.0 / 60.0);
-    network_->Settle();
-  }
-
- private:
-  std::shared_ptr<platform::ManualClock> clock_;
-  std::shared_ptr<platform::SimulatedAdNetwork> network_;
-};
-
-// Installs the simulated advertising network unless adverts are off (--no-ads, or in the build's
-// settings, or the settings are broken, which is logged). Its fill draws are its own: the game's
-// random generator and so a seeded run stay as they are. Returns the frame clock that a run of
-// fixed frames must add to its runtime, or null. The bot closes and watches the adverts like a
-// player, so its runs (and their replays) have them too unless --no-ads is given.
-std::unique_ptr<AdvertFrameClock> StartAdverts(const spinward::Options& options, std::uint64_t seed) {
-  if (options.noAds) return nullptr;
-  const platform::AdSettings* settings = spinward::BuildAdSettings();
-  if (!settings || !settings->enabled) return nullptr;
-  platform::SimulationSettings simulation = settings->simulation;
-  simulation.seed = seed;
-  if (options.driver == spinward::DriverKind::Window) {
-    platform::AdNetwork::SetInstance(std::make_shared<platform::SimulatedAdNetwork>(simulation));
-    return nullptr;
-  }
-  auto clock = std::make_shared<platform::ManualClock>();
-  auto network = std::make_shared<platform::SimulatedAdNetwork>(simulation, clock);
-  platform::AdNetwork::SetInstance(network);
-  return std::make_unique<AdvertFrameClock>(std::move(clock), std::move(network));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,11 +277,14 @@ int main(int argc, char** argv) {
   }
 
   engine::Random::Seed(seed);
-  std::unique_ptr<AdvertFrameClock> advertClock = StartAdverts(options, seed);
+  std::unique_ptr<spinward::AdvertFrameClock> advertClock = spinward::StartAdverts(
+      options, seed,
+      options.driver == spinward::DriverKind::Window ? spinward::AdvertTime::Thread
+                                                     : spinward::AdvertTime::FixedFrames);
   int code = 0;
   {
     engine::Runtime runtime;
-    if (advertClock) runtime.AddSystem(*advertClock, AdvertFrameClock::kSystemOrder);
+    if (advertClock) runtime.AddSystem(*advertClock, spinward::AdvertFrameClock::kSystemOrder);
     spinward::RegisterScenes(runtime);
     runtime.StartScene(spinward::kBootSceneIndex);
     code = options.driver == spinward::DriverKind::Headless ? spinward::RunHeadless(runtime, options, session)

@@ -165,8 +165,9 @@ struct BareScene {
 
   explicit BareScene(int props) {
     auto compile = [](GLenum stage, const char* source) {
+      const char* parts[] = {"#version 330 core", source};
       GLuint s = glCreateShader(stage);
-      glShaderSource(s, 1, &source, nullptr);
+      glShaderSource(s, 2, parts, nullptr);
       glCompileShader(s);
       return s;
     };

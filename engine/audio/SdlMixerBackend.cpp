@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cassert>
@@ -13,29 +12,13 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/QuietDriver.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 
 bool deviceOpen = false;  // SDL_mixer has one device per process
-
-// ALSA's library writes its own lines to standard error when no sound card is there ("ALSA lib
-// confmisc.c: cannot find card '0'", eight of them); the game says so itself, in one line. Its
-// error handler is set through the library SDL will load, when it is installed: the handle stays
-// open for the process, so SDL gets the same library with the handler in place.
-extern "C" void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
-
-void QuietAlsa() {
-  static const bool quiet = [] {
-    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!alsa) return false;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
-    return setHandler && setHandler(&IgnoreAlsaMessage) == 0;
-  }();
-  (void)quiet;
-}
 
 class SdlMixerBackend final : public AudioBackend {
  public:
@@ -121,7 +104,7 @@ class SdlMixerBackend final : public AudioBackend {
 
 std::unique_ptr<AudioBackend> OpenSdlMixer(const AudioSettings& settings) {
   assert(!deviceOpen && "OpenSdlMixer: one audio device per process; keep a single AudioSystem");
-  QuietAlsa();
+  QuietDriverMessages();
   if (!settings.driver.empty()) {
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, settings.driver.c_str(), SDL_HINT_OVERRIDE);
   }

@@ -5,6 +5,8 @@
 
 #include "engine/system/Files.h"
 
+#include "engine/input/FloatText.h"
+
 namespace engine {
 namespace {
 
@@ -28,12 +30,14 @@ bool ParseNumber(std::string_view word, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+// The shortest text that reads back as the same float, so a replay puts the pointer exactly where
+// the recording saw it.
 std::string Number(float value) {
-  char buffer[32];
-  // The shortest text that reads back as the same float, so a replay puts the pointer exactly where
-  // the recording saw it.
-  auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
+  return FloatToText(value);
+}
+
+bool ParseNumber(std::string_view word, float& out) {
+  return TextToFloat(word, out);
 }
 
 // Reads one non-comment line into `out`; returns the reason it is malformed, or empty.

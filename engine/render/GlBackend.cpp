@@ -1,9 +1,12 @@
-// The GL 3.3 core backend: the only file that draws with GL.
+// The GL backend, one for OpenGL 3.3 core (desktop) and OpenGL ES 3.0 (WebGL 2): the only file
+// that draws with GL. GlApi.h is the target's own (desktop/ or web/): its GL header and the line
+// that starts every shader.
 
-#include <epoxy/gl.h>
+#include "GlApi.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -20,8 +23,10 @@ constexpr GLuint kInstanceLocation = 3;  // four columns of the model matrix, th
 constexpr long long kForgetAfterFrames = 600;
 
 GLuint Compile(GLenum stage, const char* source, std::string_view name, std::string& error) {
+  const std::string full = std::string(glsl::kPreamble) + source;
+  const char* text = full.c_str();
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
+  glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -30,7 +35,7 @@ GLuint Compile(GLenum stage, const char* source, std::string_view name, std::str
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
     glGetShaderInfoLog(shader, length, nullptr, log.data());
-    error += DescribeShaderLog(name, stage == GL_VERTEX_SHADER ? "vertex" : "fragment", source, log.c_str());
+    error += DescribeShaderLog(name, stage == GL_VERTEX_SHADER ? "vertex" : "fragment", full, log.c_str());
     glDeleteShader(shader);
     return 0;
   }

@@ -2,7 +2,7 @@
 
 namespace engine::glsl {
 
-const char* const kMeshVertex = R"(#version 330 core
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -28,7 +28,7 @@ void main() {
 }
 )";
 
-const char* const kGradientFragment = R"(#version 330 core
+const char* const kGradientFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vWorldNormal;
 in vec2 vUv;
@@ -68,7 +68,7 @@ void main() {
 }
 )";
 
-const char* const kUnlitFragment = R"(#version 330 core
+const char* const kUnlitFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vWorldNormal;
 in vec2 vUv;
@@ -87,7 +87,7 @@ void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
   // Three corners that cover the screen: (-1,-1), (3,-1), (-1,3).
@@ -97,7 +97,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+const char* const kSkyFragment = R"(
 in vec2 vNdc;
 
 uniform mat4 uInverseViewProjection;

@@ -1,5 +1,7 @@
 #pragma once
-// GLSL 3.30 sources of the three shader families (Material.h lists what each reads).
+// The sources of the three shader families (Material.h lists what each reads), in the GLSL that
+// both GLSL 3.30 and GLSL ES 3.00 compile: each starts on its line 2, after the target's preamble
+// (glsl::kPreamble in GlApi.h: the version line, and the default precision on the web).
 
 namespace engine::glsl {
 

@@ -42,6 +42,40 @@ void WindowDriver::WatchVsync(double frameSeconds) {
   pacer_.SetCap(cap);
 }
 
+void WindowDriver::ShowPauseFrame() {
+  onPause.Invoke();
+  render_.SetViewportSize(window_.DrawableSize());
+  runtime_.Step(0.0f);
+  window_.SwapBuffers();
+}
+
+bool WindowDriver::Turn(bool fixedFrames) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point now = Clock::now();
+  if (!turnStarted_) {
+    turnStarted_ = true;
+    lastTurn_ = now;
+  }
+  window_.PumpEvents();
+  if (runtime_.QuitRequested()) return false;
+  if (window_.Paused()) {
+    if (!turnPauseShown_) {
+      turnPauseShown_ = true;
+      ShowPauseFrame();
+    }
+    // The time away does not count as a frame.
+    lastTurn_ = now;
+    return true;
+  }
+  turnPauseShown_ = false;
+  const float seconds = fixedFrames ? 1.0f / 60.0f : std::chrono::duration<float>(now - lastTurn_).count();
+  lastTurn_ = now;
+  render_.SetViewportSize(window_.DrawableSize());
+  runtime_.Step(seconds);
+  window_.SwapBuffers();
+  return !runtime_.QuitRequested();
+}
+
 WindowDriver::Result WindowDriver::Run(long long frames, const std::string& screenshotPath) {
   using Clock = std::chrono::steady_clock;
   const bool desktop = window_.Mode() == DisplayMode::Desktop;
@@ -55,10 +89,7 @@ WindowDriver::Result WindowDriver::Run(long long frames, const std::string& scre
     if (desktop && window_.Paused()) {
       if (!pauseShown) {
         pauseShown = true;
-        onPause.Invoke();
-        render_.SetViewportSize(window_.DrawableSize());
-        runtime_.Step(0.0f);
-        window_.SwapBuffers();
+        ShowPauseFrame();
       }
       // Nothing steps while the player is away; the time away does not count as a frame.
       window_.WaitEvents(100);

@@ -7,6 +7,7 @@
 // holds; without one, frames are capped at the display's refresh rate whenever vsync is not in
 // effect, that is when the swap interval could not be set or when the swaps turn out not to wait.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -34,18 +35,28 @@ class WindowDriver {
   // frame drawn is written there as PNG before it is shown.
   Result Run(long long frames, const std::string& screenshotPath = {});
 
+  // One turn of the loop for a host that owns the loop and paces it (the browser's animation
+  // frames): pumps the events, then steps and shows one frame of the real time since the last
+  // turn, or, while the window is paused, shows the pause once and steps nothing (the time away
+  // does not count). With `fixedFrames` every turn is 1/60 s of game time instead, as offscreen,
+  // so a seeded run repeats exactly whatever the frames cost. Returns false once the runtime has
+  // been asked to quit.
+  bool Turn(bool fixedFrames = false);
+
   // Frames per second; 0 lifts the cap; nothing: the refresh rate when vsync is not in effect.
   void SetFrameCap(std::optional<double> framesPerSecond) { frameCap_ = framesPerSecond; }
   // The cap in force (0: none); settles over the first frames when vsync is on.
   double FrameCap() const { return pacer_.Cap(); }
 
-  // Desktop: raised when the window loses focus or is minimised, before one more frame is stepped
-  // and shown (with no time passing) so that what the listeners put up is on screen while the
-  // player is away. Nothing steps after it until the window is back.
+  // Desktop and browser: raised when the window loses focus or is minimised (a hidden tab), before
+  // one more frame is stepped and shown (with no time passing) so that what the listeners put up is
+  // on screen while the player is away. Nothing steps after it until the window is back.
   Event onPause;
 
  private:
   void StartPacing();
+  // Raises onPause, then steps and shows one frame with no time passing.
+  void ShowPauseFrame();
   void WatchVsync(double frameSeconds);
 
   Runtime& runtime_;
@@ -54,6 +65,9 @@ class WindowDriver {
   std::optional<double> frameCap_;
   FramePacer pacer_;
   std::optional<VsyncWatch> vsyncWatch_;
+  bool turnStarted_ = false;
+  bool turnPauseShown_ = false;
+  std::chrono::steady_clock::time_point lastTurn_{};
 };
 
 }  // namespace engine

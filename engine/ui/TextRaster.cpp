@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,34 +10,11 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/ui/SystemFonts.h"
 
 namespace engine {
 
 namespace {
-
-bool fontconfigStarted = false;  // by FcInit here; FcFini when the text state goes
-
-std::optional<FontFace> FontconfigLookup(const std::string& pattern) {
-  if (!fontconfigStarted) fontconfigStarted = FcInit() == FcTrue;
-  if (!fontconfigStarted) return std::nullopt;
-  FcPattern* query = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-  if (!query) return std::nullopt;
-  FcConfigSubstitute(nullptr, query, FcMatchPattern);
-  FcDefaultSubstitute(query);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, query, &result);
-  FcPatternDestroy(query);
-  if (!match) return std::nullopt;
-  std::optional<FontFace> face;
-  FcChar8* file = nullptr;
-  int index = 0;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    face = FontFace{reinterpret_cast<const char*>(file), index};
-  }
-  FcPatternDestroy(match);
-  return face;
-}
 
 struct FontState {
   FontLookup lookup;
@@ -55,8 +31,7 @@ struct FontState {
   ~FontState() {
     Forget();
     if (ttfStartedHere) TTF_Quit();
-    if (fontconfigStarted) FcFini();
-    fontconfigStarted = false;
+    ReleaseSystemFonts();
   }
   void Forget() {
     for (auto& [key, font] : open) {
@@ -78,7 +53,7 @@ struct FontState {
         Log::Error(std::string("Text: SDL_ttf did not start (") + TTF_GetError() + "); text shows as boxes");
     }
     for (const std::string& pattern : patterns) {
-      std::optional<FontFace> face = lookup ? lookup(pattern) : FontconfigLookup(pattern);
+      std::optional<FontFace> face = lookup ? lookup(pattern) : SystemFontLookup(pattern);
       if (!face || face->path.empty()) {
         Log::Warning("Text: no font found for '" + pattern + "'");
         continue;

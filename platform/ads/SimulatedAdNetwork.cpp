@@ -86,22 +86,28 @@ struct SimulatedAdNetwork::Core {
     return it != scheduled.end() && it->due <= clock->Now();
   }
 
+  // Under the lock, which it lets go while the event is delivered: runs the earliest job if it is
+  // due and returns true, or returns false when none is.
+  bool DeliverNext(std::unique_lock<std::mutex>& lock) {
+    auto next = Earliest();
+    if (next == scheduled.end() || next->due > clock->Now()) return false;
+    Job job = std::move(next->job);
+    scheduled.erase(next);
+    if (Delivery delivery = job()) {
+      delivering = true;
+      lock.unlock();
+      delivery();
+      lock.lock();
+      delivering = false;
+    }
+    return true;
+  }
+
   void Run() {
     std::unique_lock lock(mutex);
     while (!stopping) {
+      if (DeliverNext(lock)) continue;
       auto next = Earliest();
-      if (next != scheduled.end() && next->due <= clock->Now()) {
-        Job job = std::move(next->job);
-        scheduled.erase(next);
-        if (Delivery delivery = job()) {
-          delivering = true;
-          lock.unlock();
-          delivery();
-          lock.lock();
-          delivering = false;
-        }
-        continue;
-      }
       settled.notify_all();
       // Asleep until the next event is due (a manual clock's time moves only with Settle, which
       // wakes the worker when something is due by then), or until new work is scheduled.
@@ -284,10 +290,10 @@ class SimRewardedVideo : public RewardedVideo {
 }  // namespace
 
 SimulatedAdNetwork::SimulatedAdNetwork(SimulationSettings settings,
-                                       std::shared_ptr<const MonotonicClock> clock)
+                                       std::shared_ptr<const MonotonicClock> clock, EventSource events)
     : core_(std::make_shared<Core>(settings, std::move(clock))) {
   video_ = std::make_unique<SimRewardedVideo>(*core_);
-  core_->worker = std::thread([core = core_.get()] { core->Run(); });
+  if (events == EventSource::WorkerThread) core_->worker = std::thread([core = core_.get()] { core->Run(); });
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
@@ -297,7 +303,7 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
     core_->wake.notify_all();
     core_->settled.notify_all();
   }
-  core_->worker.join();
+  if (core_->worker.joinable()) core_->worker.join();
 }
 
 void SimulatedAdNetwork::Initialize(const std::string& /*appId*/) {
@@ -356,6 +362,11 @@ void SimulatedAdNetwork::CloseFullScreen() {
 
 void SimulatedAdNetwork::Settle() {
   std::unique_lock lock(core_->mutex);
+  if (!core_->worker.joinable()) {
+    while (core_->DeliverNext(lock)) {
+    }
+    return;
+  }
   // Nothing due and nothing on its way: the worker sleeps on, and a frame without an advert event
   // costs no thread a wake-up.
   if (core_->stopping || (!core_->delivering && !core_->AnyDue())) return;

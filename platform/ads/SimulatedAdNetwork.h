@@ -4,7 +4,8 @@
 // and the adverts it "shows" are described by Screen() for the overlay (AdOverlay) to draw.
 //
 // Threads: the game loop calls every operation; the events arrive from the network's own worker
-// thread, like a real network's, at the time the network's clock says they are due. Closing an
+// thread, like a real network's, at the time the network's clock says they are due (or, with
+// EventSource::Settle, from the game loop's own Settle() calls). Closing an
 // advert (the overlay's close control) is reported by the worker too.
 //
 // A rewarded video runs for `videoSeconds` of the clock from Show. Its rewarded event comes once,
@@ -49,8 +50,13 @@ struct AdScreen {
 
 class SimulatedAdNetwork : public AdNetwork {
  public:
+  // Where the events come from: the network's own worker thread, or the caller's Settle() (the
+  // browser build is single-threaded: its main loop settles the network once a frame).
+  enum class EventSource { WorkerThread, Settle };
+
   explicit SimulatedAdNetwork(SimulationSettings settings,
-                              std::shared_ptr<const MonotonicClock> clock = std::make_shared<SteadyClock>());
+                              std::shared_ptr<const MonotonicClock> clock = std::make_shared<SteadyClock>(),
+                              EventSource events = EventSource::WorkerThread);
   ~SimulatedAdNetwork() override;
   SimulatedAdNetwork(const SimulatedAdNetwork&) = delete;
   SimulatedAdNetwork& operator=(const SimulatedAdNetwork&) = delete;
@@ -67,7 +73,8 @@ class SimulatedAdNetwork : public AdNetwork {
   void CloseFullScreen();
 
   // Returns once every event due by the clock's time has been delivered, waking the worker only
-  // when one is due (or being delivered).
+  // when one is due (or being delivered); without a worker, delivers them on this thread, in the
+  // same order.
   void Settle();
   // How often the worker thread has woken so far (for the tests and benchmarks of its sleep).
   unsigned long long WorkerWakeups() const;

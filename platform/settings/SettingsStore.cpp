@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/system/Directories.h"
 #include "engine/system/Files.h"
+#include "platform/settings/Journal.h"
 #include "platform/settings/SqliteUtil.h"
 
 namespace platform {
@@ -186,9 +187,7 @@ SettingsStore::OpenResult SettingsStore::OpenFile(std::string& reason) {
     reason = check;
     return fail(OpenResult::Damaged);
   }
-  // synchronous is per connection, so both pragmas are set on every open.
-  rc = sqlite::Exec(db_, "PRAGMA journal_mode=WAL");
-  if (rc == SQLITE_OK) rc = sqlite::Exec(db_, "PRAGMA synchronous=NORMAL");
+  rc = sqlite::ConfigureJournal(db_);
   if (rc == SQLITE_OK) rc = sqlite::Exec(db_, kCreateTable);
   if (rc != SQLITE_OK) return fail(kind(rc));
   if (sqlite3_db_readonly(db_, "main") == 1) {

@@ -49,8 +49,10 @@ struct Network {
 
   explicit Network(SimulationSettings settings = {.fillRate = 1.0,
                                                   .latencySeconds = 2.0,
-                                                  .videoSeconds = 5.0})
-      : network(settings, clock) {
+                                                  .videoSeconds = 5.0},
+                   platform::SimulatedAdNetwork::EventSource events =
+                       platform::SimulatedAdNetwork::EventSource::WorkerThread)
+      : network(settings, clock, events) {
     network.Initialize("app");
   }
   void Advance(double seconds) {
@@ -193,6 +195,30 @@ TEST(SimulatedNetwork, TheRewardComesWhenTheCountdownEndsWhileTheVideoStillShows
   video.Show();
   n.Advance(5.0);
   EXPECT_EQ(n.heard.Joined(), "loaded rewarded closed loaded rewarded");
+}
+
+// The browser's network has no thread: its events come from the game loop's Settle, in the order
+// the worker would deliver them, and never before that call.
+TEST(SimulatedNetwork, WithoutAWorkerEventsComeFromSettleOnTheCallersThreadInTheSameOrder) {
+  Network n({.fillRate = 1.0, .latencySeconds = 2.0, .videoSeconds = 5.0},
+            platform::SimulatedAdNetwork::EventSource::Settle);
+  platform::RewardedVideo& video = n.network.GetRewardedVideo();
+  n.Listen(video);
+  auto interstitial = n.network.CreateInterstitial("i");
+  interstitial->OnAdLoaded.Subscribe(n.heard.Note("interstitial loaded"));
+  interstitial->LoadAd(n.network.BuildRequest());
+  n.clock->AdvanceSeconds(1.0);
+  video.LoadAd(n.network.BuildRequest(), "video");
+  n.clock->AdvanceSeconds(5.0);
+  EXPECT_EQ(n.heard.Joined(), "") << "due, but nothing is delivered until Settle";
+  n.network.Settle();
+  EXPECT_EQ(n.heard.Joined(), "interstitial loaded loaded") << "in the order they fell due";
+  video.Show();
+  n.Advance(5.0);
+  n.network.CloseFullScreen();
+  n.network.Settle();
+  EXPECT_EQ(n.heard.Joined(), "interstitial loaded loaded rewarded closed");
+  for (std::thread::id thread : n.heard.threads) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
 TEST(SimulatedNetwork, ABannerShowsOnceLoadedUnlessHiddenAndGoesForGoodWhenDestroyed) {

@@ -1,0 +1,7 @@
+#include "engine/audio/QuietDriver.h"
+
+namespace engine {
+
+void QuietDriverMessages() {}
+
+}  // namespace engine
