@@ -62,12 +62,11 @@ void Services::AttachRenderer(engine::RenderSystem& render) {
   }
   ui_ = std::make_unique<engine::UiSystem>(&render);
   // The UI sees the input system's pointer (window units, scaled to drawable pixels) and claims the
-  // presses that land on its controls, so the game never acts on a tap meant for a button. Under a
-  // advert (full-screen, or a press on the banner) it sees no pointer at all.
+  // presses that land on its controls, so the game never acts on a tap meant for a button. The
+  // presses an advert owns (one begun over a full-screen advert or on the banner) it never sees.
   ui_->SetPointerSource([this, pointer] {
     engine::PointerFrame frame = pointer();
-    if (ads_ && ads_->TakesPointer()) frame = engine::PointerFrame{frame.position};
-    return frame;
+    return ads_ ? ads_->ForInterface(frame) : frame;
   });
   ui_->SetClaimHandler([] { engine::Input::ClaimPointer(); });
   runtime_.AddSystem(*ui_, engine::UiSystem::kSystemOrder);

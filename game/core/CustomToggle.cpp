@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/SettingsKeys.h"
+#include "game/core/StoredValues.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace spinward {
@@ -15,8 +16,7 @@ void CustomToggle::OnStart() {
   }
   if (switchPrefs.empty()) return;
   // Switches are on until the player turns them off.
-  toggle->SetIsOn(platform::SettingsStore::Instance().GetInt(switchPrefs, keys::kSwitchOn) ==
-                  keys::kSwitchOn);
+  toggle->SetIsOn(stored::Switch(switchPrefs, keys::kSwitchOn) == keys::kSwitchOn);
 }
 
 void CustomToggle::OnToggleSwitch() {

@@ -33,6 +33,7 @@ using engine::vec4;
 namespace ui = spinward::ui;
 
 constexpr int kKeySlots = 3;
+constexpr float kOfferArmSeconds = 0.5f;
 
 // The key grows in, holds, then shrinks away; its end reaches the relay.
 const std::shared_ptr<engine::AnimatorController>& KeyPickupController() {
@@ -137,6 +138,9 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
     binding->method = "ClickUnlockItem";
   }
   Line(cell.Owner(), "Caption", "UNLOCK NEW SKIN", ui::kTextSize, kSkinCellSize.y * 0.5f + 60.0f, ui::kGold);
+  // It comes up where the reward offer's controls just were: a tap meant for them (a second tap of
+  // NO THANKS) must not spend the coins.
+  cell.Owner().Get<engine::Button>()->armSeconds = kOfferArmSeconds;
   cell.Owner().SetActive(false);
   screen.unlockItem = cell;
 
