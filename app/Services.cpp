@@ -94,6 +94,9 @@ void Services::DetachWindow() {
 
 void Services::AttachWindow(engine::Window& window) {
   window_ = &window;
+  // Input positions (and the bot's presses) are in window units from the first frame, whatever size
+  // the window opened at: an offscreen window never reports a change of size.
+  input_.SetViewSize(glm::vec2(window.WindowSize()));
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
       ownsControllerSubsystem_ = true;
