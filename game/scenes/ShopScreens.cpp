@@ -39,6 +39,7 @@ engine::UiRect& BuildSelector(SceneObject& parent) {
   const vec2 size = kSkinCellSize + vec2(36.0f);
   SceneObject& frame = ui::Node(parent, "Selector", ui::kCenter, vec2(0.0f), size);
   constexpr float kBar = 12.0f;
+  constexpr float kBadge = 84.0f;
   const auto bar = [&](const char* name, vec2 anchor, vec2 extent) {
     ui::Picture(frame, name, engine::sprites::Solid(), anchor, vec2(0.0f), extent, ui::kGold);
   };
@@ -46,9 +47,11 @@ engine::UiRect& BuildSelector(SceneObject& parent) {
   bar("Bottom", vec2(0.5f, 0.0f), vec2(size.x, kBar));
   bar("Left", vec2(0.0f, 0.5f), vec2(kBar, size.y));
   bar("Right", vec2(1.0f, 0.5f), vec2(kBar, size.y));
-  ui::Picture(frame, "Badge", engine::sprites::Circle(96), ui::kTopRight, vec2(-6.0f, -6.0f), vec2(84.0f),
-              ui::kGood);
-  ui::Picture(frame, "Star", engine::sprites::Star(), ui::kTopRight, vec2(-6.0f, -6.0f), vec2(56.0f),
+  // The badge sits inside the frame's corner: a cell of the last column ends near the list's edge,
+  // which clips anything reaching past it.
+  constexpr vec2 kBadgeAt{-kBadge * 0.5f - kBar, -kBadge * 0.5f - kBar};
+  ui::Picture(frame, "Badge", engine::sprites::Circle(96), ui::kTopRight, kBadgeAt, vec2(kBadge), ui::kGood);
+  ui::Picture(frame, "Star", engine::sprites::Star(), ui::kTopRight, kBadgeAt, vec2(kBadge * 0.66f),
               ui::kPaper);
   return *frame.Get<engine::UiRect>();
 }
