@@ -17,10 +17,12 @@
 #include "game/scenes/ShopScreens.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AnimationEvents.h"
+#include "game/screens/BannerSpace.h"
 #include "game/screens/BoxPanel.h"
 #include "game/screens/RewardPanel.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/VideoButton.h"
 #include "game/shop/ShopItem.h"
 
 namespace spinward {
@@ -90,6 +92,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   switcher.gameOverPanel = panel;
 
   SceneObject& result = ui::Stretch(panel, "Result");
+  result.Add<BannerSpace>();
   screen.result = result;
   screen.levelText = Line(result, "Level", "LEVEL 1", ui::kTitleSize, 620.0f);
 
@@ -107,6 +110,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   auto& revive = ui::MakeButton(lost, "Revive Button", "REVIVE (VIDEO)", ui::kCenter, vec2(0.0f, -70.0f),
                                 vec2(560.0f, 140.0f), ui::kGood);
   ui::OnClick(revive, manager, "WatchAds");
+  revive.Owner().Add<VideoButton>();
   screen.lost = lost;
 
   screen.scoreText = Line(result, "Score", "0", 150.0f, 170.0f);
@@ -124,6 +128,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   auto& doubled = ui::MakeButton(offer, "Double Button", "CLAIM x2 (VIDEO)", ui::kCenter, vec2(0.0f, 100.0f),
                                  vec2(680.0f, 160.0f), ui::kGood);
   ui::OnClick(doubled, screen, "ClickDouble");
+  doubled.Owner().Add<VideoButton>();
   auto& once = ui::MakeButton(offer, "No Thanks Button", "NO THANKS", ui::kCenter, vec2(0.0f, -100.0f),
                               vec2(480.0f, 130.0f), ui::kQuiet);
   ui::OnClick(once, screen, "RewardOnce");

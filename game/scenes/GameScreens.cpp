@@ -26,6 +26,7 @@
 #include "game/screens/LogView.h"
 #include "game/screens/UIGame.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/VideoButton.h"
 #include "game/shop/ShopManager.h"
 
 namespace spinward {
@@ -141,6 +142,22 @@ void AddLog(SceneObject& canvas, UIManager& ui) {
   view.SetActive(false);
   ui.logText = whole;
   ui.logView = view;
+}
+
+// One line over the screens for a moment (a video control pressed with no video ready); presses go
+// through it.
+void AddNotice(SceneObject& canvas) {
+  SceneObject& holder = ui::Stretch(canvas, "Notice Layer");
+  auto& notice = holder.Add<Notice>();
+  engine::Image& card = ui::Card(holder, "Notice", ui::kCenter, vec2(0.0f, 560.0f), vec2(960.0f, 130.0f),
+                                 vec4(0.05f, 0.03f, 0.1f, 0.9f));
+  card.raycastTarget = false;
+  engine::Label& text = OneLine(ui::Text(card.Owner(), "Text", "", ui::kSmallSize, ui::kCenter, vec2(0.0f),
+                                         vec2(920.0f, 110.0f), ui::kPaper));
+  text.raycastTarget = false;
+  card.Owner().SetActive(false);
+  notice.panel = card.Owner();
+  notice.text = text;
 }
 
 CoinsEffect& AddCoinBurst(SceneObject& canvas) {
@@ -352,11 +369,13 @@ engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
   ui::OnClick(*menu.rings, shop, "SetRingActive");
   ui::OnClick(*menu.pipes, shop, "SetPipeActive");
   ui::OnClick(*menu.coinsVideo, switcher, "RewardCoinsAd");
+  menu.coinsVideo->Owner().Add<VideoButton>();
   ui::ShowOnClick(*menu.settings, settings);
 
   manager.ratingLayer = BuildRatingLayer(canvas).Owner();
   manager.musicPrefab = MusicTemplate();
   switcher.effect = AddCoinBurst(canvas);
+  AddNotice(canvas);
   juice.flash = BuildFlash(canvas);
   AddLog(canvas, switcher);
   return *hud.fillImage;

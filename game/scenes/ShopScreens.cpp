@@ -18,6 +18,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AppRating.h"
+#include "game/screens/BannerSpace.h"
 #include "game/shop/ShopItem.h"
 #include "game/shop/ShopManager.h"
 
@@ -140,11 +141,14 @@ std::shared_ptr<const engine::Template> SkinCellTemplate() {
 
 ShopManager& BuildShopScreen(SceneObject& canvas) {
   SceneObject& screen = ui::Panel(canvas, "Shop", vec4(0.1f, 0.08f, 0.2f, 1.0f));
+  // Everything but the backdrop, kept above the banner that shows while the shop is open.
+  SceneObject& inside = ui::Stretch(screen, "Shop Content");
+  inside.Add<BannerSpace>();
   auto& title =
-      ui::Text(screen, "Title", "", ui::kTitleSize, ui::kTop, vec2(0.0f, -150.0f), vec2(1000.0f, 130.0f));
-  ui::CoinCounter(screen, "Coins", ui::kTop, vec2(0.0f, -285.0f));
+      ui::Text(inside, "Title", "", ui::kTitleSize, ui::kTop, vec2(0.0f, -150.0f), vec2(1000.0f, 130.0f));
+  ui::CoinCounter(inside, "Coins", ui::kTop, vec2(0.0f, -285.0f));
 
-  SceneObject& view = ui::Node(screen, "List", ui::kCenter, vec2(0.0f, -20.0f), vec2(1060.0f, 1260.0f));
+  SceneObject& view = ui::Node(inside, "List", ui::kCenter, vec2(0.0f, -20.0f), vec2(1060.0f, 1260.0f));
   auto& list = view.Add<engine::ScrollList>();
   SceneObject& content = view.AddChild("Content");
   auto& contentRect = content.Add<engine::UiRect>();
@@ -155,11 +159,11 @@ ShopManager& BuildShopScreen(SceneObject& canvas) {
   list.content = contentRect;
 
   // The selector waits, hidden, until a cell is selected and takes it in.
-  SceneObject& holder = ui::Stretch(screen, "Unselected");
+  SceneObject& holder = ui::Stretch(inside, "Unselected");
   engine::UiRect& selector = BuildSelector(holder);
   holder.SetActive(false);
 
-  auto& back = ui::MakeButton(screen, "Back", "BACK", ui::kBottom, vec2(0.0f, 140.0f), vec2(440.0f, 140.0f),
+  auto& back = ui::MakeButton(inside, "Back", "BACK", ui::kBottom, vec2(0.0f, 140.0f), vec2(440.0f, 140.0f),
                               ui::kQuiet);
   // The list is built once per scene life, so the shop closes by starting the scene again: the
   // menu returns, and a newly chosen pipe skin lines the new track.

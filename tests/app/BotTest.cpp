@@ -208,6 +208,8 @@ class WatchedAds : public spinward::ServicesManager {
   std::vector<spinward::VIDEO_PLACE> videos;
   std::vector<spinward::VIDEO_PLACE> due;
 
+  bool AdsEnabled() const override { return true; }
+  bool IsRewardedVideoReady() const override { return true; }
   void ShowRewardedVideoAd(spinward::VIDEO_PLACE place) override {
     videos.push_back(place);
     due.push_back(place);
@@ -352,8 +354,9 @@ TEST(Autoplay, WithoutAdServicesItTakesThePlainPathThroughEveryScreen) {
   ASSERT_TRUE(game.Play(6000, EndRun{game.run, /*won=*/true})) << "the screens held the bot";
   ASSERT_EQ(game.lines.size(), 1u);
   const engine::LogCapture& log = game.run.log;
+  // Without adverts no video control is shown, so the bot asks for none.
   for (const char* video : {"'Open'", "'Video Keys'", "'Double Button'"}) {
-    EXPECT_TRUE(log.Contains(std::string("autoplay: ") + video + " brought no video")) << video;
+    EXPECT_FALSE(log.Contains(std::string("autoplay: ") + video + " brought no video")) << video;
   }
   EXPECT_EQ(platform::SettingsStore::Instance().GetInt("key_amount", -1), 0) << "a chest for each key";
   EXPECT_EQ(UnlockedSkins(), unlocked + 1) << "the skin on offer was bought";

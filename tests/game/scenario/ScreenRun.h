@@ -50,6 +50,9 @@ class WatchedAds : public spinward::ServicesManager {
   int interstitials = 0;
   int bannerShows = 0;
 
+  bool AdsEnabled() const override { return true; }
+  // Every video is there to be watched, unless none is granted.
+  bool IsRewardedVideoReady() const override { return grant; }
   void ShowInterstitial() override { ++interstitials; }
   void ShowRewardedVideoAd(spinward::VIDEO_PLACE place) override {
     videos.push_back(place);
