@@ -9,8 +9,10 @@
 
 #include <SDL.h>
 
+#include "app/Failure.h"
 #include "app/PerfOverlay.h"
 #include "app/Services.h"
+#include "app/WindowIcon.h"
 #include "app/WindowState.h"
 #include "engine/core/HeadlessDriver.h"
 #include "engine/core/Log.h"
@@ -23,10 +25,10 @@
 namespace spinward {
 namespace {
 
-// The window's stored state: none without a data directory (progress kept for this run only).
+// The window's stored state: none without a config directory (progress kept for this run only).
 std::filesystem::path WindowStateFile() {
-  const std::filesystem::path& data = engine::Application::DataDirectory();
-  return data.empty() ? std::filesystem::path() : data / kWindowStateFile;
+  const std::filesystem::path& config = engine::Application::ConfigDirectory();
+  return config.empty() ? std::filesystem::path() : config / kWindowStateFile;
 }
 
 // Follows the window's size and place while it is windowed, so that leaving fullscreen or quitting
@@ -123,13 +125,13 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
   Services services(runtime, /*sound=*/settings.mode == engine::DisplayMode::Desktop);
   std::unique_ptr<engine::Window> window = engine::Window::Open(settings, error);
   if (!window) {
-    std::fprintf(stderr, "spinward: %s\n", error.c_str());
+    ReportFailure(options, error);
     return 1;
   }
+  if (desktop) SetWindowIcon(window->Handle());
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateGl(error);
   if (!render) {
-    std::fprintf(stderr, "spinward: the renderer could not start on %s:\n%s", window->GlDescription().c_str(),
-                 error.c_str());
+    ReportFailure(options, "the renderer could not start on " + window->GlDescription() + ":\n" + error);
     return 1;
   }
   services.AttachWindow(*window);

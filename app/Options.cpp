@@ -49,14 +49,18 @@ std::string UsageText() {
          "  --data-dir DIR     keep saved progress in DIR (default $XDG_DATA_HOME/spinward,\n"
          "                     or SPINWARD_DATA_DIR)\n"
          "  --assets DIR       load the game's data files from DIR\n"
+         "  --log-dir DIR      write the log file in DIR (default $XDG_STATE_HOME/spinward,\n"
+         "                     or SPINWARD_LOG_DIR; in a window, or when one is named)\n"
          "  --screenshot FILE  write the last frame to FILE as PNG\n"
-         "  --dev              developer mode (developer shortcuts, extra logs)\n"
+         "  --dev              developer mode: Space builds the next pipe segment, a\n"
+         "                     rewarded video pays as soon as it is asked for\n"
          "  --check-data       check every data file, report what is wrong, and exit\n"
          "  --fullscreen       start fullscreen (F11 or Alt+Enter switch at any time)\n"
          "  --windowed         start in a window (size and place as it was left)\n"
          "  --record FILE      write the run's input to FILE, frame by frame\n"
          "  --replay FILE      play the input of FILE back (same seed and saved progress:\n"
-         "                     the same game); stops where the recording stopped\n"
+         "                     the same game); stops where the recording stopped; headless\n"
+         "                     unless --offscreen or --window\n"
          "  --hash             print a hash of the final state as the last line of output\n"
          "  --autoplay N       a bot plays N attempts (headless unless --offscreen or\n"
          "                     --window); one JSON line per attempt on standard output\n"
@@ -132,9 +136,9 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         return result;
       }
       o.seed = seed;
-    } else if (arg == "--data-dir" || arg == "--assets" || arg == "--screenshot" || arg == "--record" ||
-               arg == "--replay") {
-      const bool file = arg != "--data-dir" && arg != "--assets";
+    } else if (arg == "--data-dir" || arg == "--assets" || arg == "--log-dir" || arg == "--screenshot" ||
+               arg == "--record" || arg == "--replay") {
+      const bool file = arg != "--data-dir" && arg != "--assets" && arg != "--log-dir";
       if (!takeValue(file ? "a file name" : "a directory")) return result;
       if (value.empty()) {
         result.error = arg + " needs a non-empty value";
@@ -142,6 +146,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
       }
       (arg == "--data-dir"     ? o.dataDir
        : arg == "--assets"     ? o.assetsDir
+       : arg == "--log-dir"    ? o.logDir
        : arg == "--screenshot" ? o.screenshot
        : arg == "--record"     ? o.record
                                : o.replay) = value;
@@ -187,12 +192,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     }
   }
   result.error = CheckCombination(o, reactionGiven);
-  // The bot plays without a window unless one is asked for.
-  if (result.error.empty() && o.autoplay && !o.driverGiven) o.driver = DriverKind::Headless;
+  // The bot and a replay play without a window unless one is asked for: both are checks, and a
+  // replay repeats to the same hash only on the fixed frames of a run without one.
+  if (result.error.empty() && (o.autoplay || o.replay) && !o.driverGiven) o.driver = DriverKind::Headless;
   if (result.error.empty() && o.fullscreen && o.driver != DriverKind::Window) {
     const char* why = o.driver == DriverKind::Offscreen ? "--offscreen has none"
                       : o.driverGiven                   ? "--headless has none"
-                                      : "--autoplay runs without one unless --window is given";
+                      : o.autoplay ? "--autoplay runs without one unless --window is given"
+                                   : "--replay runs without one unless --window is given";
     result.error = std::string(*o.fullscreen ? "--fullscreen" : "--windowed") + " needs a window; " + why;
   }
   return result;

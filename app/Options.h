@@ -18,6 +18,7 @@ struct Options {
   std::optional<std::uint64_t> seed;      // the shared random generator's seed
   std::optional<std::string> dataDir;     // where settings.db lives
   std::optional<std::string> assetsDir;   // the data assets to load
+  std::optional<std::string> logDir;      // where the run's log file goes
   std::optional<std::string> screenshot;  // PNG of the last frame (offscreen or window)
   bool dev = false;                       // developer mode
   bool checkData = false;                 // check every data file and exit

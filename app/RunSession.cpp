@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include "app/bot/Autoplay.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/system/Files.h"
 
 namespace spinward {
 namespace {
@@ -19,12 +18,6 @@ void WriteLine(const std::string& line) {
   std::fputs(line.c_str(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-}
-
-// The recording is written next to its place and moved there whole, so a failed write never
-// leaves half a file where a good one stood.
-std::filesystem::path PartPath(const std::string& path) {
-  return path + ".part" + std::to_string(::getpid());
 }
 
 }  // namespace
@@ -53,13 +46,18 @@ std::string RunSession::Prepare() {
     replay_ = std::move(read.script);
   }
   if (options_.record) {
-    const std::filesystem::path part = PartPath(*options_.record);
-    std::ofstream probe(part, std::ios::binary | std::ios::trunc);
-    if (!probe)
-      return "the recording cannot be written: " + *options_.record + " (its folder is missing or read-only)";
-    probe.close();
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
+    // A device, a fifo or a link at that name is left alone: the recording would replace it.
+    const std::filesystem::path record = *options_.record;
+    if (std::string kind = engine::NotARegularFile(record); !kind.empty())
+      return "the recording cannot be written: " + record.string() + " " + kind;
+    // The file is written beside its place and moved there whole at the end; see that it can be.
+    std::filesystem::path probe;
+    std::string error;
+    const int fd =
+        engine::CreateTemporaryFile(record.parent_path(), "." + record.filename().string(), probe, error);
+    if (fd < 0) return "the recording cannot be written: " + record.string() + " (" + error + ")";
+    ::close(fd);
+    ::unlink(probe.c_str());
   }
   return {};
 }
@@ -67,10 +65,12 @@ std::string RunSession::Prepare() {
 void RunSession::Begin(engine::Runtime& runtime) {
   engine::InputSystem* input = engine::InputSystem::Current();
   if (options_.replay && input) {
-    if (replay_.endFrame >= 0) {
-      endWatch_ = std::make_unique<EndWatch>(runtime, replay_.endFrame);
-      runtime.AddSystem(*endWatch_);
-    }
+    // A recording cut short (no end line) ends where its input ends.
+    const long long last = replay_.endFrame >= 0    ? replay_.endFrame
+                           : replay_.events.empty() ? 1
+                                                    : replay_.events.back().frame;
+    endWatch_ = std::make_unique<EndWatch>(runtime, last);
+    runtime.AddSystem(*endWatch_);
     input->Play(replay_);
   }
   if (options_.record && input) input->StartRecording();
@@ -90,13 +90,9 @@ int RunSession::Finish(engine::Runtime& runtime) {
   if (options_.record && input) {
     engine::InputScript script = input->StopRecording();
     script.endFrame = runtime.GetTime().frameCount;
-    const std::filesystem::path part = PartPath(*options_.record);
-    std::string problem = engine::WriteInputFile(part, script);
-    std::error_code error;
-    if (problem.empty()) std::filesystem::rename(part, *options_.record, error);
-    if (problem.empty() && error) problem = *options_.record + ": " + error.message();
-    if (!problem.empty()) {
-      std::filesystem::remove(part, error);
+    // Written beside its place and moved there whole: a failed write never leaves half a file
+    // where a good one stood.
+    if (std::string problem = engine::WriteInputFile(*options_.record, script); !problem.empty()) {
       std::fprintf(stderr, "spinward: the recording was not written: %s\n", problem.c_str());
       code = 1;
     }

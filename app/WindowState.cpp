@@ -1,14 +1,8 @@
 #include "app/WindowState.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+
+#include "engine/system/Files.h"
 
 namespace spinward {
 namespace {
@@ -67,25 +61,28 @@ std::string Decode(const nlohmann::json& document, WindowState& state) {
 
 }  // namespace
 
-WindowStateLoad LoadWindowState(const std::filesystem::path& file) {
+WindowStateLoad ParseWindowState(std::string_view text, const std::string& fileName) {
   WindowStateLoad load;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::error_code error;
-    if (std::filesystem::exists(file, error)) load.problem = file.string() + ": cannot be read";
-    return load;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  const nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   WindowState decoded;
   std::string problem = document.is_discarded() ? "is not JSON" : Decode(document, decoded);
   if (problem.empty()) {
     load.state = decoded;
   } else {
-    load.problem = file.string() + ": " + problem;
+    load.problem = fileName + ": " + engine::Printable(problem, 200);
   }
   return load;
+}
+
+WindowStateLoad LoadWindowState(const std::filesystem::path& file) {
+  engine::FileRead read = engine::ReadWholeFile(file, kMaxWindowStateBytes);
+  if (read.missing) return {};
+  if (!read.Ok()) {
+    WindowStateLoad load;
+    load.problem = file.string() + ": " + read.error;
+    return load;
+  }
+  return ParseWindowState(read.bytes, file.string());
 }
 
 std::string SaveWindowState(const std::filesystem::path& file, const WindowState& state) {
@@ -95,19 +92,7 @@ std::string SaveWindowState(const std::filesystem::path& file, const WindowState
     document["x"] = *state.x;
     document["y"] = *state.y;
   }
-  const std::string text = document.dump() + "\n";
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return temporary.string() + ": " + std::strerror(errno);
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  const int savedErrno = errno;
-  ::close(fd);
-  if (!written || std::rename(temporary.c_str(), file.c_str()) != 0) {
-    const std::string why = std::strerror(written ? errno : savedErrno);
-    ::unlink(temporary.c_str());
-    return file.string() + ": " + why;
-  }
-  return {};
+  return engine::ReplaceFile(file, document.dump() + "\n", 0600);
 }
 
 }  // namespace spinward

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace spinward {
 
@@ -31,10 +32,17 @@ struct WindowStateLoad {
   std::string problem;  // what was wrong with the file, naming it and the field; empty when sound
 };
 
-// Reads `file`; a missing file gives the defaults without a problem.
+// The file holds one short line; anything past this is no window.json.
+inline constexpr std::size_t kMaxWindowStateBytes = 64 * 1024;
+
+// Reads `file`; a missing file gives the defaults without a problem. Only a regular file is read
+// (a link, a fifo or a device at that name is named in the problem and left alone).
 WindowStateLoad LoadWindowState(const std::filesystem::path& file);
+// The same for the file's text; `fileName` names it in the problem.
+WindowStateLoad ParseWindowState(std::string_view text, const std::string& fileName);
 // Writes `state` to `file` readable by the player alone, through a temporary file and a rename, so
-// a crash leaves the old file or the new one. Returns what failed, or empty.
+// a crash leaves the old file or the new one (the temporary is a fresh name: a link planted
+// beside the file is never followed). Returns what failed, or empty.
 std::string SaveWindowState(const std::filesystem::path& file, const WindowState& state);
 
 }  // namespace spinward

@@ -4,81 +4,190 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/DataLock.h"
 #include "app/Drivers.h"
+#include "app/Failure.h"
 #include "app/Options.h"
+#include "app/WindowState.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
+#include "engine/system/Files.h"
+#include "engine/system/LogFile.h"
 #include "game/ads/AdServices.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/BuildSettings.h"
 #include "game/scenes/DataCheck.h"
 #include "game/scenes/Scenes.h"
+#include "game/shop/SkinIcons.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/social/SocialService.h"
 
 namespace {
 
 // The data files: --assets, else the installed ones beside the executable
-// (<prefix>/bin/spinward -> <prefix>/share/spinward/assets), else the source tree's.
-std::filesystem::path AssetsDirectory(const spinward::Options& options) {
+// (<prefix>/bin/spinward -> <prefix>/share/spinward/assets), else, for a build that was never
+// installed, the source tree named in `spinward.assets` beside it. Empty when none is there.
+std::filesystem::path AssetsDirectory(const spinward::Options& options, std::string& looked) {
   if (options.assetsDir) return *options.assetsDir;
   std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "spinward" / "assets";
-    if (std::filesystem::is_directory(installed, error)) return installed;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    looked = "the executable's own path cannot be read";
+    return {};
   }
-  return SPINWARD_ASSETS_DIR;
+  const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "spinward" / "assets";
+  if (std::filesystem::is_directory(installed, error)) return installed;
+  looked = installed.string();
+  if (std::ifstream pointer(exe.parent_path() / "spinward.assets"); pointer) {
+    std::string tree;
+    std::getline(pointer, tree);
+    if (!tree.empty()) return tree;
+  }
+  return {};
 }
 
+// The run's log file: for a game in a window (a player who started it from a launcher reads no
+// standard error), or wherever --log-dir or SPINWARD_LOG_DIR asks. Headless and offscreen runs and
+// --check-data are tools and tests and keep to standard error unless asked.
+std::unique_ptr<engine::LogFile> OpenLogFile(const spinward::Options& options) {
+  const bool playsInWindow = options.driver == spinward::DriverKind::Window && !options.checkData;
+  if (!playsInWindow && !options.logDir && !std::getenv("SPINWARD_LOG_DIR")) return nullptr;
+  engine::DirectoryChoice choice = engine::ResolveLogDirectory(options.logDir, engine::ProcessEnvironment());
+  std::string problem = engine::PrepareDirectory(choice);
+  std::unique_ptr<engine::LogFile> file;
+  if (problem.empty()) file = engine::LogFile::Open(choice.path, problem);
+  if (!file) {
+    engine::Log::Warning(problem + "; this run's log goes to standard error only");
+    return nullptr;
+  }
+  engine::Application::SetLogDirectory(choice.path);
+  return file;
+}
+
+// The window's state and the icon cache follow the desktop's folders (config, cache) when the data
+// directory is the desktop's own; a data directory named by --data-dir or SPINWARD_DATA_DIR keeps
+// both inside it, so a run on one touches nothing else. What an older version kept in the data
+// directory is moved to its new place once.
+void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
+  const bool desktopsOwn = data.from == "XDG_DATA_HOME" || data.from == "HOME";
+  std::filesystem::path config = data.path;
+  std::filesystem::path cache = data.path / spinward::kIconCacheFolder;
+  if (desktopsOwn) {
+    const engine::EnvironmentLookup env = engine::ProcessEnvironment();
+    for (auto [choice, place] : {std::pair{engine::ResolveConfigDirectory(env), &config},
+                                 std::pair{engine::ResolveCacheDirectory(env), &cache}}) {
+      if (std::string problem = engine::PrepareDirectory(choice); !problem.empty()) {
+        engine::Log::Warning(problem + "; its files stay in the data directory");
+        continue;
+      }
+      *place = choice.path;
+    }
+    for (auto [from, to] :
+         {std::pair{data.path / spinward::kWindowStateFile, config / spinward::kWindowStateFile},
+          std::pair{data.path / spinward::kIconCacheFolder / "icons", cache / "icons"}}) {
+      if (from == to) continue;
+      if (std::string problem = engine::MoveIntoPlace(from, to); !problem.empty()) {
+        engine::Log::Warning("cannot move " + from.string() + " to " + to.string() + ": " + problem);
+      }
+    }
+  }
+  engine::Application::SetConfigDirectory(config);
+  engine::Application::SetCacheDirectory(cache);
+}
+
+// What the game keeps in its data directory: the settings file with its -wal, -shm and moved-aside
+// .corrupt copies, the lock, the window's place, the events file and the skin pictures' cache.
+bool OwnedByTheGame(std::string_view name) {
+  return name.starts_with(platform::SettingsStore::kFileName) || name == spinward::DataLock::kFileName ||
+         name == spinward::kWindowStateFile || name == platform::DesktopSocialService::kFileName ||
+         name == spinward::kIconCacheFolder;
+}
+
+enum class StartResult {
+  Go,
+  Busy,          // another copy holds the directory, or it cannot be locked (exit 1)
+  BadDirectory,  // a directory the settings file cannot live in (exit 2)
+};
+
 // Opens the player's settings in the data directory. When no directory can be had the game still
-// runs, on settings kept for this run only, and says so. Returns false when another running copy
-// of the game holds the directory (said on standard error): two copies would undo each other's
-// progress. `lock` keeps the directory for this process.
-bool OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::DataLock>& lock) {
+// runs, on settings kept for this run only, and says so. Refuses (on standard error) when another
+// running copy of the game holds the directory or it cannot be locked: two copies would undo each
+// other's progress. `lock` keeps the directory for this process.
+StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinward::DataLock>& lock) {
   // The bot and a replay play someone else's game: they keep off the player's progress unless a
   // data directory is named for them.
   if ((options.autoplay || options.replay) && !options.dataDir && !std::getenv("SPINWARD_DATA_DIR")) {
     engine::Log::Info(std::string(options.autoplay ? "--autoplay" : "--replay") +
                       " without --data-dir: playing from fresh progress kept for this run only");
-    return true;
+    return StartResult::Go;
   }
   engine::DirectoryChoice choice =
       engine::ResolveDataDirectory(options.dataDir, engine::ProcessEnvironment());
   if (!choice.Ok()) {
     engine::Log::Warning(choice.error + "; progress is kept for this run only");
-    return true;
+    return StartResult::Go;
+  }
+  // Refused before anything is made there: a settings file the store cannot open would lose every
+  // change of the run without a word of why.
+  if (std::string problem = platform::SettingsStore::DirectoryProblem(choice.path); !problem.empty()) {
+    spinward::ReportFailure(options, "the data directory " + engine::Printable(choice.path.string(), 120) +
+                                         " (from " + choice.from + "): " + problem);
+    return StartResult::BadDirectory;
+  }
+  std::error_code error;
+  const bool readOnly =
+      std::filesystem::is_directory(choice.path, error) && ::access(choice.path.c_str(), W_OK | X_OK) != 0;
+  if (readOnly) {
+    // A directory the game may not write (another user's, or made read-only): its progress is still
+    // read and played on; the store says once that nothing will be saved. Nothing is written
+    // there, so no lock is needed to keep a second copy from undoing this one's writes.
+    engine::Application::SetDataDirectory(choice.path);
+    platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
+    return StartResult::Go;
   }
   if (std::string problem = engine::PrepareDirectory(choice); !problem.empty()) {
     engine::Log::Warning(problem + "; progress is kept for this run only");
-    return true;
+    return StartResult::Go;
   }
   std::string detail;
   switch (spinward::DataLock::Acquire(choice.path, lock, detail)) {
     case spinward::DataLock::Outcome::Held: break;
     case spinward::DataLock::Outcome::Busy:
-      std::fprintf(stderr,
-                   "spinward: the game is already running with the data directory %s%s; close it first, or "
-                   "give this one another --data-dir\n",
-                   choice.path.c_str(), detail.empty() ? "" : (" (" + detail + ")").c_str());
-      return false;
+      spinward::ReportFailure(options, "the game is already running with the data directory " +
+                                           choice.path.string() +
+                                           (detail.empty() ? "" : " (" + detail + ")") +
+                                           "; close it first, or give this one another --data-dir");
+      return StartResult::Busy;
     case spinward::DataLock::Outcome::Unavailable:
-      // Rare (a file system without locks); the store still works, and says so if it cannot write.
-      engine::Log::Warning("settings: " + detail + "; a second copy of the game would not be kept off it");
-      break;
+      // Without the lock nothing keeps a second copy off this directory, and two copies undo each
+      // other's progress: refused like a busy one.
+      spinward::ReportFailure(options, "the data directory " + choice.path.string() +
+                                           " cannot be locked against a second copy of the game (" + detail +
+                                           "); remove or repair the lock file, or give another --data-dir");
+      return StartResult::Busy;
+  }
+  // Builds before these were made private left some open to other users (0755 folders, 0644
+  // files), and an upgrade keeps them: every start brings them back to the player's alone.
+  for (const std::string& problem : engine::MakeOwnedPrivate(choice.path, OwnedByTheGame)) {
+    engine::Log::Warning("data directory: " + problem);
   }
   engine::Application::SetDataDirectory(choice.path);
+  PlaceConfigAndCache(choice);
   platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
-  return true;
+  return StartResult::Go;
 }
 
 // Prints every problem of the data files to standard error; exit 0 when there is none.
@@ -153,10 +262,19 @@ int main(int argc, char** argv) {
   }
 
   engine::Application::SetDeveloperMode(options.dev);
-  std::filesystem::path assets = AssetsDirectory(options);
+  std::unique_ptr<engine::LogFile> logFile = OpenLogFile(options);
+  spinward::SetFailureLog(logFile.get());
+  std::string looked;
+  std::filesystem::path assets = AssetsDirectory(options, looked);
+  if (assets.empty()) {
+    spinward::ReportFailure(options, "the game's data files are missing (" +
+                                         (looked.empty() ? std::string() : "looked in " + looked) +
+                                         "); reinstall the game, or name them with --assets DIR");
+    return 1;
+  }
   if (!std::filesystem::is_directory(assets)) {
-    std::fprintf(stderr, "spinward: the data files are missing: %s is not a directory (use --assets DIR)\n",
-                 assets.c_str());
+    spinward::ReportFailure(
+        options, "the data files are missing: " + assets.string() + " is not a directory (use --assets DIR)");
     return 1;
   }
   engine::Assets::SetRoot(assets);
@@ -168,11 +286,15 @@ int main(int argc, char** argv) {
                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   spinward::RunSession session(options, seed);
   if (std::string problem = session.Prepare(); !problem.empty()) {
-    std::fprintf(stderr, "spinward: %s\n", problem.c_str());
+    spinward::ReportFailure(options, problem);
     return 2;
   }
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
-  if (!OpenSettings(options, lock)) return 1;
+  switch (OpenSettings(options, lock)) {
+    case StartResult::Go: break;
+    case StartResult::Busy: return 1;
+    case StartResult::BadDirectory: return 2;
+  }
 
   engine::Random::Seed(seed);
   std::unique_ptr<AdvertFrameClock> advertClock = StartAdverts(options, seed);

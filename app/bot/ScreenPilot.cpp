@@ -1,6 +1,5 @@
 #include "app/bot/ScreenPilot.h"
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -83,10 +82,6 @@ glm::vec2 ToWindow(const engine::Runtime& runtime, glm::vec2 drawable) {
 
 const platform::AdOverlay* Adverts(const engine::Runtime& runtime) {
   return runtime.GetSystem<platform::AdOverlay>();
-}
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 int KeysHeld() {
@@ -203,7 +198,10 @@ bool ScreenPilot::WaitingForVideo(const engine::Runtime& runtime) {
 std::optional<Offer> ScreenPilot::LookAtAdvert(const engine::Runtime& runtime,
                                                const platform::AdOverlay& adverts) {
   const platform::AdScreen& shown = adverts.Shown();
-  const double now = WallSeconds();
+  // The run's own clock, not the wall's: headless frames of 1/60 s run far faster than real time,
+  // and the network's videos play on those frames there (on real time in a window, as the run's
+  // clock does). Real time, since game time stands still under the advert.
+  const double now = runtime.GetTime().unscaledTime;
   if (!advertShown_) {
     advertShown_ = true;
     advertOverdue_ = false;

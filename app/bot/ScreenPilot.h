@@ -14,7 +14,8 @@
 // The simulated network's adverts lie over everything, the interface too: the bot closes an
 // interstitial through its close control, a reaction time after it came, and watches a rewarded
 // video to the end of its countdown before it closes it (closing earlier would forfeit the reward).
-// A video that never ends is closed kAdvertGraceSeconds past its length, and the log says so.
+// A video that never ends is closed kAdvertGraceSeconds past its length (on the run's clock: frames
+// of 1/60 s headless, real time in a window), and the log says so.
 //
 // A control that asks for a rewarded video is pressed once per life of the scene; the bot then waits
 // for the video to cover it or for the screen to move on, at most kVideoWaitFrames. When neither
@@ -168,7 +169,7 @@ class ScreenPilot {
   int videoFrames_ = -1;  // frames waited for the video; -1 when none is awaited
   bool advertShown_ = false;
   bool advertOverdue_ = false;
-  double advertSince_ = 0.0;  // wall seconds: the network plays its adverts on real time
+  double advertSince_ = 0.0;  // the run's real time (unscaled seconds) when the advert came
   int advertFrames_ = 0;      // frames the close control has been worth pressing
 };
 

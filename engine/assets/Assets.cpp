@@ -1,11 +1,10 @@
 #include "engine/assets/Assets.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/system/Files.h"
 
 namespace engine {
 namespace {
@@ -192,15 +191,28 @@ AssetResult<AssetDocument> Assets::LoadDocument(std::string_view path) {
   document.name = std::filesystem::path(document.file).stem().string();
   std::filesystem::path file = Root() / std::filesystem::path(document.file);
 
+  // A link inside the folder may stand for a file elsewhere in it; nothing outside the folder is
+  // ever opened, whatever a link says.
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
+  const std::filesystem::path root = std::filesystem::canonical(Root(), ec);
+  const std::filesystem::path real = ec ? std::filesystem::path() : std::filesystem::canonical(file, ec);
+  if (ec) {
+    const bool broken = std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec));
+    return AssetResult<AssetDocument>::Failure(
+        document.file + (broken ? ": is a link to nothing" : ": no such asset in " + Root().string()));
+  }
+  const auto [rootEnd, realAt] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  if (rootEnd != root.end()) {
+    return AssetResult<AssetDocument>::Failure(document.file +
+                                               ": is a link to a file outside the assets folder, which is "
+                                               "never opened");
+  }
+  FileRead read = ReadWholeFile(real, kMaxFileBytes);
+  if (read.missing) {
     return AssetResult<AssetDocument>::Failure(document.file + ": no such asset in " + Root().string());
   }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) return AssetResult<AssetDocument>::Failure(document.file + ": cannot be read");
-  std::string text = bytes.str();
+  if (!read.Ok()) return AssetResult<AssetDocument>::Failure(document.file + ": " + read.error);
+  std::string text = std::move(read.bytes);
 
   for (;;) {
     DocumentBuilder builder(document.json);

@@ -57,6 +57,9 @@ struct AssetList {
 
 class Assets {
  public:
+  // The largest data file the game ships is a few kilobytes; a larger file is refused unread.
+  static constexpr std::size_t kMaxFileBytes = 1 << 20;
+
   // The assets directory. The program passes the installed one (or --assets DIR) at start; until
   // then it is "assets" under the working directory.
   static void SetRoot(std::filesystem::path root);

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "engine/system/Files.h"
 
 namespace engine {
 namespace {
@@ -39,7 +39,7 @@ std::string Number(float value) {
 // Reads one non-comment line into `out`; returns the reason it is malformed, or empty.
 std::string ParseLine(const std::vector<std::string_view>& words, ScriptedEvent& out) {
   if (!ParseNumber(words[0], out.frame) || out.frame < 0) {
-    return "'" + std::string(words[0]) + "' is not a frame number (a whole number from 0)";
+    return "'" + Printable(words[0]) + "' is not a frame number (a whole number from 0)";
   }
   if (words.size() < 2) return "frame " + std::string(words[0]) + " has no event";
   std::string_view kind = words[1];
@@ -48,7 +48,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptedEvent&
   if (kind == "key" || kind == "keyup") {
     if (args != 1) return "'" + std::string(kind) + "' takes one key name";
     std::optional<Key> key = KeyFromName(words[2]);
-    if (!key) return "unknown key '" + std::string(words[2]) + "'";
+    if (!key) return "unknown key '" + Printable(words[2]) + "'";
     out.event = kind == "key" ? InputEvent::KeyPress(*key) : InputEvent::KeyRelease(*key);
     return {};
   }
@@ -61,7 +61,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptedEvent&
     out.event = InputEvent::MoveTo({});
     if (args != 2) return "'move' takes a position: x y";
   } else {
-    return "unknown event '" + std::string(kind) + "' (expected press, release, move, key, keyup or end)";
+    return "unknown event '" + Printable(kind) + "' (expected press, release, move, key, keyup or end)";
   }
   if (args != 0 && args != 2) return "'" + std::string(kind) + "' takes no position or x y";
   if (args == 2) {
@@ -69,7 +69,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptedEvent&
     // from_chars reads "nan" and "inf" too; a pointer there would reach every hit test.
     if (!ParseNumber(words[2], at.x) || !ParseNumber(words[3], at.y) || !std::isfinite(at.x) ||
         !std::isfinite(at.y)) {
-      return "'" + std::string(words[2]) + " " + std::string(words[3]) +
+      return "'" + Printable(std::string(words[2]) + " " + std::string(words[3])) +
              "' is not a position (two finite numbers)";
     }
     out.event.hasPosition = true;
@@ -101,7 +101,7 @@ InputFileResult ParseInputScript(std::string_view text, std::string_view fileNam
       problem = "nothing may follow the 'end' line";
     } else if (endLine) {
       if (!ParseNumber(words[0], event.frame) || event.frame < 0) {
-        problem = "'" + std::string(words[0]) + "' is not a frame number (a whole number from 0)";
+        problem = "'" + Printable(words[0]) + "' is not a frame number (a whole number from 0)";
       } else if (words.size() != 2) {
         problem = "'end' takes nothing after it";
       }
@@ -127,15 +127,15 @@ InputFileResult ParseInputScript(std::string_view text, std::string_view fileNam
 }
 
 InputFileResult ReadInputFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // The player names the file, so a link to one is fine; what it leads to must be a file.
+  FileRead read = ReadWholeFile(path, kMaxInputFileBytes, Links::Follow);
+  if (!read.Ok()) {
     InputFileResult result;
-    result.error = path.string() + ": cannot be read (missing, or not a readable file)";
+    result.error =
+        path.string() + ": " + (read.missing ? std::string("cannot be read: no such file") : read.error);
     return result;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseInputScript(text.str(), path.string());
+  return ParseInputScript(read.bytes, path.string());
 }
 
 std::string FormatInputScript(const InputScript& script) {
@@ -162,12 +162,7 @@ std::string FormatInputScript(const InputScript& script) {
 }
 
 std::string WriteInputFile(const std::filesystem::path& path, const InputScript& script) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return path.string() + ": cannot be written";
-  out << FormatInputScript(script);
-  out.close();
-  if (!out) return path.string() + ": writing failed";
-  return {};
+  return ReplaceFile(path, FormatInputScript(script), 0644);
 }
 
 }  // namespace engine

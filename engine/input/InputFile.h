@@ -40,13 +40,17 @@ struct InputFileResult {
   bool Ok() const { return error.empty(); }
 };
 
-// `fileName` names the text in error messages.
+// An hour of play recorded frame by frame is a few megabytes; a larger file is no input file.
+inline constexpr std::size_t kMaxInputFileBytes = 64u << 20;
+
+// `fileName` names the text in error messages; text quoted from the file is escaped and cut.
 InputFileResult ParseInputScript(std::string_view text, std::string_view fileName);
 InputFileResult ReadInputFile(const std::filesystem::path& path);
 
 // Pointer events are written without their source: a replay presses as a script.
 std::string FormatInputScript(const InputScript& script);
-// Returns an empty string, or what went wrong.
+// Writes the file whole through a temporary beside it (see ReplaceFile). Returns an empty string, or
+// what went wrong.
 std::string WriteInputFile(const std::filesystem::path& path, const InputScript& script);
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <glm/common.hpp>
+
 #include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,7 +40,22 @@ void KeepGlDriverLoaded() {
 void KeepGlDriverLoaded() {}
 #endif
 
+// The display that holds the point, or the first.
+int DisplayAt(glm::ivec2 point) {
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    const SDL_Point p{point.x, point.y};
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&p, &bounds)) return display;
+  }
+  return 0;
+}
+
 }  // namespace
+
+glm::ivec2 FitToScreen(glm::ivec2 wanted, glm::ivec2 screen) {
+  if (screen.x <= 0 || screen.y <= 0) return wanted;
+  return glm::min(wanted, screen);
+}
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
   const bool offscreen = settings.mode == DisplayMode::Offscreen;
@@ -86,8 +103,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
       }
     }
   }
-  window->window_ =
-      SDL_CreateWindow(settings.title.c_str(), at.x, at.y, settings.width, settings.height, flags);
+  glm::ivec2 size(settings.width, settings.height);
+  if (!offscreen) {
+    // A size kept from a larger screen (or edited by hand) never opens past the one it opens on.
+    const int display = at.x == SDL_WINDOWPOS_CENTERED ? 0 : DisplayAt(at);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) size = FitToScreen(size, {usable.w, usable.h});
+  }
+  window->window_ = SDL_CreateWindow(settings.title.c_str(), at.x, at.y, size.x, size.y, flags);
   if (!window->window_) {
     error = std::string("could not open a ") + (offscreen ? "offscreen " : "") + "window: " + SDL_GetError() +
             "; " + howElse;

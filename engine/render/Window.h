@@ -35,6 +35,10 @@ struct WindowSettings {
   bool vsync = true;
 };
 
+// The window size that fits on a screen of `screen` (its usable area): each side at most the
+// screen's, so a size kept from a larger monitor, or a huge one written by hand, is never used.
+glm::ivec2 FitToScreen(glm::ivec2 wanted, glm::ivec2 screen);
+
 class Window {
  public:
   // Opens SDL video, the window and a GL 3.3 core context, current on return. On failure returns

@@ -12,6 +12,8 @@ struct ApplicationState {
   bool developerMode = false;
   std::filesystem::path dataDirectory;
   std::filesystem::path logDirectory;
+  std::filesystem::path configDirectory;
+  std::filesystem::path cacheDirectory;
 };
 
 ApplicationState& State() {
@@ -62,6 +64,20 @@ const std::filesystem::path& Application::LogDirectory() {
 }
 void Application::SetLogDirectory(std::filesystem::path directory) {
   State().logDirectory = std::move(directory);
+}
+
+const std::filesystem::path& Application::ConfigDirectory() {
+  return State().configDirectory;
+}
+void Application::SetConfigDirectory(std::filesystem::path directory) {
+  State().configDirectory = std::move(directory);
+}
+
+const std::filesystem::path& Application::CacheDirectory() {
+  return State().cacheDirectory;
+}
+void Application::SetCacheDirectory(std::filesystem::path directory) {
+  State().cacheDirectory = std::move(directory);
 }
 
 }  // namespace engine

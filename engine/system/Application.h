@@ -43,6 +43,11 @@ class Application {
   static void SetDataDirectory(std::filesystem::path directory);
   static const std::filesystem::path& LogDirectory();
   static void SetLogDirectory(std::filesystem::path directory);
+  // The window's state, and files that can be made again (rendered icons); empty: none kept.
+  static const std::filesystem::path& ConfigDirectory();
+  static void SetConfigDirectory(std::filesystem::path directory);
+  static const std::filesystem::path& CacheDirectory();
+  static void SetCacheDirectory(std::filesystem::path directory);
 };
 
 }  // namespace engine

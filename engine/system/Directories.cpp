@@ -40,7 +40,7 @@ DirectoryChoice Resolve(const Rule& rule, const std::optional<std::string>& opti
     }
     return choice;
   }
-  if (std::optional<std::string> own = NonEmpty(env, rule.ownVariable)) {
+  if (std::optional<std::string> own = *rule.ownVariable ? NonEmpty(env, rule.ownVariable) : std::nullopt) {
     choice.from = rule.ownVariable;
     choice.path = *own;
     return choice;
@@ -90,6 +90,31 @@ DirectoryChoice ResolveLogDirectory(const std::optional<std::string>& option, co
                  env);
 }
 
+DirectoryChoice ResolveConfigDirectory(const EnvironmentLookup& env) {
+  return Resolve({"config directory", "", "", "XDG_CONFIG_HOME", ".config"}, std::nullopt, env);
+}
+
+DirectoryChoice ResolveCacheDirectory(const EnvironmentLookup& env) {
+  return Resolve({"cache directory", "", "", "XDG_CACHE_HOME", ".cache"}, std::nullopt, env);
+}
+
+std::string MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(from, ec))) return {};
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, ec))) return {};
+  std::filesystem::rename(from, to, ec);
+  if (!ec) return {};
+  if (ec != std::errc::cross_device_link) return ec.message();
+  // Another file system: copy, and remove the old one only once the copy is whole.
+  std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, ec);
+  if (ec) {
+    std::filesystem::remove_all(to, ec);
+    return "cannot copy it: " + ec.message();
+  }
+  std::filesystem::remove_all(from, ec);
+  return {};
+}
+
 std::string PrepareDirectory(const DirectoryChoice& choice) {
   if (!choice.Ok()) return choice.error;
   const std::string where =
@@ -118,6 +143,48 @@ std::string MakePrivateDirectory(const std::filesystem::path& dir, bool parents)
   // The umask may have taken bits from mkdir's mode.
   if (std::filesystem::is_directory(dir, ec)) ::chmod(dir.c_str(), kPrivate);
   return {};
+}
+
+namespace {
+
+// Brings a folder (and all under it) to 0700 and a file to 0600, touching only what differs; a
+// symbolic link is left alone, and so is what it points to.
+void Restrict(const std::filesystem::path& path, std::vector<std::string>& problems) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) problems.push_back(path.string() + ": " + std::strerror(errno));
+    return;
+  }
+  const bool folder = S_ISDIR(info.st_mode);
+  if (!folder && !S_ISREG(info.st_mode)) return;  // a link, a fifo, a socket: not written by us
+  const mode_t mode = folder ? 0700 : 0600;
+  if ((info.st_mode & 07777) != mode && ::chmod(path.c_str(), mode) != 0) {
+    problems.push_back("cannot make " + path.string() + " private: " + std::strerror(errno));
+  }
+  if (!folder) return;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    Restrict(it->path(), problems);
+  }
+  if (ec) problems.push_back("cannot list " + path.string() + ": " + ec.message());
+}
+
+}  // namespace
+
+std::vector<std::string> MakeOwnedPrivate(const std::filesystem::path& dir,
+                                          const std::function<bool(std::string_view name)>& owned) {
+  std::vector<std::string> problems;
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return problems;
+  if ((info.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) {
+    problems.push_back("cannot make " + dir.string() + " private: " + std::strerror(errno));
+  }
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (owned(it->path().filename().string())) Restrict(it->path(), problems);
+  }
+  if (ec) problems.push_back("cannot list " + dir.string() + ": " + ec.message());
+  return problems;
 }
 
 }  // namespace engine

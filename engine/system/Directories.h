@@ -4,6 +4,11 @@
 //
 //   data: --data-dir DIR > SPINWARD_DATA_DIR > $XDG_DATA_HOME/spinward  > $HOME/.local/share/spinward
 //   logs: --log-dir DIR  > SPINWARD_LOG_DIR  > $XDG_STATE_HOME/spinward > $HOME/.local/state/spinward
+//   config (the window's state):               $XDG_CONFIG_HOME/spinward > $HOME/.config/spinward
+//   cache (rendered skin icons):               $XDG_CACHE_HOME/spinward  > $HOME/.cache/spinward
+//
+// (A data directory named by --data-dir or SPINWARD_DATA_DIR keeps the config and the cache inside
+// it: the program decides that, see app/main.cpp.)
 //
 // Unset and empty variables are skipped; so are relative XDG values, which the convention says to
 // ignore. The two SPINWARD_ variables and the options are the player's own choice and are taken as
@@ -15,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +39,13 @@ struct DirectoryChoice {
 
 DirectoryChoice ResolveDataDirectory(const std::optional<std::string>& option, const EnvironmentLookup& env);
 DirectoryChoice ResolveLogDirectory(const std::optional<std::string>& option, const EnvironmentLookup& env);
+DirectoryChoice ResolveConfigDirectory(const EnvironmentLookup& env);
+DirectoryChoice ResolveCacheDirectory(const EnvironmentLookup& env);
+
+// Moves a file or folder that an older version kept in another place to its new one, once: nothing
+// happens when `from` is absent or `to` already exists (the newer one wins, the old one stays where
+// it was). Returns an empty string, or why it could not be moved (it is then left as it was).
+std::string MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Creates the chosen directory (and its parents) when missing, each one 0700 whatever the umask: a
 // player's saves and logs are theirs alone. Returns an empty string, or a message naming the
@@ -42,5 +55,13 @@ std::string PrepareDirectory(const DirectoryChoice& choice);
 // Makes `dir` 0700 whatever the umask, and with `parents` each missing folder above it too; an
 // existing directory is left as it is. Empty, or why not ("Permission denied").
 std::string MakePrivateDirectory(const std::filesystem::path& dir, bool parents);
+
+// Brings `dir` to 0700 and what the game owns in it to 0700 (folders, with everything under them)
+// and 0600 (files), whatever an older build or the umask left: `owned` tells by its name whether an
+// entry of `dir` is the game's. Symbolic links are neither followed nor changed, and neither is an
+// entry `owned` refuses (a --data-dir may be a folder the player keeps other things in). Returns a
+// message for each entry whose mode could not be set.
+std::vector<std::string> MakeOwnedPrivate(const std::filesystem::path& dir,
+                                          const std::function<bool(std::string_view name)>& owned);
 
 }  // namespace engine

@@ -42,6 +42,9 @@ void GameManager::SetCurrentGameState(GameState value) {
 
 void GameManager::SetCoins(int value) {
   coins = std::clamp(value, 0, keys::kMaxCoins);
+  // Stored before any label shows it: a coin the player has seen is kept, whatever ends the game
+  // next. Only once the stored coins were read: before that this one holds 0.
+  if (attemptBegun_) Store().SetInt(keys::kCoins, coins);
   if (OnCoinsChange.Count() > 0) OnCoinsChange.Invoke();
 }
 
@@ -152,10 +155,16 @@ void GameManager::GameOver(bool won) {
   }
   if (gameState != GameState::Game) return;
 
+  // The run's score, best score, level and coins reach the file together, before the screen shows
+  // them.
+  platform::SettingsStore::Batch end(Store());
   playerWon = won;
   if (OnGameOver.Count() > 0) OnGameOver.Invoke();
   SetCurrentGameState(GameState::GameOver);
   SetReward(won ? (score - startScore) / kRewardDivisor : 0);
+  // The coins of a win are the player's as soon as the result shows them; the video's offer only
+  // doubles them.
+  if (won) SetCoins(stored::AddWithin(coins, reward, 0, keys::kMaxCoins));
   Store().SetInt(keys::kScore, score);
   if (score > stored::BestScore()) Store().SetInt(keys::kBestScore, score);
   // The game-over screen reads the stored score and best score, and the level not yet raised.
@@ -176,6 +185,7 @@ void GameManager::Revive() {
 }
 
 void GameManager::Restart() {
+  platform::SettingsStore::Batch next(Store());
   if (playerWon) {
     Store().SetInt(keys::kCoins, coins);
   } else {

@@ -45,7 +45,7 @@ int32_t Switch(std::string_view key, int32_t fallback) {
 }
 
 int32_t Score() {
-  return ReadBetween(keys::kScore, keys::kDefaultScore, 0, keys::kMaxScore);
+  return ReadBetween(keys::kScore, keys::kDefaultScore, 0, kMaxStartScore);
 }
 
 int32_t BestScore() {

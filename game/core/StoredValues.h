@@ -11,7 +11,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/core/LevelTable.h"
+#include "game/core/SettingsKeys.h"
+
 namespace spinward::stored {
+
+// The highest score an attempt may start from: the score saturates at kMaxScore, so a level
+// started any higher could never score its way to the finish, whatever the table asks of it.
+inline constexpr int32_t kMaxStartScore = keys::kMaxScore - kMaxLevelScore;
 
 // The number under `key` within [min, max], or `fallback` when nothing is stored.
 int32_t ReadInt(std::string_view key, int32_t fallback, int32_t min, int32_t max);
@@ -19,7 +26,7 @@ int32_t ReadInt(std::string_view key, int32_t fallback, int32_t min, int32_t max
 // Every number is a state of the switch; only a value that is no number ("on") is replaced.
 int32_t Switch(std::string_view key, int32_t fallback);
 
-int32_t Score();      // "score", 0 to kMaxScore
+int32_t Score();      // "score", 0 to kMaxStartScore
 int32_t BestScore();  // "bestScore", 0 to kMaxScore
 int32_t Coins();      // "coins", 0 to kMaxCoins
 int32_t Keys();       // "key_amount", 0 to kMaxKeys

@@ -111,6 +111,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
                                 vec2(560.0f, 140.0f), ui::kGood);
   ui::OnClick(revive, manager, "WatchAds");
   revive.Owner().Add<VideoButton>();
+  screen.reviveButton = revive.Owner();
   screen.lost = lost;
 
   screen.scoreText = Line(result, "Score", "0", 150.0f, 170.0f);
@@ -129,6 +130,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
                                  vec2(680.0f, 160.0f), ui::kGood);
   ui::OnClick(doubled, screen, "ClickDouble");
   doubled.Owner().Add<VideoButton>();
+  screen.doubleButton = doubled.Owner();
   auto& once = ui::MakeButton(offer, "No Thanks Button", "NO THANKS", ui::kCenter, vec2(0.0f, -100.0f),
                               vec2(480.0f, 130.0f), ui::kQuiet);
   ui::OnClick(once, screen, "RewardOnce");

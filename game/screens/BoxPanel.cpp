@@ -10,6 +10,7 @@
 #include "game/screens/UIManager.h"
 #include "game/shop/ShopItem.h"
 #include "game/shop/SkinCatalogue.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace spinward {
 namespace {
@@ -40,6 +41,7 @@ void BoxPanel::OnEnable() {
   SetActive(openRoot, false);
   SetActive(noThanks, false);
   if (boxAnimator) boxAnimator->Play("Idle");
+  CancelInvoke("NoThanks");
   Invoke("NoThanks", kNoThanksDelay);
 }
 
@@ -75,6 +77,8 @@ void BoxPanel::Open() {
   } else {
     const ShopItemData& skin =
         candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    // The skin and its selection reach the file together.
+    platform::SettingsStore::Batch prize;
     skin.SetIsUnlocked(true);
     if (propItem) {
       propItem->shopType = TypeOfEntry(skin.name);

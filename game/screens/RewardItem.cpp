@@ -34,23 +34,26 @@ void RewardItem::OpenBox() {
   platform::SettingsStore& store = platform::SettingsStore::Instance();
   const int keys = store.GetInt(keys::kKeyAmount, keys::kDefaultKeyAmount);
   if (keys < 1) return;
-  store.SetInt(keys::kKeyAmount, keys - 1);
-  isOpen = true;
+  {
+    // The key and what it opens reach the file together: a kill never takes one without the other.
+    platform::SettingsStore::Batch chest(store);
+    store.SetInt(keys::kKeyAmount, keys - 1);
+    isOpen = true;
+    if (item.rtype == RewardType::PROP || item.rtype == RewardType::RING) {
+      // A skin that is not in the catalogue any more costs the key and grants nothing (logged).
+      const std::string_view folder =
+          item.rtype == RewardType::PROP ? catalogue::kPipesFolder : catalogue::kRingsFolder;
+      if (std::optional<ShopItemData> skin = catalogue::LoadEntry(folder, item.skin))
+        skin->SetIsUnlocked(true);
+    } else if (auto manager = GameManager::Instance()) {
+      // The game manager stores the coins with the new total.
+      manager->SetCoins(manager->Coins() + item.amount);
+    }
+  }
   PlaySound(&SoundManager::ChestSound);
   if (open) open->SetActive(true);
   if (close) close->SetActive(false);
-
-  if (item.rtype == RewardType::PROP || item.rtype == RewardType::RING) {
-    // A skin that is not in the catalogue any more costs the key and grants nothing (logged).
-    const std::string_view folder =
-        item.rtype == RewardType::PROP ? catalogue::kPipesFolder : catalogue::kRingsFolder;
-    if (std::optional<ShopItemData> skin = catalogue::LoadEntry(folder, item.skin)) skin->SetIsUnlocked(true);
-  } else {
-    if (auto manager = GameManager::Instance()) {
-      manager->SetCoins(manager->Coins() + item.amount);
-      // Stored at once: the player may leave the game before the next attempt stores the coins.
-      store.SetInt(keys::kCoins, manager->Coins());
-    }
+  if (item.rtype == RewardType::COIN) {
     if (auto ui = UIManager::Instance()) ui->PlayCoinEffect();
   }
   if (auto manager = GameManager::Instance()) manager->UpdateRewardBox();

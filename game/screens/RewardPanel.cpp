@@ -38,8 +38,12 @@ std::optional<RewardItemData> DrawSkinReward() {
 }  // namespace
 
 void RewardPanel::OnEnable() {
-  UpdateKeyAmount();
+  // A decline scheduled in an earlier visit belongs to that visit.
+  CancelInvoke("ShowNoThanks");
+  if (noThanks) noThanks->SetActive(false);
+  // The chests are dealt first, so that the key row counts the chests of this deal.
   UpdateBoxes();
+  UpdateKeyAmount();
 }
 
 void RewardPanel::UpdateBoxes() {
@@ -82,28 +86,31 @@ void RewardPanel::UpdateBoxes() {
 
 void RewardPanel::UpdateKeyAmount() {
   const int held = platform::SettingsStore::Instance().GetInt(keys::kKeyAmount, keys::kDefaultKeyAmount);
-  if (held >= 1) {
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (keys[i]) keys[i]->SetIsOn(static_cast<int>(i) < held);
-    }
+  // Only the chests in play count: those left without a reward are hidden.
+  bool allOpen = true;
+  for (const engine::Ref<RewardItem>& chest : items) {
+    if (chest && chest->Owner().ActiveSelf() && !chest->isOpen) allOpen = false;
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i]) keys[i]->SetIsOn(static_cast<int>(i) < held);
+  }
+  if (keyRoot) keyRoot->SetActive(held >= 1);
+  // Nothing left to open: the way out at once, whatever keys remain (they stay stored).
+  if (allOpen) {
     if (buttonVideo) buttonVideo->SetActive(false);
-    if (keyRoot) keyRoot->SetActive(true);
+    CancelInvoke("ShowNoThanks");
+    ShowNoThanks();
+    return;
+  }
+  if (held >= 1) {
+    if (buttonVideo) buttonVideo->SetActive(false);
     CancelInvoke("ShowNoThanks");
     if (noThanks) noThanks->SetActive(false);
     return;
   }
-  bool allOpen = true;
-  for (const engine::Ref<RewardItem>& chest : items) {
-    if (chest && !chest->isOpen) allOpen = false;
-  }
-  if (buttonVideo) buttonVideo->SetActive(!allOpen);
-  if (keyRoot) keyRoot->SetActive(false);
+  if (buttonVideo) buttonVideo->SetActive(true);
   if (noThanks && noThanks->ActiveSelf()) return;
-  if (allOpen) {
-    ShowNoThanks();
-  } else {
-    Invoke("ShowNoThanks", kNoThanksDelay);
-  }
+  if (!IsInvoking("ShowNoThanks")) Invoke("ShowNoThanks", kNoThanksDelay);
 }
 
 void RewardPanel::ShowNoThanks() {

@@ -1,5 +1,6 @@
 #include "game/screens/UIGameOver.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -61,7 +62,11 @@ bool UIGameOver::BoxDue(int plays, int lastBox) {
 }
 
 void UIGameOver::GameOver(bool playerWon) {
+  CancelSteps();
   gameResult = playerWon;
+  // Read before the game manager advances it: the prop box may come first.
+  if (auto manager = GameManager::Instance()) levelPlayed = manager->Level();
+  SetActive(reviveButton, !playerWon);
   if (playerWon && BoxDue(GameManager::playTimes, boxRecord)) {
     boxRecord = GameManager::playTimes;
     // The prop box ends through the game manager's HideBox, which brings the result.
@@ -76,8 +81,7 @@ void UIGameOver::GameResult() {
   UpdateKeyAmount();
   auto manager = GameManager::Instance();
   if (!manager) return;
-  // Read now: after a prop box the game manager has already advanced the level.
-  SetText(levelText, "LEVEL " + std::to_string(manager->Level()));
+  SetText(levelText, "LEVEL " + std::to_string(levelPlayed));
   SetText(scoreText, std::to_string(manager->Score()));
   SetText(bestScoreText, "BEST " + std::to_string(Store().GetInt(keys::kBestScore, keys::kDefaultBestScore)));
   SetActive(won, gameResult);
@@ -85,8 +89,8 @@ void UIGameOver::GameResult() {
   if (gameResult) {
     SetText(rewardText, std::to_string(manager->Reward()));
   } else {
-    // Truncated, not clamped: a run past its target shows more than 100.
-    const int cleared = static_cast<int>(manager->ProgressFill() * 100.0f);
+    // A run that died past its target (before the finish) cleared all of it, not more.
+    const int cleared = std::clamp(static_cast<int>(manager->ProgressFill() * 100.0f), 0, 100);
     SetText(percentsCompleteText, std::to_string(cleared) + "% CLEARED");
   }
 }
@@ -134,6 +138,7 @@ void UIGameOver::CloseRewardPanel() {
 
 void UIGameOver::ShowRewardCoin() {
   SetActive(rewardRoot, true);
+  SetActive(doubleButton, gameResult);
   SetActive(noThanks, false);
   // One more each call; a pending one stays.
   Invoke("NoThanks", kNoThanksDelay);
@@ -148,14 +153,19 @@ void UIGameOver::ClickDouble() {
 }
 
 void UIGameOver::RewardDouble() {
-  if (auto manager = GameManager::Instance()) manager->SetCoins(manager->Coins() + 2 * manager->Reward());
+  auto manager = GameManager::Instance();
+  if (!manager) return;
+  // The run's coins were granted when it ended: the video adds them a second time.
+  manager->SetCoins(manager->Coins() + manager->Reward());
   PlayCoinEffect();
   ShowUnlockItem();
 }
 
 void UIGameOver::RewardOnce() {
-  if (auto manager = GameManager::Instance()) manager->SetCoins(manager->Coins() + manager->Reward());
-  PlayCoinEffect();
+  auto manager = GameManager::Instance();
+  if (!manager) return;
+  // Already held: the burst marks them landing, when there were any.
+  if (manager->Reward() > 0) PlayCoinEffect();
   ShowUnlockItem();
 }
 
@@ -164,6 +174,8 @@ void UIGameOver::RewardOnce() {
 void UIGameOver::ShowUnlockItem() {
   auto manager = GameManager::Instance();
   if (!manager) return;
+  // The player has moved on from the lost run.
+  SetActive(reviveButton, false);
   std::vector<ShopItemData> candidates = AffordableLockedSkins(manager->Coins());
   if (candidates.empty()) {
     manager->Restart();
@@ -188,6 +200,8 @@ void UIGameOver::ShowNext() {
 void UIGameOver::ClickUnlockItem() {
   auto manager = GameManager::Instance();
   if (!manager || !unlockData) return;
+  // The price, the skin, its selection and the restart's writes reach the file together.
+  platform::SettingsStore::Batch purchase(Store());
   manager->SetCoins(manager->Coins() - unlockData->price);
   unlockData->SetIsUnlocked(true);
   // The scene switch waits for the end of the frame, so the selection is stored before the next
@@ -227,12 +241,21 @@ void UIGameOver::OnEnable() {
   SetActive(rewardRoot, false);
   if (unlockItem) unlockItem->Owner().SetActive(false);
   SetActive(box, false);
+  SetActive(next, false);
   Banner(true);
 }
 
 void UIGameOver::OnDisable() {
+  // A revive takes the screen away: what it had scheduled must not turn up at the next game over.
+  // ("ShowKeyRoot" stays: it is how the key counter hides during the run.)
+  CancelSteps();
   SetActive(keyRoot, false);
   Banner(false);
+}
+
+void UIGameOver::CancelSteps() {
+  CancelInvoke("NoThanks");
+  CancelInvoke("ShowNext");
 }
 
 engine::Method UIGameOver::FindMethod(std::string_view name) const {

@@ -5,6 +5,13 @@
 // reward, taken once or doubled by a video; then, when a locked skin is now affordable, an offer to
 // buy one; and finally the next run (a reload of the gameplay scene).
 //
+// What the player sees is already theirs: the coins of a win are granted (and stored) by the game
+// manager when the run ends, so the result shows coins that are kept; NO THANKS takes them as they
+// are and CLAIM x2 adds them once more. After a loss there is nothing to double: the offer shows only
+// its decline, and REVIVE goes once the player has moved on. Every step's delayed call ("NoThanks",
+// "ShowNext") is cancelled when a new sequence starts or a revive takes the screen away, so no step
+// of an old sequence turns up in a new one.
+//
 // The component sits on the game-over panel, so its enabling and disabling follow that panel. The
 // key counter (`keyRoot`) and the key pick-up animation (`animator`) lie outside the panel and show
 // during a run too. The operations the game manager calls are virtual so that the game core's tests
@@ -53,6 +60,8 @@ class UIGameOver : public engine::Component {
   engine::Ref<engine::SceneObject> boxPanel;        // the prop box panel
   engine::Ref<engine::SceneObject> rewardRoot;      // the coin reward offer
   engine::Ref<engine::SceneObject> noThanks;        // takes the single reward, shown 3 s late
+  engine::Ref<engine::SceneObject> doubleButton;    // CLAIM x2 (VIDEO); offered after a win only
+  engine::Ref<engine::SceneObject> reviveButton;    // REVIVE (VIDEO); until the player moves on
   engine::Ref<engine::Animator> animator;           // key pick-up; its object carries the relay
   engine::Ref<ShopItem> unlockItem;                 // the cell that shows the skin on offer
   std::vector<engine::Ref<engine::Toggle>> keys;    // the key slots, in display order
@@ -61,6 +70,7 @@ class UIGameOver : public engine::Component {
   static inline int boxRecord = 0;
 
   bool gameResult = false;                 // the run that ended was won
+  int levelPlayed = 1;                     // the level of the run that ended, named by the result
   std::optional<ShopItemData> unlockData;  // the skin on offer
 
   // Entry from the game manager: the prop box on some wins, else the result at once.
@@ -99,6 +109,8 @@ class UIGameOver : public engine::Component {
 
  private:
   void Cover(const engine::Ref<engine::SceneObject>& panel, bool covered);
+  // Drops the steps of a sequence that is over.
+  void CancelSteps();
 };
 
 }  // namespace spinward

@@ -5,20 +5,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <numbers>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Meshes.h"
 #include "engine/system/Directories.h"
+#include "engine/system/Files.h"
 #include "game/shop/ShopItemData.h"
 #include "game/shop/ShopType.h"
 
@@ -78,60 +74,54 @@ std::filesystem::path CacheFile(const std::filesystem::path& directory, const st
   return directory / "icons" / (name + ".icon");
 }
 
+// The header and the pixels of one picture; a cache file larger than that is not ours.
+std::size_t CacheFileBytes(int size) {
+  return sizeof kMagic + sizeof(std::uint64_t) + sizeof(std::int32_t) +
+         static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4u;
+}
+
 bool ReadCache(const std::filesystem::path& file, std::uint64_t key, int size, RenderedIcon& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  char magic[8];
-  std::uint64_t storedKey = 0;
-  std::int32_t storedSize = 0;
-  in.read(magic, sizeof magic);
-  in.read(reinterpret_cast<char*>(&storedKey), sizeof storedKey);
-  in.read(reinterpret_cast<char*>(&storedSize), sizeof storedSize);
-  if (!in || std::memcmp(magic, kMagic, sizeof magic) != 0 || storedKey != key || storedSize != size)
-    return false;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4u);
-  in.read(reinterpret_cast<char*>(rgba.data()), static_cast<std::streamsize>(rgba.size()));
-  if (in.gcount() != static_cast<std::streamsize>(rgba.size()) ||
-      in.peek() != std::char_traits<char>::eof()) {
+  // A little over the exact size, so that a file that grew a few bytes is just stale.
+  engine::FileRead read = engine::ReadWholeFile(file, CacheFileBytes(size) + 4096);
+  if (!read.Ok()) {
+    // A fifo, a link or a directory in the cache is named; the picture is drawn again.
+    if (!read.missing) engine::Log::Warning("Skin icons: the cache file " + file.string() + " " + read.error);
     return false;
   }
-  out = {size, std::move(rgba), true};
+  const std::string& bytes = read.bytes;
+  std::uint64_t storedKey = 0;
+  std::int32_t storedSize = 0;
+  if (bytes.size() != CacheFileBytes(size) || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+    return false;
+  std::memcpy(&storedKey, bytes.data() + sizeof kMagic, sizeof storedKey);
+  std::memcpy(&storedSize, bytes.data() + sizeof kMagic + sizeof storedKey, sizeof storedSize);
+  if (storedKey != key || storedSize != size) return false;
+  const std::size_t header = sizeof kMagic + sizeof storedKey + sizeof storedSize;
+  out = {size, std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(header), bytes.end()), true};
   return true;
 }
 
 void WriteCache(const std::filesystem::path& file, std::uint64_t key, const RenderedIcon& icon) {
+  // A data directory the game may not write says so once, not once a picture.
+  static bool warned = false;
+  auto warn = [](const std::string& message) {
+    if (warned) return;
+    warned = true;
+    engine::Log::Warning("Skin icons: " + message + "; the pictures are drawn again next start");
+  };
   // The cache sits in the player's data directory: like the saves, it is theirs alone.
   if (std::string why = engine::MakePrivateDirectory(file.parent_path(), /*parents=*/true); !why.empty()) {
-    engine::Log::Warning("Skin icons: cannot make the cache folder " + file.parent_path().string() + " (" +
-                         why + "); the picture is drawn again next start");
+    warn("cannot make the cache folder " + file.parent_path().string() + " (" + why + ")");
     return;
   }
+  std::string bytes(kMagic, sizeof kMagic);
+  const std::int32_t size = icon.size;
+  bytes.append(reinterpret_cast<const char*>(&key), sizeof key);
+  bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+  bytes.append(reinterpret_cast<const char*>(icon.rgba.data()), icon.rgba.size());
   // Written beside, then moved over: a reader never sees half a file.
-  const std::filesystem::path temporary = file.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool written = fd >= 0 && ::fchmod(fd, 0600) == 0;
-  if (std::FILE* out = written ? ::fdopen(fd, "wb") : nullptr) {
-    const std::int32_t size = icon.size;
-    written = std::fwrite(kMagic, sizeof kMagic, 1, out) == 1 && std::fwrite(&key, sizeof key, 1, out) == 1 &&
-              std::fwrite(&size, sizeof size, 1, out) == 1 &&
-              std::fwrite(icon.rgba.data(), 1, icon.rgba.size(), out) == icon.rgba.size();
-    written = std::fclose(out) == 0 && written;
-  } else {
-    if (fd >= 0) ::close(fd);
-    written = false;
-  }
-  std::error_code error;
-  if (!written) {
-    engine::Log::Warning("Skin icons: cannot write the cache file " + temporary.string() +
-                         "; the picture is drawn again next start");
-    std::filesystem::remove(temporary, error);
-    return;
-  }
-  std::filesystem::rename(temporary, file, error);
-  if (error) {
-    engine::Log::Warning("Skin icons: cannot move the cache file into place (" + error.message() + ")");
-    std::filesystem::remove(temporary, error);
-  }
+  if (std::string problem = engine::ReplaceFile(file, bytes, 0600); !problem.empty())
+    warn("cannot write the cache file " + problem);
 }
 
 }  // namespace

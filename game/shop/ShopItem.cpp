@@ -40,10 +40,14 @@ void ShopItem::HandleButtonPress() {
 void ShopItem::Buy() {
   auto manager = GameManager::Instance();
   if (!manager || manager->Coins() < item->price) return;
-  manager->SetCoins(manager->Coins() - item->price);
-  item->SetIsUnlocked(true);
-  SetItem(*item);
-  Select();
+  {
+    // The price, the skin and its selection reach the file together or not at all.
+    platform::SettingsStore::Batch purchase;
+    manager->SetCoins(manager->Coins() - item->price);
+    item->SetIsUnlocked(true);
+    SetItem(*item);
+    Select();
+  }
   ++unlockTimes;
   auto services = ServicesManager::Instance();
   // Without the ad services the count goes on, so the next purchase made with them shows one.

@@ -204,8 +204,7 @@ engine::SpritePtr SkinIcon(std::string_view iconName) {
   std::optional<ShopItemData> entry = EntryWithTemplates(name);
   if (!entry) return DrawnSkinIcon(name);
   return engine::sprites::Shared("skin_icon_rendered:" + name, [&]() {
-    const std::filesystem::path data = engine::Application::DataDirectory();
-    RenderedIcon icon = EntryIcon(*entry, data.empty() ? data : data / "cache");
+    RenderedIcon icon = EntryIcon(*entry, engine::Application::CacheDirectory());
     if (icon.Empty()) return DrawnSkinIcon(name);
     return engine::sprites::FromPixels("skin_icon_rendered:" + name, icon.size, icon.size,
                                        std::move(icon.rgba));

@@ -14,6 +14,8 @@ namespace spinward {
 // (IconRenderer.h, cached in the data directory's "cache" folder) once its templates exist, drawn
 // by code before that, for the random entries and for names without an entry.
 engine::SpritePtr SkinIcon(std::string_view iconName);
+// The data directory's folder of rendered pictures.
+inline constexpr std::string_view kIconCacheFolder = "cache";
 // The picture drawn by code alone.
 engine::SpritePtr DrawnSkinIcon(std::string_view iconName);
 

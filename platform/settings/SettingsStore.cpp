@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -14,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/system/Directories.h"
+#include "engine/system/Files.h"
 #include "platform/settings/SqliteUtil.h"
 
 namespace platform {
@@ -59,7 +61,7 @@ constexpr mode_t kPrivateFile = 0600;
 // The settings file is the player's alone: created 0600 before SQLite opens it (SQLite gives the
 // -wal and -shm files the mode of the database), and an existing one of ours is brought to 0600.
 void MakePrivateFile(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+  int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, kPrivateFile);
   if (fd < 0) return;  // SQLite's own open says why
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
@@ -96,6 +98,23 @@ std::string NotADatabase(const std::filesystem::path& file) {
 
 SettingsStore::SettingsStore() = default;
 
+std::string SettingsStore::DirectoryProblem(const std::filesystem::path& dataDir) {
+  // SQLite makes the name absolute and resolves links in it; the longest name it opens is the
+  // journal's, the file's with "-wal".
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::weakly_canonical(std::filesystem::absolute(dataDir, ec), ec);
+  if (ec) full = std::filesystem::absolute(dataDir, ec);
+  const std::size_t length = (full / kFileName).string().size() + std::strlen("-wal");
+  const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  const std::size_t limit = vfs ? static_cast<std::size_t>(vfs->mxPathname) : 512;
+  if (length < limit) return {};
+  return "its path is " + std::to_string(full.string().size()) +
+         " bytes long, and the settings file needs a "
+         "path under " +
+         std::to_string(limit - std::strlen("/settings.db-wal")) +
+         " bytes: give a shorter --data-dir or SPINWARD_DATA_DIR";
+}
+
 SettingsStore::SettingsStore(const std::filesystem::path& dataDir) : file_(dataDir / kFileName) {
   if (std::string reason = engine::MakePrivateDirectory(dataDir, true); !reason.empty()) {
     StartInMemory("cannot create " + dataDir.string() + ": " + reason);
@@ -121,13 +140,20 @@ SettingsStore::~SettingsStore() {
 
 SettingsStore::OpenResult SettingsStore::OpenFile(std::string& reason) {
   reason.clear();
+  // A fifo would block the start and a link may lead anywhere: only a regular file is opened, and
+  // anything else at the name is left as it is.
+  if (std::string kind = engine::NotARegularFile(file_); !kind.empty()) {
+    reason = file_.filename().string() + " " + kind;
+    return OpenResult::Unwritable;
+  }
   // Nothing writes into the file before it passed every check: a file set aside keeps its bytes.
   if (Exists(file_)) {
     reason = NotADatabase(file_);
     if (!reason.empty()) return OpenResult::Damaged;
   }
   MakePrivateFile(file_);
-  int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc = sqlite3_open_v2(file_.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   auto fail = [&](OpenResult result) {
     if (reason.empty()) reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     // A file we may not write can still tell us the player's values for this run.
@@ -297,6 +323,20 @@ void SettingsStore::Write(std::string_view key, const Value& value) {
   } else {
     cache_.emplace(std::string(key), value);
   }
+  if (batchDepth_ > 0) {
+    if (std::find(batched_.begin(), batched_.end(), key) == batched_.end()) batched_.emplace_back(key);
+    return;
+  }
+  Persist({std::string(key)});
+}
+
+void SettingsStore::CommitBatch() {
+  std::vector<std::string> keys;
+  keys.swap(batched_);
+  if (!keys.empty()) Persist(keys);
+}
+
+void SettingsStore::Persist(const std::vector<std::string>& keys) {
   if (removed_) {
     TryToComeBack();
     return;
@@ -312,8 +352,22 @@ void SettingsStore::Write(std::string_view key, const Value& value) {
     TryToComeBack();
     return;
   }
-  int rc = sqlite::Upsert(upsert_, key, value);
-  if (rc != SQLITE_OK) HandleWriteFailure(key, rc);
+  const bool together = keys.size() > 1;
+  int rc = together ? sqlite::Exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
+  std::string_view failed = keys.front();
+  for (const std::string& key : keys) {
+    if (rc != SQLITE_OK) break;
+    auto it = cache_.find(key);
+    if (it == cache_.end() || std::holds_alternative<ForeignValue>(it->second)) continue;
+    rc = sqlite::Upsert(upsert_, key, it->second);
+    failed = key;
+  }
+  if (together) {
+    if (rc == SQLITE_OK) rc = sqlite::Exec(db_, "COMMIT");
+    // Nothing of a failed batch stays half written; the cache keeps it for this run.
+    if (rc != SQLITE_OK) sqlite::Exec(db_, "ROLLBACK");
+  }
+  if (rc != SQLITE_OK) HandleWriteFailure(failed, rc);
 }
 
 void SettingsStore::DeleteKey(std::string_view key) {

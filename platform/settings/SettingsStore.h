@@ -6,6 +6,9 @@
 //
 // Durability: every Set* is one committed statement (WAL, synchronous=NORMAL, set on every open), so
 // a process killed right after a write loses nothing. There is no save call: nothing is ever pending.
+// Writes that belong together (a grant and its cost: a skin and its price, a chest's key and its
+// reward) are made inside a Batch: they are read back at once as ever, and reach the file in one
+// transaction when the outermost batch ends, so a kill keeps all of them or none.
 // A write of the value already held is skipped, which keeps a second running copy of the game out
 // of the file's write lock (and a busy lock is waited for up to half a second).
 //
@@ -45,6 +48,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/settings/SettingsValue.h"
 
@@ -71,6 +75,26 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   static constexpr std::string_view kFileName = "settings.db";
+
+  // Why the settings file could never be opened under `dataDir`, or empty. SQLite opens no file
+  // whose full path (its journal's included) is longer than its limit of about 512 bytes.
+  static std::string DirectoryProblem(const std::filesystem::path& dataDir);
+
+  // Groups the writes made during its life into one transaction, committed when it ends (batches
+  // nest: the outermost one commits). Every write is read back at once, inside the batch too.
+  class Batch {
+   public:
+    Batch() : Batch(Instance()) {}
+    explicit Batch(SettingsStore& store) : store_(store) { ++store_.batchDepth_; }
+    ~Batch() {
+      if (--store_.batchDepth_ == 0) store_.CommitBatch();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    SettingsStore& store_;
+  };
 
   // Keys are compared exactly (letter case included) and stored verbatim, whatever they contain.
   int32_t GetInt(std::string_view key, int32_t defaultValue) const;
@@ -114,6 +138,9 @@ class SettingsStore {
   void StartInMemory(const std::string& reason);
   void MoveDamagedFileAside(const std::string& reason);
   void Write(std::string_view key, const Value& value);
+  // Writes the cached values of `keys` to the file, in one transaction when there are several.
+  void Persist(const std::vector<std::string>& keys);
+  void CommitBatch();
   void HandleWriteFailure(std::string_view key, int rc);
   // Writes the whole cache in one transaction (into a fresh file).
   void RewriteAll();
@@ -130,6 +157,8 @@ class SettingsStore {
   unsigned long long device_ = 0;
   unsigned long long inode_ = 0;
   bool removed_ = false;  // the directory or file went away while the game ran
+  int batchDepth_ = 0;
+  std::vector<std::string> batched_;  // keys written in the open batch, in order, once each
 };
 
 }  // namespace platform

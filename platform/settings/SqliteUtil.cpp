@@ -1,6 +1,7 @@
 #include "platform/settings/SqliteUtil.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
@@ -237,10 +238,11 @@ void KeepJournalOnClose(sqlite3* db) {
 }
 
 bool LoadReadOnlyCopy(const std::filesystem::path& file, SettingsRows& rows) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(FileUri(file).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  int rc = sqlite3_open_v2(FileUri(file).c_str(), &db,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
   SettingsRows read;
   if (rc == SQLITE_OK) rc = LoadRows(db, "SELECT key, value FROM settings", read);
   sqlite3_close_v2(db);

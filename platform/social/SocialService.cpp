@@ -1,6 +1,7 @@
 #include "platform/social/SocialService.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/system/Application.h"
+#include "engine/system/Files.h"
 
 namespace platform {
 namespace {
@@ -24,8 +26,16 @@ std::unique_ptr<SocialService>& Slot() {
 // Appends `bytes` with one write at the end of the file (O_APPEND), not piece by piece, so a line
 // goes in whole or is reported. Empty on success, else why not.
 std::string AppendToFile(const std::filesystem::path& file, const std::string& bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return std::strerror(errno);
+  // Never through a link, and never into a fifo or a device that happens to bear the name.
+  if (std::string kind = engine::NotARegularFile(file); !kind.empty()) return "it " + kind;
+  const int fd =
+      ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) return errno == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return "it is not a regular file";
+  }
   std::string problem;
   const ssize_t written = ::write(fd, bytes.data(), bytes.size());
   if (written < 0) {

@@ -431,6 +431,63 @@ struct AdvertRun {
   AdvertRun(int attempts, std::span<const ControlSpec> controls) : game(attempts, controls) {}
 };
 
+// The bot's waits on an advert are on the run's clock: headless, a frame is 1/60 s of it however
+// fast the frames go, so each wait below is a number of frames.
+TEST(ScreenPilot, ClosesAnAdvertAReactionTimeAfterItMayAndAVideoOnlyOnceItsCountdownEnds) {
+  struct Case {
+    const char* name;
+    bool video;
+    bool networkStalls;  // the network's clock stands still: its video never ends
+    int earliest;        // frames from the advert to the bot's close, at the least
+  };
+  constexpr int kReaction = 20;
+  constexpr int kVideoFrames = 3 * 60;  // SimulatedAdverts' videos
+  constexpr int kGraceFrames = static_cast<int>(ScreenPilot::kAdvertGraceSeconds) * 60;
+  const Case cases[] = {
+      {"an interstitial", false, false, kReaction},
+      {"a rewarded video", true, false, kVideoFrames + kReaction},
+      {"a rewarded video that never ends", true, true, kVideoFrames + kGraceFrames + kReaction},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedAdverts adverts;
+    GameRun run(3);
+    ASSERT_NO_FATAL_FAILURE(ToMenu(run));
+    platform::SimulatedAdNetwork& network = *adverts.network;
+    network.Initialize("app");
+    std::shared_ptr<platform::Interstitial> interstitial;
+    if (c.video) {
+      network.GetRewardedVideo().LoadAd(network.BuildRequest(), "v");
+    } else {
+      interstitial = network.CreateInterstitial("i");
+      interstitial->LoadAd(network.BuildRequest());
+    }
+    adverts.clock->AdvanceSeconds(1.0);
+    network.Settle();
+    c.video ? network.GetRewardedVideo().Show() : interstitial->Show();
+    network.Settle();
+    ASSERT_NE(network.Screen().fullScreen, platform::AdScreen::FullScreen::None);
+
+    ScreenPilot screens(kReaction, 1);
+    std::optional<spinward::bot::Offer> offer;
+    int frames = 0;
+    for (; frames < c.earliest + 100; ++frames) {
+      if (!c.networkStalls) adverts.Tick();
+      run.Frames(1);
+      offer = screens.Look(run.runtime);
+      ASSERT_TRUE(screens.AdvertShown());
+      if (offer && offer->ready) break;
+    }
+    ASSERT_TRUE(offer && offer->ready) << "the bot never closed the advert";
+    EXPECT_EQ(offer->control, &spinward::bot::kAdvertClose);
+    EXPECT_GE(frames, c.earliest);
+    EXPECT_LE(frames, c.earliest + 10) << "and then it closes it without waiting on";
+    EXPECT_EQ(network.Screen().videoFinished, c.video && !c.networkStalls);
+    EXPECT_EQ(run.log.Contains("autoplay: the rewarded video did not end in 13 s; closing it"),
+              c.networkStalls);
+  }
+}
+
 TEST(Autoplay, ClosesAnInterstitialAndWatchesARewardedVideoToItsEndOnTheAdvertOverlay) {
   AdvertRun world(1, Decided({"Revive Button"}));
   ASSERT_NO_FATAL_FAILURE(

@@ -1,9 +1,12 @@
 // One copy of the game per data directory: a second copy says so and exits 1, and a copy that
 // crashed leaves nothing behind that keeps the next one out.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "app/DataLock.h"
 #include "tests/support/Command.h"
@@ -44,8 +46,14 @@ CommandResult RunGame(const std::string& dataDir, const std::string& more) {
                     " 2>&1");
 }
 
-// Starts a copy of the game that runs until it is stopped, and waits until it holds the directory.
+// Starts a copy of the game that runs until it is stopped, and waits until it holds the directory:
+// the holder writes its process id into the lock file once the lock is its own. The wait is on
+// that write (or on the copy ending), seen through inotify, with a bound no loaded machine reaches.
 pid_t StartFirstCopy(const std::string& dataDir) {
+  const int watch = inotify_init1(IN_CLOEXEC);
+  if (watch < 0 || inotify_add_watch(watch, dataDir.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE) < 0) {
+    ADD_FAILURE() << "inotify on " << dataDir << " failed";
+  }
   pid_t child = fork();
   if (child == 0) {
     freopen("/dev/null", "w", stderr);
@@ -53,17 +61,29 @@ pid_t StartFirstCopy(const std::string& dataDir) {
           static_cast<char*>(nullptr));
     _exit(127);
   }
+  const int exited = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
   const std::string lockFile = dataDir + "/" + DataLock::kFileName;
-  for (int i = 0; i < 500; ++i) {
-    std::unique_ptr<DataLock> probe;
-    std::string detail;
-    if (access(lockFile.c_str(), F_OK) == 0 &&
-        DataLock::Acquire(dataDir, probe, detail) == DataLock::Outcome::Busy) {
-      return child;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  bool held = false;
+  while (!held) {
+    held = ReadFile(lockFile) == std::to_string(child);
+    if (held) break;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    std::array<pollfd, 2> fds{{{watch, POLLIN, 0}, {exited, POLLIN, 0}}};
+    if (poll(fds.data(), fds.size(), static_cast<int>(left.count())) <= 0) continue;
+    if (fds[1].revents != 0) break;  // the copy ended before it held the directory
+    std::array<char, 4096> events{};
+    [[maybe_unused]] ssize_t drained = read(watch, events.data(), events.size());
   }
-  ADD_FAILURE() << "the first copy never took the data directory";
+  if (exited >= 0) close(exited);
+  if (watch >= 0) close(watch);
+  std::unique_ptr<DataLock> probe;
+  std::string detail;
+  if (!held || DataLock::Acquire(dataDir, probe, detail) != DataLock::Outcome::Busy) {
+    ADD_FAILURE() << "the first copy never took the data directory";
+  }
   return child;
 }
 
@@ -71,15 +91,14 @@ TEST(DataLock, ASecondCopyOnOneDataDirectorySaysSoAndACrashedOneLeavesNothingBeh
   struct Case {
     const char* name;
     int stopSignal;  // how the first copy ends before the second starts; 0: it still runs
-    int exitCode;
-    const char* says;
   };
   const Case cases[] = {
-      {"the first copy still runs", 0, 1, "the game is already running with the data directory"},
-      {"the first copy was killed", SIGKILL, 0, ""},
-      {"the first copy crashed", SIGSEGV, 0, ""},
-      {"the first copy was asked to stop", SIGTERM, 0, ""},
+      {"the first copy still runs", 0},
+      {"the first copy was killed", SIGKILL},
+      {"the first copy crashed", SIGSEGV},
+      {"the first copy was asked to stop", SIGTERM},
   };
+  const std::string busy = "the game is already running with the data directory";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -89,13 +108,22 @@ TEST(DataLock, ASecondCopyOnOneDataDirectorySaysSoAndACrashedOneLeavesNothingBeh
       waitpid(first, nullptr, 0);
     }
     CommandResult second = RunGame(dir.Path().string(), "--frames 5");
-    EXPECT_EQ(second.exitCode, c.exitCode) << second.output;
-    EXPECT_NE(second.output.find(c.says), std::string::npos) << second.output;
+    const std::string holder = ReadFile(dir / DataLock::kFileName);
     if (c.stopSignal == 0) {
+      EXPECT_EQ(second.exitCode, 1) << second.output;
+      EXPECT_NE(second.output.find(busy), std::string::npos) << second.output;
       EXPECT_NE(second.output.find("(process " + std::to_string(first) + ")"), std::string::npos)
           << second.output;
+      EXPECT_EQ(holder, std::to_string(first)) << "the refused copy wrote over the holder's note";
       kill(first, SIGTERM);
       waitpid(first, nullptr, 0);
+    } else {
+      // The second copy plays, and it is the one that held the directory (its note replaced the
+      // first copy's): nothing the first left behind kept it out.
+      EXPECT_EQ(second.exitCode, 0) << second.output;
+      EXPECT_EQ(second.output.find(busy), std::string::npos) << second.output;
+      EXPECT_FALSE(holder.empty());
+      EXPECT_NE(holder, std::to_string(first));
     }
   }
 }

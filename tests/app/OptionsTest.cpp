@@ -41,6 +41,10 @@ TEST(Options, Accepted) {
        [](auto& o) { return o.record == "run.txt" && o.hash && !o.replay; }},
       {{"--replay=run.txt", "--offscreen"},
        [](auto& o) { return o.replay == "run.txt" && o.driver == spinward::DriverKind::Offscreen; }},
+      // A replay, like the bot, needs no display unless it asks for one.
+      {{"--replay", "run.txt", "--hash"}, [](auto& o) { return o.driver == spinward::DriverKind::Headless; }},
+      {{"--replay", "run.txt", "--window"}, [](auto& o) { return o.driver == spinward::DriverKind::Window; }},
+      {{"--log-dir", "/tmp/logs"}, [](auto& o) { return o.logDir == "/tmp/logs"; }},
       // The bot plays headless unless a window or offscreen GL is asked for.
       {{"--autoplay", "3"},
        [](auto& o) {
@@ -52,6 +56,10 @@ TEST(Options, Accepted) {
        [](auto& o) { return o.driver == spinward::DriverKind::Window && o.botReactionMs == 0; }},
       {{"--max-fps", "0"}, [](auto& o) { return o.maxFps == 0 && o.driver == spinward::DriverKind::Window; }},
       {{"--max-fps=144", "--window"}, [](auto& o) { return o.maxFps == 144; }},
+      // The largest value of each range is in it.
+      {{"--autoplay", "1000000", "--bot-reaction-ms", "2000"},
+       [](auto& o) { return o.autoplay == 1000000 && o.botReactionMs == 2000; }},
+      {{"--max-fps", "1000000"}, [](auto& o) { return o.maxFps == 1000000; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -83,12 +91,16 @@ TEST(Options, RefusedWithAReason) {
       {{"--windowed=no"}, "--windowed takes no value"},
       {{"--headless", "--fullscreen"}, "--fullscreen needs a window; --headless has none"},
       {{"--windowed", "--offscreen"}, "--windowed needs a window; --offscreen has none"},
+      {{"--replay", "a.txt", "--fullscreen"}, "--replay runs without one unless --window is given"},
       {{"--window", "--headless"}, "cannot be used together"},
       {{"--autoplay", "0"}, "--autoplay needs a whole number from 1"},
       {{"--autoplay"}, "--autoplay needs a number"},
       {{"--bot-reaction-ms", "-1", "--autoplay", "1"},
        "--bot-reaction-ms needs a whole number from 0 to 2000"},
       {{"--bot-reaction-ms", "5000", "--autoplay", "1"}, "not '5000'"},
+      {{"--bot-reaction-ms", "2001", "--autoplay", "1"}, "not '2001'"},
+      {{"--autoplay", "1000001"}, "--autoplay needs a whole number from 1 to 1000000, not '1000001'"},
+      {{"--max-fps", "1000001"}, "--max-fps needs a whole number from 0 to 1000000"},
       {{"--bot-reaction-ms", "100"}, "--bot-reaction-ms needs --autoplay"},
       {{"--max-fps", "sixty"}, "--max-fps needs a whole number"},
       {{"--max-fps", "30", "--offscreen"}, "never paced"},

@@ -45,6 +45,27 @@ TEST(WindowState, WhatIsSavedIsWhatTheNextRunOpens) {
   EXPECT_FALSE(LoadWindowState(file).state.x.has_value());
 }
 
+TEST(WindowState, ValuesAtTheEndsOfTheirRangesOpenAsWritten) {
+  struct Case {
+    const char* text;
+    int x, y, width, height;
+  };
+  const Case cases[] = {
+      {R"({"x": 65536, "y": -65536, "width": 16384, "height": 16384})", 65536, -65536, 16384, 16384},
+      {R"({"x": -65536, "y": 65536, "width": 200, "height": 200})", -65536, 65536, 200, 200},
+  };
+  TempDir data;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const spinward::WindowStateLoad load = LoadWindowState(data.Write(spinward::kWindowStateFile, c.text));
+    EXPECT_EQ(load.problem, "");
+    EXPECT_EQ(load.state.x, c.x);
+    EXPECT_EQ(load.state.y, c.y);
+    EXPECT_EQ(load.state.width, c.width);
+    EXPECT_EQ(load.state.height, c.height);
+  }
+}
+
 TEST(WindowState, ABadFileOpensTheDefaultWindowAndSaysWhy) {
   struct Case {
     const char* text;
@@ -58,6 +79,8 @@ TEST(WindowState, ABadFileOpensTheDefaultWindowAndSaysWhy) {
       {R"({"width": 540.5, "height": 960})", "field 'width': expected an integer"},
       {R"({"width": 20, "height": 960})", "field 'width': 20 is outside 200 to 16384"},
       {R"({"width": 540, "height": 99999})", "field 'height': 99999 is outside"},
+      {R"({"width": 16385, "height": 960})", "field 'width': 16385 is outside 200 to 16384"},
+      {R"({"x": 65537, "y": 0, "width": 540, "height": 960})", "field 'x': 65537 is outside"},
       {R"({"x": 10, "width": 540, "height": 960})", "field 'y': missing"},
       {R"({"x": 10, "y": 9000000000, "width": 540, "height": 960})", "field 'y': 9000000000 is outside"},
       {R"({"width": 540, "height": 960, "fullscreen": 1})", "field 'fullscreen': expected true or false"},

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,11 +124,18 @@ TEST(Replay, BadFilesStopTheRunBeforeAnythingIsSaved) {
 TEST(Replay, AReplayStopsWhereItsRecordingStopped) {
   TempDir dir;
   dir.Write("short.txt", "3 press\n9 release\n40 end\n");
+  std::filesystem::create_directory(dir / "out");
   Outcome run = Spinward("--headless --hash --seed 1 --replay " + (dir / "short.txt").string() +
-                             " --record " + (dir / "again.txt").string(),
+                             " --record " + (dir / "out" / "again.txt").string(),
                          dir);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_NE(Read(dir / "again.txt").find("\n40 end\n"), std::string::npos) << Read(dir / "again.txt");
+  EXPECT_NE(Read(dir / "out" / "again.txt").find("\n40 end\n"), std::string::npos)
+      << Read(dir / "out" / "again.txt");
+  // The recording was moved into place whole: nothing of its writing is left beside it.
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "out"))
+    files.insert(entry.path().filename());
+  EXPECT_EQ(files, std::set<std::string>{"again.txt"});
 }
 
 }  // namespace

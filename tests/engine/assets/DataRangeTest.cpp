@@ -74,6 +74,13 @@ TEST(DataRange, EveryBadValueIsNamedOnceWithItsFileAndField) {
   const std::string ring = R"({"radius": 1, "num": 3})";
   const Case cases[] = {
       {R"({"name": "a", "rings": [{"radius": 1, "num": 3}]})", {}},
+      // Both ends of every range belong to it: a value at its bound, the type's own limits, a list
+      // with exactly its largest count.
+      {R"({"name": "a", "rings": [{"radius": 10, "num": 64}, {"radius": 0.1, "num": 1}]})", {}},
+      {R"({"name": "a", "small": 32767, "rings": [{"radius": 1, "num": 3}]})", {}},
+      {R"({"name": "a", "small": -32768, "rings": [{"radius": 1, "num": 3}]})", {}},
+      {R"({"name": "a", "color": [3.4e38, -3.4e38, 0, 1], "rings": [{"radius": 1, "num": 3}]})", {}},
+      {R"({"name": "a", "rings": [)" + ring + "," + ring + "," + ring + "]}", {}},
       // Numbers no double holds: named, never thrown; the rest of the file is still decoded.
       {R"({"name": "a", "scale": 1e400, "rings": [{"radius": 1, "num": 3}]})",
        {"config.json: field 'scale': the number 1e400 is too large for a number"}},
@@ -90,6 +97,18 @@ TEST(DataRange, EveryBadValueIsNamedOnceWithItsFileAndField) {
         "3.40282347e+38)"}},
       {R"({"name": "a", "small": 40000, "rings": [{"radius": 1, "num": 3}]})",
        {"config.json: field 'small': expected an integer from -32768 to 32767, got 40000"}},
+      // ... and too far below it: refused, never turned into -inf or wrapped round.
+      {R"({"name": "a", "color": [1, -1e39, 1, 1], "rings": [{"radius": 1, "num": 3}]})",
+       {"config.json: field 'color[1]': the number -1e+39 is out of range (a number from -3.40282347e+38 to "
+        "3.40282347e+38)"}},
+      {R"({"name": "a", "small": -32769, "rings": [{"radius": 1, "num": 3}]})",
+       {"config.json: field 'small': expected an integer from -32768 to 32767, got -32769"}},
+      {R"({"name": "a", "rings": [{"radius": 1, "num": -3000000000}]})",
+       {"config.json: field 'rings[0].num': expected an integer from -2147483648 to 2147483647, got "
+        "-3000000000"}},
+      {R"({"name": "a", "rings": [{"radius": 1, "num": -123456789012345678901234567890}]})",
+       {"config.json: field 'rings[0].num': expected an integer from -2147483648 to 2147483647, got "
+        "-1.2345678901234568e+29"}},
       {R"({"name": "a", "rings": [{"radius": 1, "num": 123456789012345678901234567890}]})",
        {"config.json: field 'rings[0].num': expected an integer from -2147483648 to 2147483647, got "
         "1.2345678901234568e+29"}},

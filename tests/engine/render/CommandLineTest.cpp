@@ -35,6 +35,8 @@ Outcome RunSpinward(const std::vector<std::string>& arguments) {
     unsetenv("WAYLAND_DISPLAY");
     // Never the developer's own saves, and never a data directory another test's copy holds.
     setenv("SPINWARD_DATA_DIR", data.Path().c_str(), 1);
+    // A window run writes its log file in the state folder: never the developer's own.
+    setenv("XDG_STATE_HOME", data.Path().c_str(), 1);
     std::vector<char*> argv;
     std::string program = SPINWARD_BINARY;
     argv.push_back(program.data());

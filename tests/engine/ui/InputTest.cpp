@@ -321,6 +321,35 @@ TEST_F(ScrollFixture, DraggingMovesTheContentWithTheFingerAndCancelsTheClick) {
   EXPECT_EQ(clicked_, std::vector<int>{0});
 }
 
+TEST_F(ScrollFixture, TheDragThresholdIsTheSameDistanceOnTheCanvasAtEveryScale) {
+  struct Case {
+    int screenWidth;  // the canvas is 1080 wide: 540 halves it, 2160 doubles it
+    float moved;      // canvas units, up
+    bool drags;
+  };
+  const Case cases[] = {
+      {540, 12, false},
+      {540, 24, true},
+      {2160, 12, false},
+      {2160, 24, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screenWidth << " pixels wide, moved " << c.moved);
+    ui_.SetScreenSize({c.screenWidth, c.screenWidth * 16 / 9});
+    content_->anchoredPosition = vec2(0);
+    ui_.Layout();
+    clicked_.clear();
+    const float scale = static_cast<float>(c.screenWidth) / 1080.0f;
+    const vec2 at = vec2(500, 400) * scale;
+    const vec2 to = at - vec2(0, c.moved * scale);
+    Press(at);
+    Hold(to);
+    Release(to);
+    EXPECT_EQ(clicked_.empty(), c.drags);
+    EXPECT_EQ(content_->anchoredPosition.y > 0.0f, c.drags);
+  }
+}
+
 TEST_F(ScrollFixture, TheContentStaysOverTheView) {
   struct Case {
     const char* what;

@@ -66,9 +66,8 @@ TEST(PressOwnership, AHoldBegunDuringTheRunPressesNothingOnTheScreensThatComeUpU
     int earlierGameOvers;  // the 3rd game over brings an interstitial, the 4th the rating prompt
     const char* releasedOver;
   };
-  for (const Case& c :
-       {Case{"the reward offer", 0, "Double Button"}, Case{"the revive offer", 0, "Revive Button"},
-        Case{"the rating prompt", 3, "Rate"}, Case{"an interstitial", 2, "Double Button"}}) {
+  for (const Case& c : {Case{"the revive offer", 0, "Revive Button"}, Case{"the rating prompt", 3, "Rate"},
+                        Case{"an interstitial", 2, "Revive Button"}}) {
     SCOPED_TRACE(c.name);
     AdvertisedRun a;
     a.BootLoaded();

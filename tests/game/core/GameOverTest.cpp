@@ -29,25 +29,27 @@ TEST(GameOver, TheStoredWritesOfOneAttemptComeInOrder) {
 
   w.gm->GameOver(true);
   GameManager::OnGameOver.Unsubscribe(event);
-  // The event and the panels come before any write; the screen sees score and best score stored and
-  // the level not yet raised; the raised level is stored last.
+  // The event and the panels come before any write; the screen sees score, best score and the
+  // won coins (45 held and a reward of 5) stored and the level not yet raised; the raised level is
+  // stored last.
   EXPECT_EQ(w.Since(mark, {"event", "ui.SetPanels", "over"}),
-            "event.OnGameOver score=10,best=20,level=3,coins=40,keys=- ui.SetPanels(3) "
-            "over.GameOver(won) score=25,best=25,level=3,coins=40,keys=-");
-  EXPECT_EQ(StoredProgress(), "score=25,best=25,level=4,coins=40,keys=-");
+            "event.OnGameOver score=10,best=20,level=3,coins=45,keys=- ui.SetPanels(3) "
+            "over.GameOver(won) score=25,best=25,level=3,coins=50,keys=-");
+  EXPECT_EQ(StoredProgress(), "score=25,best=25,level=4,coins=50,keys=-");
   EXPECT_EQ(w.gm->Level(), 4);
   EXPECT_EQ(w.hud->shownLevel, 4);
   EXPECT_EQ(w.gm->Reward(), 5);
+  EXPECT_EQ(w.gm->Coins(), 50) << "the reward is granted when the run is won";
 
   w.gm->Restart();
-  EXPECT_EQ(StoredProgress(), "score=25,best=25,level=4,coins=45,keys=-") << "a win stores the coins";
+  EXPECT_EQ(StoredProgress(), "score=25,best=25,level=4,coins=50,keys=-");
   Store().SetInt("coins", 0);
   w.Frame();  // the scene switch destroys the game manager, which stores its coins once more
-  EXPECT_EQ(Store().GetInt("coins", -1), 45);
+  EXPECT_EQ(Store().GetInt("coins", -1), 50);
   w.Frame();
   EXPECT_EQ(w.gm->Score(), 25) << "the next attempt goes on from the won run's score";
   EXPECT_EQ(w.gm->Level(), 4);
-  EXPECT_EQ(w.gm->Coins(), 45);
+  EXPECT_EQ(w.gm->Coins(), 50);
 }
 
 TEST(GameOver, RestartAfterALossReplaysTheLevelFromScoreZero) {
@@ -55,12 +57,11 @@ TEST(GameOver, RestartAfterALossReplaysTheLevelFromScoreZero) {
   PlayTo(w, 30, 7, 12);
   w.gm->SetCoins(3);
   w.gm->GameOver(false);
-  EXPECT_EQ(StoredProgress(), "score=42,best=42,level=7,coins=-,keys=-")
+  EXPECT_EQ(StoredProgress(), "score=42,best=42,level=7,coins=3,keys=-")
       << "until Restart, the stored score is the lost run's: a launch now starts from it";
   EXPECT_EQ(w.gm->Reward(), 0);
   w.gm->Restart();
   EXPECT_EQ(Store().GetInt("score", -1), 0);
-  EXPECT_FALSE(Store().HasKey("coins")) << "only the unload stores coins after a loss";
   w.Frame(2);
   EXPECT_EQ(Store().GetInt("coins", -1), 3);
   EXPECT_EQ(w.gm->Score(), 0);

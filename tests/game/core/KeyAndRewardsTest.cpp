@@ -169,7 +169,9 @@ TEST(Rewards, EachVideoPlaceGrantsItsOwnReward) {
     GameManager::OnCoinsChange.Unsubscribe(id);
     EXPECT_EQ(w.Since(mark), c.calls);
     EXPECT_EQ(w.gm->Coins(), c.coinsAfter);
-    EXPECT_FALSE(Store().HasKey("coins")) << "video coins are stored later, with the attempt";
+    // Coins granted are stored at once, before the labels show them.
+    EXPECT_EQ(Store().HasKey("coins") ? Store().GetInt("coins", 0) : -1,
+              c.coinsAfter == 100 ? -1 : c.coinsAfter);
     EXPECT_EQ(Store().HasKey("key_amount") ? Store().GetInt("key_amount", 0) : -1, c.keysAfter);
     EXPECT_EQ(w.gm->CurrentGameState(), c.state);
   }
@@ -194,14 +196,14 @@ TEST(Rewards, CoinGiftsBoxAndChestRefresh) {
   w.gm->GotCoins(25);
   EXPECT_EQ(w.gm->Coins(), 35);
   EXPECT_EQ(w.Since(mark), "ui.PlayCoinEffect");
-  EXPECT_EQ(Store().GetInt("coins", -1), 10) << "stored with the attempt, not at once";
+  EXPECT_EQ(Store().GetInt("coins", -1), 35) << "stored at once";
 
   mark = w.journal.size();
   w.gm->HideBox();
   w.gm->UpdateRewardBox();
   EXPECT_EQ(w.Since(mark),
-            "over.CloseBoxPanel chests.UpdateKeyAmount score=-,best=-,level=-,coins=10,keys=- "
-            "over.UpdateKeyAmount score=-,best=-,level=-,coins=10,keys=-");
+            "over.CloseBoxPanel chests.UpdateKeyAmount score=-,best=-,level=-,coins=35,keys=- "
+            "over.UpdateKeyAmount score=-,best=-,level=-,coins=35,keys=-");
 }
 
 TEST(Rewards, TheAdServicesFindTheGameManagerByItsObjectsName) {

@@ -44,7 +44,8 @@ TEST(StoredValues, EachStoredNumberIsReadIntoItsRangeAndWhatWasReplacedIsLoggedO
       {"coins", INT_MAX, std::nullopt, keys::kMaxCoins, "\"coins\" held the integer 2147483647, outside"},
       {"coins", INT_MIN, std::nullopt, 0, "\"coins\" held the integer -2147483648"},
       {"coins", std::nullopt, std::string(20 << 20, '9'), 0, "\"coins\" held a text of 20971520 bytes"},
-      {"score", INT_MAX - 1, std::nullopt, keys::kMaxScore, "\"score\" held the integer 2147483646"},
+      // Low enough that the level's finish is still in reach (see below).
+      {"score", INT_MAX, std::nullopt, stored::kMaxStartScore, "\"score\" held the integer 2147483647"},
       {"score", -1, std::nullopt, 0, "\"score\" held the integer -1"},
   };
   for (const Case& c : cases) {
@@ -68,6 +69,20 @@ TEST(StoredValues, EachStoredNumberIsReadIntoItsRangeAndWhatWasReplacedIsLoggedO
       EXPECT_EQ(w.log.Count("held"), 0);
     }
   }
+}
+
+// A stored score at the limit of its type still leaves the level's points to score before the
+// bound (the score saturates there, so a finish above it could never be reached).
+TEST(StoredValues, TheFinishStaysInReachOfTheHighestStoredScore) {
+  CoreWorld w;
+  Store().SetInt("score", INT_MAX);
+  w.Begin();
+  EXPECT_GT(w.gm->WantedScore(), w.gm->Score());
+  EXPECT_LE(w.gm->WantedScore(), keys::kMaxScore);
+  w.gm->SetScore(w.gm->WantedScore());
+  EXPECT_EQ(w.gm->Score(), w.gm->WantedScore()) << "the score reaches the finish";
+  static_assert(stored::kMaxStartScore + spinward::kMaxLevelScore <= keys::kMaxScore,
+                "the costliest level a table may hold finishes below the score's bound");
 }
 
 TEST(StoredValues, NoSumOfTheEconomyPassesItsBound) {

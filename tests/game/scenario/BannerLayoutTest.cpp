@@ -66,7 +66,7 @@ TEST(BannerLayout, TheResultAndTheSkinOfferAndTheRatingPromptKeepTheirControlsAb
   ASSERT_TRUE(run.Shows("Rating"));
   ClearOfTheBanner(run, "Rating", {"Rate", "Later"});
   run.Press("Later");
-  ClearOfTheBanner(run, "Game Over", {"Revive Button", "Double Button", "No Thanks Button"});
+  ClearOfTheBanner(run, "Game Over", {"Revive Button", "No Thanks Button"});
   run.Press("No Thanks Button");
   ASSERT_TRUE(run.RunUntil([&] { return run.Shows("Next Button"); }, 240));
   ClearOfTheBanner(run, "Game Over", {"Unlock Item", "Next Button"});
@@ -97,6 +97,8 @@ TEST(BannerLayout, TheKeyChestsAndThePropBoxKeepTheirControlsAboveTheBanner) {
     run.Press(run.Find(chest)->FindChild("Closed"), chest);
   ASSERT_TRUE(run.RunUntil([&] { return run.Shows("No Thanks"); }, 240));
   ClearOfTheBanner(run, "Key Chests", {"Video Keys", "No Thanks", "Closed"});
+  run.Press("No Thanks");
+  ClearOfTheBanner(run, "Game Over", {"Double Button"});
 }
 
 TEST(BannerLayout, TheShopKeepsItsCellsAndItsWayBackAboveTheBanner) {

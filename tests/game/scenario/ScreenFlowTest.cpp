@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/input/InputSystem.h"
@@ -69,7 +70,7 @@ TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndT
   run.Press("Collect");
   ASSERT_TRUE(run.Shows("Result"));
   EXPECT_FALSE(run.Shows("Prop Box"));
-  EXPECT_EQ(TextOf(run, "Level"), "LEVEL 3") << "after the box, the level already advanced";
+  EXPECT_EQ(TextOf(run, "Level"), "LEVEL 2") << "after the box too, the level just won";
   EXPECT_TRUE(run.Shows("Won"));
   EXPECT_FALSE(run.Shows("Lost"));
   EXPECT_EQ(TextOf(run, "Reward"), "10");
@@ -100,7 +101,8 @@ TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndT
   EXPECT_GT(beforeDouble, before) << "the chests paid out";
   run.Press("Double Button");
   run.Frames(1);
-  EXPECT_EQ(manager->Coins(), beforeDouble + 20) << "twice the run's ten coins";
+  EXPECT_EQ(manager->Coins(), beforeDouble + 10) << "the run's ten coins once more: twice in all";
+  EXPECT_EQ(Store().GetInt("coins", -1), manager->Coins()) << "stored before it is shown";
   EXPECT_TRUE(run.Shows("Coin Burst"));
 
   // A locked skin is affordable now: the offer, with the way on 3 s later.
@@ -151,14 +153,18 @@ TEST(ScreenFlow, ALossOffersTheReviveThenASecondLossEndsWithTheSkinBoughtFromThe
   HoldUntilBroken(run);
   EXPECT_EQ(GameManager::playTimes, 2) << "the undone game over stays counted";
   const std::string cleared = TextOf(run, "Cleared");
-  EXPECT_EQ(cleared, std::to_string(static_cast<int>(run.Manager()->ProgressFill() * 100.0f)) + "% CLEARED");
+  EXPECT_EQ(cleared, std::to_string(std::min(100, static_cast<int>(run.Manager()->ProgressFill() * 100.0f))) +
+                         "% CLEARED");
 
-  // A loss pays nothing, yet the single claim still plays the burst and leads to the skin offer.
+  // A loss pays nothing, so nothing is offered to double: the decline leads to the skin offer.
+  ASSERT_TRUE(run.Shows("Reward Offer"));
+  EXPECT_FALSE(run.Shows("Double Button")) << "CLAIM x2 of nothing is not offered";
   ASSERT_TRUE(run.RunUntil([&] { return run.Shows("No Thanks Button"); }, 200));
   run.Press("No Thanks Button");
   EXPECT_EQ(run.Manager()->Coins(), 100);
-  EXPECT_TRUE(run.Shows("Coin Burst"));
+  EXPECT_FALSE(run.Shows("Coin Burst")) << "no coins, no burst";
   ASSERT_TRUE(run.Shows("Unlock Item")) << "a skin costing exactly the coins held is offered";
+  EXPECT_FALSE(run.Shows("Revive Button")) << "the player has moved on from the lost run";
   GameManager* manager = run.Manager();
   run.Press("Unlock Item");
   run.Frames(1);
@@ -183,13 +189,13 @@ TEST(ScreenFlow, WithoutAVideoTheRewardIsTakenOnceAndWithoutASkinToBuyTheNextRun
   ASSERT_TRUE(run.Shows("Reward Offer"));
   run.Press("Double Button");
   run.Frames(5);
-  EXPECT_EQ(run.Manager()->Coins(), 0) << "no video, no coins";
+  EXPECT_EQ(run.Manager()->Coins(), 3) << "no video: the run's own three coins, granted with the win";
   EXPECT_TRUE(run.Shows("Reward Offer"));
   ASSERT_TRUE(run.RunUntil([&] { return run.Shows("No Thanks Button"); }, 200));
   GameManager* manager = run.Manager();
   run.Press("No Thanks Button");
   run.Frames(1);
-  EXPECT_EQ(Store().GetInt("coins", -1), 3) << "three coins for nine points, stored by the restart";
+  EXPECT_EQ(Store().GetInt("coins", -1), 3) << "three coins for nine points";
   ASSERT_NE(run.Manager(), nullptr);
   EXPECT_NE(run.Manager(), manager) << "nothing to buy with 3 coins: the next run at once";
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});

@@ -50,23 +50,24 @@ TEST(VideoControls, DimmedWhileTheNetworkHasNoVideoAndLitOnceOneHasLoaded) {
   EXPECT_FALSE(Notice::Instance()->Showing());
 }
 
-TEST(VideoControls, EveryVideoControlOfTheResultIsDimmedWhenNoVideoComes) {
-  ScreenRun run;
-  run.Boot();
-  run.ads->grant = false;  // no video will come
-  run.Press("Start Button");
-  run.Manager()->GameOver(false);
-  run.Frames(2);
-  for (const char* name : {"Revive Button", "Double Button"}) {
+TEST(VideoControls, TheResultsVideoControlsAreDimmedWhenNoVideoComes) {
+  for (bool won : {false, true}) {
+    const char* name = won ? "Double Button" : "Revive Button";
     SCOPED_TRACE(name);
+    ScreenRun run;
+    run.Boot();
+    run.ads->grant = false;  // no video will come
+    run.Press("Start Button");
+    run.Manager()->GameOver(won);
+    run.Frames(2);
     ASSERT_NE(Video(run, name), nullptr);
     EXPECT_TRUE(Video(run, name)->Dimmed());
+    run.Press(name);
+    EXPECT_TRUE(Notice::Instance()->Showing());
+    run.ads->grant = true;
+    run.Frames(1);
+    EXPECT_FALSE(Video(run, name)->Dimmed());
   }
-  run.Press("Double Button");
-  EXPECT_TRUE(Notice::Instance()->Showing());
-  run.ads->grant = true;
-  run.Frames(1);
-  EXPECT_FALSE(Video(run, "Double Button")->Dimmed());
 }
 
 TEST(VideoControls, WithoutAdvertsNoVideoControlIsShownAndEveryScreenStillGoesOn) {

@@ -76,4 +76,74 @@ TEST(Pause, TheGameStandsStillUntilThePressThatResumesWhichTheGameNeverSees) {
   }
 }
 
+// The edges of a pause: it must never leave the game frozen with no "Paused" layer to press, nor
+// take for an answer a press that came with the pause itself.
+class PauseEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run.Boot();
+    run.Frames(2);
+    run.Press("Start Button");
+    run.Frames(10);
+    ASSERT_EQ(run.Manager()->CurrentGameState(), GameState::Game);
+  }
+  float CutterY() const { return run.Player()->Owner().transform.Position().y; }
+  // A press and its release in the middle of the layer.
+  void Tap() {
+    const engine::vec2 at = spinward::ui::PressPoint(*PausedPanel(run));
+    engine::Input::Inject(engine::InputEvent::PressAt(at));
+    run.Frames(2);
+    engine::Input::Inject(engine::InputEvent::ReleaseAt(at));
+    run.Frames(2);
+  }
+  void ExpectRunning() {
+    EXPECT_FALSE(PauseLayer::IsPaused());
+    EXPECT_FALSE(PausedPanel(run)->ActiveInHierarchy());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    const float y = CutterY();
+    run.Frames(5);
+    EXPECT_GT(CutterY(), y) << "the game goes on";
+  }
+  ScreenRun run;
+};
+
+TEST_F(PauseEdges, ASecondFocusLossBeforeTheResumeStillResumesToFullSpeed) {
+  PauseLayer::Pause();
+  run.Frames(3);
+  PauseLayer::Pause();  // the window lost focus again (or was minimised) before the player came back
+  run.Frames(3);
+  EXPECT_TRUE(PauseLayer::IsPaused());
+  Tap();
+  ExpectRunning();
+}
+
+TEST_F(PauseEdges, APressInTheFrameThatPausesIsNotTheAnswer) {
+  // The press and the focus loss reach the game in one frame: the pause stands, and the press is
+  // not a cut.
+  const engine::vec2 at = spinward::ui::PressPoint(*PausedPanel(run));
+  engine::Input::Inject(engine::InputEvent::PressAt(at));
+  PauseLayer::Pause();
+  run.Frames(3);
+  EXPECT_TRUE(PauseLayer::IsPaused());
+  EXPECT_TRUE(PausedPanel(run)->ActiveInHierarchy());
+  EXPECT_FALSE(run.Player()->IsCutting());
+  engine::Input::Inject(engine::InputEvent::ReleaseAt(at));
+  run.Frames(3);
+  EXPECT_TRUE(PauseLayer::IsPaused()) << "its release is no answer either";
+  Tap();
+  ExpectRunning();
+}
+
+TEST_F(PauseEdges, ASceneThatGoesWhilePausedLeavesTheNextOneRunning) {
+  PauseLayer::Pause();
+  run.Frames(3);
+  run.Manager()->Restart();
+  run.Frames(3);
+  ASSERT_EQ(run.Manager()->CurrentGameState(), GameState::Menu);
+  run.Press("Start Button");
+  run.Frames(3);
+  ASSERT_EQ(run.Manager()->CurrentGameState(), GameState::Game);
+  ExpectRunning();
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ TEST(BoxPanel, ThePrizeFollowsTheDraw) {
     Box(world).Open();
     EXPECT_EQ(engine::Random::NextBits(), fixed.after) << "the prize made other draws than the case's";
     EXPECT_EQ(world.world->gm->Coins(), 1000 + c.coins);
-    EXPECT_EQ(ChestWorld::Store().GetInt("coins", 0), 0) << "the restart stores the coins, not the box";
+    EXPECT_EQ(ChestWorld::Store().GetInt("coins", 0), 1000 + c.coins) << "a prize shown is a prize stored";
     EXPECT_EQ(Box(world).textCoin->Owner().ActiveSelf(), c.coins > 0);
     EXPECT_EQ(Box(world).propItem->Owner().ActiveSelf(), c.coins == 0);
   }

@@ -54,11 +54,13 @@ TEST(GameOverScreen, AWinWithTheBoxDueCoversTheResultAndRecordsThePlayCount) {
   EXPECT_TRUE(world.Active("boxPanel"));
   EXPECT_FALSE(world.Active("result"));
   EXPECT_EQ(UIGameOver::boxRecord, 6);
-  // The box ends through the game manager, and the result shows the level already advanced.
+  // The box ends through the game manager, and the result names the level just won, though the
+  // game manager has advanced it meanwhile.
   world.gm->HideBox();
   EXPECT_FALSE(world.Active("boxPanel"));
   EXPECT_TRUE(world.Active("result"));
-  EXPECT_EQ(world.Text("over.levelText"), "LEVEL 2");
+  EXPECT_EQ(world.gm->Level(), 2);
+  EXPECT_EQ(world.Text("over.levelText"), "LEVEL 1");
 }
 
 TEST(GameOverScreen, ALossNeverBringsTheBoxAndDrawsNothing) {
@@ -80,7 +82,7 @@ TEST(GameOverScreen, TheResultShowsTheRunsNumbers) {
     const char* cleared;  // the loss line, or null after a win
   };
   for (const Case& c : {Case{true, 1.0f, nullptr}, Case{false, 0.379f, "37% CLEARED"},
-                        Case{false, 1.04f, "104% CLEARED"}, Case{false, 0.0f, "0% CLEARED"}}) {
+                        Case{false, 1.04f, "100% CLEARED"}, Case{false, 0.0f, "0% CLEARED"}}) {
     SCOPED_TRACE(c.progress);
     ScreenWorld world;
     Store().SetInt("bestScore", 90);

@@ -109,12 +109,27 @@ TEST_F(Icons, ThePictureIsReadBackFromTheCacheUntilItsModelChanges) {
     EXPECT_TRUE(spinward::EntryIcon(gear, cache).fromCache) << "rewritten";
   }
 
-  // Another model under the same name (a skin whose template changed): rendered anew.
-  ShopItemData changed = gear;
-  changed.pipePrefabs = Entry(catalogue::kRingsFolder, "ring_5").pipePrefabs;
-  const RenderedIcon redrawn = spinward::EntryIcon(changed, cache);
-  EXPECT_FALSE(redrawn.fromCache);
-  EXPECT_NE(redrawn.rgba, first.rgba);
+  // The skin changed under the same name: the cached picture is stale and it is rendered anew.
+  struct Change {
+    const char* what;
+    std::function<void(ShopItemData&)> apply;
+  };
+  const Change changes[] = {
+      {"another model",
+       [&](ShopItemData& e) { e.pipePrefabs = Entry(catalogue::kRingsFolder, "ring_5").pipePrefabs; }},
+      {"recoloured", [](ShopItemData& e) { e.bgColor = engine::vec4(0.9f, 0.2f, 0.1f, 1.0f); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    ASSERT_TRUE(spinward::EntryIcon(gear, cache).fromCache);
+    ShopItemData changed = gear;
+    change.apply(changed);
+    const RenderedIcon redrawn = spinward::EntryIcon(changed, cache);
+    EXPECT_FALSE(redrawn.fromCache);
+    EXPECT_NE(redrawn.rgba, first.rgba);
+    EXPECT_TRUE(spinward::EntryIcon(changed, cache).fromCache) << "the new picture is the one kept";
+    spinward::EntryIcon(gear, cache);
+  }
   EXPECT_FALSE(log.Contains("", engine::LogLevel::Warning));
 }
 

@@ -41,6 +41,29 @@ TEST(AdSettings, AGoodFileDecodesEveryField) {
   EXPECT_DOUBLE_EQ(settings->simulation.videoSeconds, 4.0);
 }
 
+TEST(AdSettings, TheEndsOfTheSimulationsRangesAreAccepted) {
+  struct Case {
+    const char* name;
+    double fillRate;
+    double latencySeconds;
+  };
+  const Case cases[] = {
+      {"a network that never fills", 0.0, 1.0},
+      {"a network that always fills", 1.0, 1.0},
+      {"adverts that load at once", 0.5, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json document = Good();
+    document["simulation"]["fillRate"] = c.fillRate;
+    document["simulation"]["latencySeconds"] = c.latencySeconds;
+    auto settings = engine::Assets::Decode<platform::AdSettings>(document, "Ads/ads.json");
+    ASSERT_TRUE(settings) << settings.Error();
+    EXPECT_EQ(settings->simulation.fillRate, c.fillRate);
+    EXPECT_EQ(settings->simulation.latencySeconds, c.latencySeconds);
+  }
+}
+
 TEST(AdSettings, BrokenCopiesNameTheFileAndTheFieldButNoIdentifier) {
   struct Case {
     const char* name;
@@ -54,6 +77,8 @@ TEST(AdSettings, BrokenCopiesNameTheFileAndTheFieldButNoIdentifier) {
       {"misspelt identifier", [](auto& j) { j["account"]["appId"] = "secret-app"; }, "field 'account.appId'"},
       {"missing section", [](auto& j) { j.erase("simulation"); }, "field 'simulation': missing"},
       {"fill rate above 1", [](auto& j) { j["simulation"]["fillRate"] = 1.5; },
+       "field 'simulation.fillRate'"},
+      {"fill rate below 0", [](auto& j) { j["simulation"]["fillRate"] = -0.01; },
        "field 'simulation.fillRate'"},
       {"negative latency", [](auto& j) { j["simulation"]["latencySeconds"] = -1; },
        "field 'simulation.latencySeconds'"},

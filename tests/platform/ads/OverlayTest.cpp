@@ -92,9 +92,19 @@ TEST(Overlay, AFullScreenAdvertHoldsGameTimeAndThePointerUntilItsCloseIsClicked)
     o.Click(engine::vec2(5.0f, 5.0f));  // beside the close control
     o.Frame();
     EXPECT_TRUE(o.overlay.Captures());
-    o.overlay.HandlePointer(o.CloseCentre(), true, false);  // pressed on it, released beside it
+    // Neither half of a click is one: pressed on it and released beside it, or a swipe that began
+    // beside it and ended on it (which must not forfeit a video's reward).
+    o.overlay.HandlePointer(o.CloseCentre(), true, false);
     o.overlay.HandlePointer(engine::vec2(5.0f, 5.0f), false, true);
-    EXPECT_TRUE(o.overlay.Captures());
+    o.network.Settle();
+    o.Frame();
+    EXPECT_TRUE(o.overlay.Captures()) << "pressed on close, released beside it";
+    o.overlay.HandlePointer(engine::vec2(5.0f, 5.0f), true, false);
+    o.overlay.HandlePointer(o.CloseCentre(), false, false);
+    o.overlay.HandlePointer(o.CloseCentre(), false, true);
+    o.network.Settle();
+    o.Frame();
+    EXPECT_TRUE(o.overlay.Captures()) << "pressed beside close, released on it";
 
     o.Click(o.CloseCentre());
     EXPECT_FALSE(o.overlay.Captures());
@@ -154,8 +164,16 @@ TEST(Overlay, ABannerHoldsNoTimeAndTakesOnlyThePressesOnIt) {
 }
 
 TEST(Overlay, TheCloseControlSitsInsideTheCardOnEveryScreenShape) {
-  for (glm::ivec2 screen :
-       {glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(1280, 720), glm::ivec2(320, 480)}) {
+  struct Case {
+    glm::ivec2 screen;
+    float bannerHeight;  // the standard banner's proportion, at least a finger high, at most 12 %
+  };
+  const Case cases[] = {
+      {{540, 960}, 84.375f}, {{1080, 1920}, 168.75f}, {{1280, 720}, 86.4f},
+      {{320, 480}, 50.0f},   {{240, 320}, 38.4f},     {{200, 960}, 40.0f},
+  };
+  for (const Case& c : cases) {
+    const glm::ivec2 screen = c.screen;
     SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
     platform::AdOverlay::Layout layout = platform::AdOverlay::LayoutFor(screen);
     const engine::Rect card = layout.panel;
@@ -163,7 +181,7 @@ TEST(Overlay, TheCloseControlSitsInsideTheCardOnEveryScreenShape) {
     EXPECT_GE(layout.close.size.y, 44.0f) << "big enough for a finger";
     EXPECT_FLOAT_EQ(layout.banner.Max().y, static_cast<float>(screen.y)) << "the strip sits at the bottom";
     EXPECT_FLOAT_EQ(layout.banner.size.x, static_cast<float>(screen.x));
-    EXPECT_GT(layout.banner.size.y, 0.0f);
+    EXPECT_FLOAT_EQ(layout.banner.size.y, c.bannerHeight);
     EXPECT_LE(layout.banner.size.y, static_cast<float>(screen.y) * 0.12f) << "it leaves the game in view";
   }
 }

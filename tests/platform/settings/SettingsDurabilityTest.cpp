@@ -51,6 +51,62 @@ TEST(SettingsDurability, ProcessKilledRightAfterWritingLosesNothing) {
   EXPECT_EQ(store.GetString("skin_selected", ""), "pipe_5");
 }
 
+// A grant and its cost: a process killed in the middle of a batch keeps none of it, one killed
+// after it keeps all of it; inside the batch every value reads back at once.
+TEST(SettingsDurability, ABatchReachesTheFileWholeWhenItsOutermostBatchEnds) {
+  struct Case {
+    const char* name;
+    bool killedInside;
+    int coins, skin;
+  };
+  const Case cases[] = {{"killed inside the batch", true, 300, 0}, {"killed after it", false, 200, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    {
+      SettingsStore store(dir.Path());
+      store.SetInt("coins", 300);
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(ready[0]);
+      SettingsStore store(dir.Path());
+      char done = 'w';
+      {
+        SettingsStore::Batch purchase(store);
+        store.SetInt("coins", 200);
+        {
+          SettingsStore::Batch inner(store);  // joins the outer one
+          store.SetInt("pipe_3_unlocked", 1);
+        }
+        store.SetInt("coins", 200);
+        if (store.GetInt("coins", 0) != 200 || store.GetInt("pipe_3_unlocked", 0) != 1) _exit(3);
+        if (c.killedInside) {
+          if (write(ready[1], &done, 1) != 1) _exit(2);
+          for (;;) pause();
+        }
+      }
+      if (write(ready[1], &done, 1) != 1) _exit(2);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char done = 0;
+    ASSERT_EQ(read(ready[0], &done, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    SettingsStore store(dir.Path());
+    EXPECT_EQ(store.GetInt("coins", 0), c.coins);
+    EXPECT_EQ(store.GetInt("pipe_3_unlocked", 0), c.skin);
+  }
+}
+
 TEST(SettingsDurability, LockedByAnotherCopyAChangedWriteFailsLoudlyAndAnUnchangedOneIsSkipped) {
   TempDir dir;
   engine::LogCapture log;
