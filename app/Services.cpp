@@ -61,6 +61,8 @@ void Services::AttachRenderer(engine::RenderSystem& render) {
     runtime_.AddSystem(*ads_, platform::AdOverlay::kSystemOrder);
   }
   ui_ = std::make_unique<engine::UiSystem>(&render);
+  // Without a window, positions are the renderer's pixels.
+  if (!window_) input_.SetViewSize(glm::vec2(render.ViewportSize()));
   // The UI sees the input system's pointer (window units, scaled to drawable pixels) and claims the
   // presses that land on its controls, so the game never acts on a tap meant for a button. The
   // presses an advert owns (one begun over a full-screen advert or on the banner) it never sees.
