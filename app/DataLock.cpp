@@ -19,6 +19,11 @@ DataLock::~DataLock() {
 DataLock::Outcome DataLock::Acquire(const std::filesystem::path& dataDir, std::unique_ptr<DataLock>& lock,
                                     std::string& detail) {
   const std::filesystem::path file = dataDir / kFileName;
+  // Something else at the name (a fifo, a device, a directory, a link) is not even opened.
+  if (std::string kind = engine::NotARegularFile(file); !kind.empty()) {
+    detail = "cannot use " + file.string() + ": it " + kind;
+    return Outcome::Unavailable;
+  }
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) {
     detail = "cannot open " + file.string() + ": " +

@@ -1,6 +1,5 @@
 #include "app/Drivers.h"
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -35,7 +34,10 @@ std::filesystem::path WindowStateFile() {
 // from it stores the window the player shaped, not the screen.
 class WindowKeeper {
  public:
-  WindowKeeper(engine::Window& window, WindowState state) : window_(window), state_(std::move(state)) {
+  // `state` is what was stored: its fullscreen flag stays unless the player switches during the run
+  // (--fullscreen and --windowed are for the run they are given to).
+  WindowKeeper(engine::Window& window, WindowState state)
+      : window_(window), state_(std::move(state)), openedFullscreen_(window.Fullscreen()) {
     subscription_ = window_.Events().Subscribe([this](const SDL_Event& event) {
       if (event.type == SDL_WINDOWEVENT) Note();
     });
@@ -46,7 +48,7 @@ class WindowKeeper {
 
   WindowState Final() {
     Note();
-    state_.fullscreen = window_.Fullscreen();
+    if (window_.Fullscreen() != openedFullscreen_) state_.fullscreen = window_.Fullscreen();
     return state_;
   }
 
@@ -54,6 +56,14 @@ class WindowKeeper {
   void Note() {
     if (window_.Fullscreen() || (SDL_GetWindowFlags(window_.Handle()) & SDL_WINDOW_MINIMIZED)) return;
     const glm::ivec2 size = window_.WindowSize();
+    // Without a window manager, leaving fullscreen can leave the window at the screen's size while
+    // it already says "windowed": that is the screen, not a window the player shaped.
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window_.Handle());
+    if (display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0 && size.x >= screen.w &&
+        size.y >= screen.h) {
+      return;
+    }
     const glm::ivec2 at = window_.Position();
     if (size.x >= WindowState::kMinSide && size.y >= WindowState::kMinSide) {
       state_.width = size.x;
@@ -65,13 +75,9 @@ class WindowKeeper {
 
   engine::Window& window_;
   WindowState state_;
+  bool openedFullscreen_;
   int subscription_ = 0;
 };
-
-volatile std::sig_atomic_t stopRequested = 0;
-void OnStopSignal(int) {
-  stopRequested = 1;
-}
 
 }  // namespace
 
@@ -89,13 +95,7 @@ int RunHeadless(engine::Runtime& runtime, const Options& options, RunSession& se
   runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
   session.Begin(runtime);
   engine::HeadlessDriver driver(runtime);
-  if (options.frames) {
-    driver.Run(*options.frames);
-  } else {
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-    while (!stopRequested && !runtime.QuitRequested()) driver.Run(60);
-  }
+  driver.Run(options.frames.value_or(-1));
   const int code = session.Finish(runtime);
   runtime.Shutdown();
   services.DetachRenderer();
@@ -119,6 +119,8 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
     settings.height = stored.height;
     if (stored.x && stored.y) settings.position = glm::ivec2(*stored.x, *stored.y);
     settings.fullscreen = stored.fullscreen;
+    std::error_code missing;
+    settings.remembered = load.problem.empty() && std::filesystem::exists(stateFile, missing);
   }
   if (desktop && options.fullscreen) settings.fullscreen = *options.fullscreen;
   if (options.size) {

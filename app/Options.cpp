@@ -75,7 +75,10 @@ std::string UsageText() {
          "  --no-ads           no adverts: nothing is loaded or shown, rewarded videos are\n"
          "                     never ready (also \"enabled\": false in Ads/ads.json)\n"
          "\n"
-         "In a window, F3 shows the performance overlay.\n";
+         "In a window, F3 shows the performance overlay.\n"
+         "\n"
+         "SIGHUP, SIGINT and SIGTERM stop a run cleanly (progress saved, closing lines\n"
+         "printed); the exit code is then 128 + the signal.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StopSignals.h"
 #include "engine/system/Application.h"
 #include "engine/system/Directories.h"
 #include "engine/system/Files.h"
@@ -59,6 +61,14 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options, std::str
   return {};
 }
 
+// Builds before the game's files were made private left some open to other users (0755 folders,
+// 0644 files), and an upgrade keeps them: every start brings what the game owns in `dir` back to
+// the player's alone.
+void MakePrivate(const std::filesystem::path& dir, const std::function<bool(std::string_view)>& owned) {
+  if (dir.empty()) return;
+  for (const std::string& problem : engine::MakeOwnedPrivate(dir, owned)) engine::Log::Warning(problem);
+}
+
 // The run's log file: for a game in a window (a player who started it from a launcher reads no
 // standard error), or wherever --log-dir or SPINWARD_LOG_DIR asks. Headless and offscreen runs and
 // --check-data are tools and tests and keep to standard error unless asked.
@@ -74,6 +84,11 @@ std::unique_ptr<engine::LogFile> OpenLogFile(const spinward::Options& options) {
     return nullptr;
   }
   engine::Application::SetLogDirectory(choice.path);
+  MakePrivate(choice.path, [](std::string_view name) {
+    return name.starts_with(engine::LogFile::kFileName) &&
+           (name.size() == engine::LogFile::kFileName.size() ||
+            name[engine::LogFile::kFileName.size()] == '.');
+  });
   return file;
 }
 
@@ -109,7 +124,8 @@ void PlaceConfigAndCache(const engine::DirectoryChoice& data) {
 }
 
 // What the game keeps in its data directory: the settings file with its -wal, -shm and moved-aside
-// .corrupt copies, the lock, the window's place, the events file and the skin pictures' cache.
+// .corrupt copies, the lock, the events file, and (left there by older versions, or kept there
+// for a named data directory) the window's place and the skin pictures' cache.
 bool OwnedByTheGame(std::string_view name) {
   return name.starts_with(platform::SettingsStore::kFileName) || name == spinward::DataLock::kFileName ||
          name == spinward::kWindowStateFile || name == platform::DesktopSocialService::kFileName ||
@@ -155,6 +171,7 @@ StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinw
     // read and played on; the store says once that nothing will be saved. Nothing is written
     // there, so no lock is needed to keep a second copy from undoing this one's writes.
     engine::Application::SetDataDirectory(choice.path);
+    PlaceConfigAndCache(choice);
     platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
     return StartResult::Go;
   }
@@ -179,13 +196,12 @@ StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinw
                                            "); remove or repair the lock file, or give another --data-dir");
       return StartResult::Busy;
   }
-  // Builds before these were made private left some open to other users (0755 folders, 0644
-  // files), and an upgrade keeps them: every start brings them back to the player's alone.
-  for (const std::string& problem : engine::MakeOwnedPrivate(choice.path, OwnedByTheGame)) {
-    engine::Log::Warning("data directory: " + problem);
-  }
   engine::Application::SetDataDirectory(choice.path);
   PlaceConfigAndCache(choice);
+  MakePrivate(choice.path, OwnedByTheGame);
+  MakePrivate(engine::Application::ConfigDirectory(),
+              [](std::string_view name) { return name == spinward::kWindowStateFile; });
+  MakePrivate(engine::Application::CacheDirectory(), [](std::string_view name) { return name == "icons"; });
   platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(choice.path));
   return StartResult::Go;
 }
@@ -261,6 +277,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Before SDL starts (which then keeps its own handlers off these signals) and before anything is
+  // opened, so a stop at any moment is a clean one.
+  engine::CatchStopSignals();
   engine::Application::SetDeveloperMode(options.dev);
   std::unique_ptr<engine::LogFile> logFile = OpenLogFile(options);
   spinward::SetFailureLog(logFile.get());
@@ -311,5 +330,11 @@ int main(int argc, char** argv) {
   platform::AdNetwork::SetInstance(nullptr);
   // The settings file is closed while this process still holds its directory.
   platform::SettingsStore::SetInstance(nullptr);
+  // Stopped by a signal: everything was saved and closed as at a quit, and the exit code tells a
+  // script that the run did not end by itself (128 + the signal, as a shell reports it).
+  if (const int signal = engine::StopSignal(); signal != 0) {
+    engine::Log::Info("stopped by signal " + std::to_string(signal) + "; progress is saved");
+    return 128 + signal;
+  }
   return code;
 }

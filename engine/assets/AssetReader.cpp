@@ -2,7 +2,15 @@
 
 #include <cstdio>
 
+#include "engine/system/Files.h"
+
 namespace engine {
+namespace {
+
+// Field names come from the file: a message shows them escaped, and a long one by its start.
+constexpr std::size_t kShownPath = 160;
+
+}  // namespace
 
 std::string DecodeErrors::Joined() const {
   std::string text;
@@ -95,14 +103,15 @@ bool AssetReader::Settled(const std::string& path) const {
 void AssetReader::Fail(std::string_view message) const {
   if (Settled(path_)) return;
   std::string text = errors_->file + ": ";
-  if (!path_.empty()) text += "field '" + path_ + "': ";
+  if (!path_.empty()) text += "field '" + Printable(path_, kShownPath) + "': ";
   errors_->messages.push_back(text + std::string(message));
 }
 
 void AssetReader::FailField(std::string_view name, std::string_view message) const {
   const std::string path = FieldPath(name);
   if (Settled(path)) return;
-  errors_->messages.push_back(errors_->file + ": field '" + path + "': " + std::string(message));
+  errors_->messages.push_back(errors_->file + ": field '" + Printable(path, kShownPath) +
+                              "': " + std::string(message));
 }
 
 void AssetReader::Expected(std::string_view what) const {
@@ -114,7 +123,7 @@ bool AssetReader::ExpectObject() const {
   if (Settled(path_)) return false;
   // Reported once per node, however many fields a decode function asks it for.
   std::string text = errors_->file + ": ";
-  if (!path_.empty()) text += "field '" + path_ + "': ";
+  if (!path_.empty()) text += "field '" + Printable(path_, kShownPath) + "': ";
   text += "expected an object, got " + std::string(JsonTypeName(*node_));
   if (errors_->messages.empty() || errors_->messages.back() != text) errors_->messages.push_back(text);
   return false;

@@ -240,9 +240,9 @@ AssetResult<AssetDocument> Assets::LoadDocument(std::string_view path) {
         1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<long>(stop), '\n'));
     std::size_t lineStart = text.rfind('\n', stop == 0 ? 0 : stop - 1);
     std::size_t column = lineStart == std::string::npos || stop == 0 ? stop + 1 : stop - lineStart;
-    return AssetResult<AssetDocument>::Failure(document.file + ": line " + std::to_string(line) +
-                                               ", column " + std::to_string(column) +
-                                               ": malformed JSON: " + ParseReason(builder.What()));
+    return AssetResult<AssetDocument>::Failure(
+        document.file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+        ": malformed JSON: " + Printable(ParseReason(builder.What()), 200));
   }
   return AssetResult<AssetDocument>::Success(std::move(document));
 }

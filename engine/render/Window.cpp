@@ -5,6 +5,7 @@
 
 #include <glm/common.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,21 +41,39 @@ void KeepGlDriverLoaded() {
 void KeepGlDriverLoaded() {}
 #endif
 
-// The display that holds the point, or the first.
-int DisplayAt(glm::ivec2 point) {
-  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
-    SDL_Rect bounds;
-    const SDL_Point p{point.x, point.y};
-    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&p, &bounds)) return display;
-  }
-  return 0;
-}
-
 }  // namespace
 
-glm::ivec2 FitToScreen(glm::ivec2 wanted, glm::ivec2 screen) {
-  if (screen.x <= 0 || screen.y <= 0) return wanted;
-  return glm::min(wanted, screen);
+WindowPlace PlaceWindow(glm::ivec2 size, std::optional<glm::ivec2> position,
+                        const std::vector<ScreenArea>& screens, bool remembered) {
+  WindowPlace place{position, glm::max(size, glm::ivec2(1))};
+  if (screens.empty()) return place;
+  // The screen the window is mostly on, if any.
+  int chosen = -1;
+  long long most = 0;
+  if (position) {
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+      const glm::ivec2 low = glm::max(*position, screens[i].origin);
+      const glm::ivec2 high = glm::min(*position + place.size, screens[i].origin + screens[i].size);
+      const long long area =
+          static_cast<long long>(std::max(0, high.x - low.x)) * std::max(0, high.y - low.y);
+      if (area > most) {
+        most = area;
+        chosen = static_cast<int>(i);
+      }
+    }
+    if (chosen < 0) place.position.reset();
+  }
+  const ScreenArea& screen = screens[static_cast<std::size_t>(std::max(chosen, 0))];
+  if (screen.size.x <= 0 || screen.size.y <= 0) return place;
+  const double room = remembered ? screen.size.y : 0.9 * screen.size.y;
+  const double scale =
+      std::min({1.0, static_cast<double>(screen.size.x) / place.size.x, room / place.size.y});
+  place.size = glm::max(glm::ivec2(glm::dvec2(place.size) * scale), glm::ivec2(1));
+  if (place.position) {
+    const glm::ivec2 last = screen.origin + screen.size - place.size;
+    place.position = glm::clamp(*place.position, screen.origin, glm::max(last, screen.origin));
+  }
+  return place;
 }
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
@@ -90,25 +109,20 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   glm::ivec2 at(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  if (settings.position && !offscreen) {
-    const SDL_Rect wanted{settings.position->x, settings.position->y, settings.width, settings.height};
-    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
-      SDL_Rect bounds;
-      SDL_Rect overlap;
-      // Enough of the window on a display to grab it by its title bar.
-      if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_IntersectRect(&wanted, &bounds, &overlap) &&
-          overlap.w >= 64 && overlap.h >= 32) {
-        at = *settings.position;
-        break;
-      }
-    }
-  }
   glm::ivec2 size(settings.width, settings.height);
   if (!offscreen) {
-    // A size kept from a larger screen (or edited by hand) never opens past the one it opens on.
-    const int display = at.x == SDL_WINDOWPOS_CENTERED ? 0 : DisplayAt(at);
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) size = FitToScreen(size, {usable.w, usable.h});
+    // Whole on one screen: a size kept from a larger monitor, or a place on one since unplugged or
+    // half off the top, never opens where the player cannot reach it.
+    std::vector<ScreenArea> screens;
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+      SDL_Rect usable;
+      if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        screens.push_back({{usable.x, usable.y}, {usable.w, usable.h}});
+      }
+    }
+    const WindowPlace place = PlaceWindow(size, settings.position, screens, settings.remembered);
+    size = place.size;
+    if (place.position) at = *place.position;
   }
   window->window_ = SDL_CreateWindow(settings.title.c_str(), at.x, at.y, size.x, size.y, flags);
   if (!window->window_) {

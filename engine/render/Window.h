@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -31,13 +32,32 @@ struct WindowSettings {
   // The window's place on the desktop; unset, or a place on no display (a monitor since unplugged):
   // centred on the first display.
   std::optional<glm::ivec2> position;
+  // The size and place come from the last run (else the first window keeps to 90% of the height).
+  bool remembered = false;
   bool fullscreen = false;  // desktop only
   bool vsync = true;
 };
 
-// The window size that fits on a screen of `screen` (its usable area): each side at most the
-// screen's, so a size kept from a larger monitor, or a huge one written by hand, is never used.
-glm::ivec2 FitToScreen(glm::ivec2 wanted, glm::ivec2 screen);
+// A display's usable area (without panels and docks), in desktop units.
+struct ScreenArea {
+  glm::ivec2 origin{0};
+  glm::ivec2 size{0};
+};
+
+struct WindowPlace {
+  std::optional<glm::ivec2> position;  // unset: centred on the first screen
+  glm::ivec2 size{0};
+};
+
+// Where a desktop window of `size` asked at `position` opens on `screens` (the first is the main
+// one), so that it is whole on one of them:
+// - the size keeps its shape and shrinks to fit the screen's usable area; a first window (nothing
+//   remembered) takes at most 90% of that height, so a portrait window opens with room around it;
+// - a place on some screen is moved the least that brings the whole window inside that screen (its
+//   title bar on it too); a place on no screen (a monitor since unplugged) centres it.
+// With no screen known the window opens as asked.
+WindowPlace PlaceWindow(glm::ivec2 size, std::optional<glm::ivec2> position,
+                        const std::vector<ScreenArea>& screens, bool remembered);
 
 class Window {
  public:

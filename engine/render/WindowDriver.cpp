@@ -1,5 +1,7 @@
 #include "engine/render/WindowDriver.h"
 
+#include "engine/core/StopSignals.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -47,9 +49,9 @@ WindowDriver::Result WindowDriver::Run(long long frames, const std::string& scre
   Result result;
   Clock::time_point last = Clock::now();
   bool pauseShown = false;
-  while ((frames < 0 || result.frames < frames) && !runtime_.QuitRequested()) {
+  while ((frames < 0 || result.frames < frames) && !runtime_.QuitRequested() && !StopRequested()) {
     window_.PumpEvents();
-    if (runtime_.QuitRequested()) break;
+    if (runtime_.QuitRequested() || StopRequested()) break;
     if (desktop && window_.Paused()) {
       if (!pauseShown) {
         pauseShown = true;
@@ -72,7 +74,7 @@ WindowDriver::Result WindowDriver::Run(long long frames, const std::string& scre
     render_.SetViewportSize(window_.DrawableSize());
     runtime_.Step(seconds);
     ++result.frames;
-    bool lastFrame = (frames >= 0 && result.frames >= frames) || runtime_.QuitRequested();
+    bool lastFrame = (frames >= 0 && result.frames >= frames) || runtime_.QuitRequested() || StopRequested();
     if (lastFrame && !screenshotPath.empty()) result.screenshotWritten = render_.Screenshot(screenshotPath);
     window_.SwapBuffers();
     pacer_.EndFrame();

@@ -32,7 +32,7 @@ std::string Stamp() {
 }  // namespace
 
 std::unique_ptr<LogFile> LogFile::Open(const std::filesystem::path& directory, std::string& error) {
-  const std::filesystem::path path = directory / "log";
+  const std::filesystem::path path = directory / kFileName;
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) {

@@ -20,6 +20,7 @@ class LogFile {
   static constexpr std::size_t kRotateBytes = 1 << 20;
   static constexpr std::size_t kRunLimitBytes = 2 << 20;
   static constexpr int kKeptOld = 2;
+  static constexpr std::string_view kFileName = "log";  // and its older copies log.1, log.2
 
   // Opens (and rotates) `<directory>/log` and starts taking the log's messages. On failure returns
   // null and sets `error` to what failed; the game then logs to standard error alone.

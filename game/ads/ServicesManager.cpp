@@ -1,5 +1,6 @@
 #include "game/ads/ServicesManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -190,6 +191,41 @@ void ServicesManager::BannerGoes() {
 void ServicesManager::OnUpdate() {
   // A banner that stays up is renewed once it has been on screen long enough.
   if (isBannerActive && bannerShownSince_ && BannerOnScreen() >= kBannerRenewal) RequestBanner();
+  // A load the network never answers is taken for a failed one.
+  const float dt = engine::Runtime::Current().GetTime().deltaTime;
+  if (isRewardAdLoading && (videoLoadingFor_ += dt) >= kLoadTimeout) {
+    engine::Log::Warning("adverts: a rewarded video load had no answer in " +
+                         std::to_string(static_cast<int>(kLoadTimeout)) + " s; it is asked for again");
+    isRewardAdLoading = false;
+    RequestRewardedVideoAd();
+  }
+  if (isInsertAdLoading && (interstitialLoadingFor_ += dt) >= kLoadTimeout) {
+    engine::Log::Warning("adverts: an interstitial load had no answer in " +
+                         std::to_string(static_cast<int>(kLoadTimeout)) + " s; it is asked for again");
+    isInsertAdLoading = false;
+    RequestInterstitial();
+  }
+}
+
+float ServicesManager::NextDelay(float& delay) {
+  const float now = delay;
+  delay = std::min(delay * 2.0f, kMaxRetryDelay);
+  return now;
+}
+
+void ServicesManager::RetryInterstitial() {
+  if (!IsInvoking("RequestInterstitial")) Invoke("RequestInterstitial", NextDelay(interstitialRetryDelay_));
+}
+
+void ServicesManager::RetryRewardedVideoAd() {
+  if (!IsInvoking("RequestRewardedVideoAd")) Invoke("RequestRewardedVideoAd", NextDelay(videoRetryDelay_));
+}
+
+engine::Method ServicesManager::FindMethod(std::string_view name) const {
+  return FindIn(name,
+                {engine::Bind("RequestInterstitial", &ServicesManager::RequestInterstitial),
+                 engine::Bind("RequestRewardedVideoAd", &ServicesManager::RequestRewardedVideoAd)},
+                Component::FindMethod(name));
 }
 
 // --- interstitial -------------------------------------------------------------------------------------
@@ -198,7 +234,9 @@ void ServicesManager::RequestInterstitial() {
   AdNetwork* network = AdNetwork::Instance();
   if (!network) return;
   if (interstitial && (isInsertAdLoading || interstitial->IsLoaded())) return;
+  CancelInvoke("RequestInterstitial");
   isInsertAdLoading = true;
+  interstitialLoadingFor_ = 0.0f;
   interstitial = network->CreateInterstitial(interstitialID);
   std::weak_ptr<platform::Interstitial> sender = interstitial;
   interstitial->OnAdClosed.Subscribe(OnGameLoop(sender, &ServicesManager::HandleOnInterstialAdClosed));
@@ -210,13 +248,14 @@ void ServicesManager::RequestInterstitial() {
 void ServicesManager::HandleInterstialLoaded(const platform::Interstitial* sender, const AdEventArgs&) {
   if (!sender || sender != interstitial.get()) return;
   isInsertAdLoading = false;
+  interstitialRetryDelay_ = kFirstRetryDelay;
 }
 
 void ServicesManager::HandleInterstialError(const platform::Interstitial* sender, const AdEventArgs& args) {
   if (!sender || sender != interstitial.get()) return;
-  // Not retried: only a closed advert starts the next load.
   LogOnScreen("插屏加载失败：" + args.message);
   isInsertAdLoading = false;
+  RetryInterstitial();
 }
 
 void ServicesManager::HandleOnInterstialAdClosed(const platform::Interstitial* sender, const AdEventArgs&) {
@@ -226,8 +265,8 @@ void ServicesManager::HandleOnInterstialAdClosed(const platform::Interstitial* s
 }
 
 void ServicesManager::ShowInterstitial() {
-  // A caller that asks while none is ready simply gets none.
-  if (!interstitial || !interstitial->IsLoaded()) return;
+  // A caller that asks while none is ready simply gets none; nor does one while a video is watched.
+  if (!interstitial || !interstitial->IsLoaded() || videoOnScreen_) return;
   engine::Log::Info("Interstitial was loaded succesfully!");
   interstitial->Show();
 }
@@ -251,23 +290,29 @@ void ServicesManager::RequestRewardedVideoAd() {
     rewardVideoAd->OnAdClosed.Subscribe(
         OnGameLoop(*rewardVideoAd, &ServicesManager::HandleRewardBasedVideoClosed));
   }
+  CancelInvoke("RequestRewardedVideoAd");
   isRewardAdLoading = true;
+  videoLoadingFor_ = 0.0f;
   rewardVideoAd->LoadAd(network->BuildRequest(), rewardedVideoAdsID);
   LogOnScreen("预加载视频...");
 }
 
 void ServicesManager::HandleRewardBasedVideoLoaded(const platform::RewardedVideo*, const AdEventArgs&) {
   isRewardAdLoading = false;
+  videoRetryDelay_ = kFirstRetryDelay;
 }
 
 void ServicesManager::HandleRewardBasedVideoError(const platform::RewardedVideo*, const AdEventArgs& args) {
-  // Not retried: only a closed video starts the next load.
   LogOnScreen("视频加载失败：" + args.message);
   isRewardAdLoading = false;
+  RetryRewardedVideoAd();
 }
 
 void ServicesManager::HandleRewardBasedVideoClosed(const platform::RewardedVideo*, const AdEventArgs&) {
   rewardOwed_ = false;
+  videoOnScreen_ = false;
+  // A load asked for while the video was up may have been dropped by the network: asked again.
+  isRewardAdLoading = false;
   RequestRewardedVideoAd();
 }
 
@@ -277,12 +322,17 @@ void ServicesManager::ShowRewardedVideoAd(VIDEO_PLACE place) {
   if (grantedAtOnce) GrantReward();
   if (!rewardVideoAd || !rewardVideoAd->IsLoaded()) {
     LogOnScreen("视频广告未加载！");
+    // None on its way (the last load failed): asked for now rather than at the next try.
+    if (!isRewardAdLoading) RequestRewardedVideoAd();
     return;
   }
   LogOnScreen("Rewarded was loaded succesfully!");
   // One request earns one reward: in developer mode it was granted above.
   rewardOwed_ = !grantedAtOnce;
   rewardVideoAd->Show();
+  // A network that keeps the video loaded did not show it (another advert held the screen).
+  videoOnScreen_ = !rewardVideoAd->IsLoaded();
+  if (!videoOnScreen_) rewardOwed_ = false;
 }
 
 void ServicesManager::HandleRewardBasedVideoRewarded(const platform::RewardedVideo*, const AdEventArgs&) {

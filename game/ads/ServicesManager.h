@@ -24,6 +24,16 @@
 // clock, which the wall clock's changes do not move) is replaced by a fresh one, at the next
 // SetBannerActive(true) or while it stays on screen.
 //
+// Loads that fail are tried again. A video or an interstitial that failed to load (a no-fill, an
+// error) is requested again kFirstRetryDelay later, then at doubling delays up to kMaxRetryDelay
+// while failures go on; a load the network never answers is asked for again after kLoadTimeout; and
+// asking for a video while none is ready or on its way requests one at once. So an advert kind never
+// stays unavailable for the rest of a session. The delays run on game time (they hold under a
+// full-screen advert, and repeat exactly in runs of fixed frames).
+//
+// An interstitial is not shown while a rewarded video is on screen: it would cover the video the
+// player is watching for a reward, and a network may then never report the video closed.
+//
 // Without a network installed (--no-ads, or adverts off in the settings) nothing is loaded or
 // shown; a rewarded video reports that none is loaded, as when the network has none.
 
@@ -50,6 +60,9 @@ class ServicesManager : public engine::Component {
   static constexpr platform::MonotonicClock::Duration kBannerRenewal = std::chrono::seconds(30);
   // Drains the network's events after input and the interface, before the frame's game code.
   static constexpr int kEventPumpOrder = 20;
+  static constexpr float kFirstRetryDelay = 2.0f;  // seconds of game time
+  static constexpr float kMaxRetryDelay = 30.0f;
+  static constexpr float kLoadTimeout = 20.0f;
 
   static engine::Ref<ServicesManager> Instance() { return instance; }
 
@@ -104,6 +117,10 @@ class ServicesManager : public engine::Component {
 
   // Copies the build's advertising settings into a services template.
   void Configure(const platform::AdSettings& settings);
+  // A rewarded video is on screen (shown, not yet reported closed).
+  bool IsVideoOnScreen() const { return videoOnScreen_; }
+
+  engine::Method FindMethod(std::string_view name) const override;
 
  protected:
   void OnCreate() override;
@@ -123,6 +140,10 @@ class ServicesManager : public engine::Component {
   void RequestBanner();
   void RequestInterstitial();
   void RequestRewardedVideoAd();
+  // The next try after a failed load, at the kind's current delay, which then doubles.
+  void RetryInterstitial();
+  void RetryRewardedVideoAd();
+  static float NextDelay(float& delay);
   void GrantReward() const;
   void LogOnScreen(std::string_view message) const;
 
@@ -144,6 +165,11 @@ class ServicesManager : public engine::Component {
   std::optional<platform::MonotonicClock::Duration> bannerShownSince_;
 
   bool rewardOwed_ = false;  // the video on screen has not granted its reward yet
+  bool videoOnScreen_ = false;
+  float videoRetryDelay_ = kFirstRetryDelay;
+  float interstitialRetryDelay_ = kFirstRetryDelay;
+  float videoLoadingFor_ = 0.0f;  // game time since the pending video load was asked for
+  float interstitialLoadingFor_ = 0.0f;
 
   // Run-time plumbing, never copied from the template.
   struct Loop {

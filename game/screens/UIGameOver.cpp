@@ -138,7 +138,10 @@ void UIGameOver::CloseRewardPanel() {
 
 void UIGameOver::ShowRewardCoin() {
   SetActive(rewardRoot, true);
-  SetActive(doubleButton, gameResult);
+  // Doubling nothing is not offered: after a loss (or a win too short to earn a coin) only the
+  // decline shows.
+  auto manager = GameManager::Instance();
+  SetActive(doubleButton, gameResult && manager && manager->Reward() > 0);
   SetActive(noThanks, false);
   // One more each call; a pending one stays.
   Invoke("NoThanks", kNoThanksDelay);

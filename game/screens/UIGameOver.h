@@ -60,7 +60,7 @@ class UIGameOver : public engine::Component {
   engine::Ref<engine::SceneObject> boxPanel;        // the prop box panel
   engine::Ref<engine::SceneObject> rewardRoot;      // the coin reward offer
   engine::Ref<engine::SceneObject> noThanks;        // takes the single reward, shown 3 s late
-  engine::Ref<engine::SceneObject> doubleButton;    // CLAIM x2 (VIDEO); offered after a win only
+  engine::Ref<engine::SceneObject> doubleButton;    // CLAIM x2 (VIDEO); only when there is a reward
   engine::Ref<engine::SceneObject> reviveButton;    // REVIVE (VIDEO); until the player moves on
   engine::Ref<engine::Animator> animator;           // key pick-up; its object carries the relay
   engine::Ref<ShopItem> unlockItem;                 // the cell that shows the skin on offer

@@ -29,12 +29,11 @@ void Decode(const engine::AssetReader& reader, AdIdentifiers& out) {
 
 void Decode(const engine::AssetReader& reader, SimulationSettings& out) {
   reader.RejectUnknownFields({"fillRate", "latencySeconds", "videoSeconds"});
-  if (reader.Field("fillRate", out.fillRate) && !(out.fillRate >= 0.0 && out.fillRate <= 1.0))
-    reader.FailField("fillRate", "must be from 0 to 1, got " + std::to_string(out.fillRate));
-  if (reader.Field("latencySeconds", out.latencySeconds) && !(out.latencySeconds >= 0.0))
-    reader.FailField("latencySeconds", "must not be negative, got " + std::to_string(out.latencySeconds));
-  if (reader.Field("videoSeconds", out.videoSeconds) && !(out.videoSeconds > 0.0))
-    reader.FailField("videoSeconds", "must be above 0, got " + std::to_string(out.videoSeconds));
+  // Ranges a real network keeps to: a load that takes longer than half a minute, or a video longer
+  // than a minute, is a typing slip, and a huge one would overflow the network's clock.
+  reader.FieldIn("fillRate", out.fillRate, 0.0, 1.0);
+  reader.FieldIn("latencySeconds", out.latencySeconds, 0.0, kMaxLatencySeconds);
+  reader.FieldIn("videoSeconds", out.videoSeconds, kMinVideoSeconds, kMaxVideoSeconds);
 }
 
 void Decode(const engine::AssetReader& reader, AdSettings& out) {

@@ -23,6 +23,11 @@ namespace platform {
 
 inline constexpr std::string_view kAdSettingsAsset = "Ads/ads";
 
+// The ranges of the simulation's numbers (fillRate is a chance, 0 to 1).
+inline constexpr double kMaxLatencySeconds = 30.0;
+inline constexpr double kMinVideoSeconds = 0.1;
+inline constexpr double kMaxVideoSeconds = 60.0;
+
 struct AdIdentifiers {
   std::string appID;
   std::string bannerID;

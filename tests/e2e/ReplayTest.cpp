@@ -24,10 +24,10 @@ struct Outcome {
   std::string errors;              // standard error
 };
 
-Outcome Spinward(const std::string& args, const TempDir& dir) {
+Outcome Spinward(const std::string& args, const TempDir& dir, const std::string& wrapper = "") {
   const std::filesystem::path errors = dir / "stderr.txt";
-  const std::string command = "SDL_AUDIODRIVER=dummy " + std::string(SPINWARD_BINARY) + " --assets " +
-                              SPINWARD_ASSETS_DIR + " " + args + " 2>" + errors.string();
+  const std::string command = "SDL_AUDIODRIVER=dummy " + wrapper + std::string(SPINWARD_BINARY) +
+                              " --assets " + SPINWARD_ASSETS_DIR + " " + args + " 2>" + errors.string();
   Outcome run;
   FILE* pipe = popen(command.c_str(), "r");
   std::array<char, 512> buffer{};
@@ -136,6 +136,26 @@ TEST(Replay, AReplayStopsWhereItsRecordingStopped) {
   for (const auto& entry : std::filesystem::directory_iterator(dir / "out"))
     files.insert(entry.path().filename());
   EXPECT_EQ(files, std::set<std::string>{"again.txt"});
+}
+
+}  // namespace
+
+namespace {
+
+// A recording cut short (the program killed before its end line) plays to its last line and
+// stops there, so a headless replay never runs on for ever. Bounded by `timeout`: a replay that
+// never stops fails instead of holding the suite.
+TEST(Replay, AFileWithoutAnEndLineStopsWhereItsInputEnds) {
+  TempDir dir;
+  const std::filesystem::path cut = dir.Write("cut.txt", "10 press\n40 release\n300 press\n");
+  const std::filesystem::path empty = dir.Write("empty.txt", "# nothing recorded\n");
+  for (const std::filesystem::path& file : {cut, empty}) {
+    SCOPED_TRACE(file.filename().string());
+    // timeout(1) ends a run that never stops with 124.
+    Outcome run = Spinward("--headless --replay " + file.string() + " --hash", dir, "timeout 120 ");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    Hash(run);
+  }
 }
 
 }  // namespace

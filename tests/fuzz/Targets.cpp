@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/WindowState.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputFile.h"
@@ -22,6 +23,7 @@
 #include "game/shop/SkinCatalogue.h"
 #include "game/track/LevelTheme.h"
 #include "game/track/TrackData.h"
+#include "platform/ads/AdSettings.h"
 #include "platform/settings/SettingsKeys.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -174,6 +176,37 @@ std::vector<std::string> RunBuildSettings(std::string_view bytes) {
   return problems;
 }
 
+// The advertising settings: a file that passes is one the simulated network can run on, every
+// number within the range that keeps its clock from overflowing.
+std::vector<std::string> RunAdSettings(std::string_view bytes) {
+  WriteBytes(AssetsRoot() / "Ads/ads.json", bytes);
+  engine::AssetResult<platform::AdSettings> loaded = platform::LoadAdSettings();
+  if (!loaded) return NamingFile("ads", {loaded.Error()}, "Ads/ads.json");
+  const platform::SimulationSettings& simulation = loaded->simulation;
+  if (!(simulation.fillRate >= 0.0 && simulation.fillRate <= 1.0) ||
+      !(simulation.latencySeconds >= 0.0 && simulation.latencySeconds <= platform::kMaxLatencySeconds) ||
+      !(simulation.videoSeconds >= platform::kMinVideoSeconds &&
+        simulation.videoSeconds <= platform::kMaxVideoSeconds))
+    Broken("ads", "a number out of its range passes");
+  return {};
+}
+
+// The desktop window's stored state: what passes is a size the window can open at.
+std::vector<std::string> RunWindowState(std::string_view bytes) {
+  const WindowStateLoad load = ParseWindowState(bytes, "window.json");
+  if (!load.problem.empty()) {
+    if (load.problem.rfind("window.json: ", 0) != 0) Broken("window", "the problem does not name the file");
+    if (load.problem.find('\x1b') != std::string::npos) Broken("window", "the problem holds a raw escape");
+    return {load.problem};
+  }
+  const WindowState& state = load.state;
+  if (state.width < WindowState::kMinSide || state.width > WindowState::kMaxSide ||
+      state.height < WindowState::kMinSide || state.height > WindowState::kMaxSide)
+    Broken("window", "a size out of range passes");
+  if (state.x.has_value() != state.y.has_value()) Broken("window", "half a place passes");
+  return {};
+}
+
 // --- the input file of a recorded run: what is accepted must write back and read again the same,
 // or a replay would not play what was recorded.
 
@@ -318,6 +351,14 @@ const Target kTargets[] = {
     {"rewards", [] { return Shipped({"Rewards"}); }, RunReward},
     {"build", [] { return Shipped({"build.json"}); }, RunBuildSettings},
     {"input", InputSeeds, RunInputFile},
+    {"ads", [] { return Shipped({"Ads/ads.json"}); }, RunAdSettings},
+    {"window",
+     [] {
+       return std::vector<std::string>{
+           R"({"x": 370, "y": 32, "width": 540, "height": 960, "fullscreen": false})",
+           R"({"width": 540, "height": 960})"};
+     },
+     RunWindowState},
     {"settings", [] { return std::vector<std::string>{Real().closed}; }, RunSettings},
     {"settings_damage",
      [] {

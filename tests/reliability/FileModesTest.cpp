@@ -54,50 +54,68 @@ TEST(FileModes, EveryFileTheGameWritesIsThePlayersAlone) {
   EXPECT_GT(files, 0) << "the game wrote nothing to look at";
 }
 
-// A data directory as builds before the game made its files private left it: folders 0755, files
-// 0644. The next start brings all of it to 0700 and 0600, and leaves alone what is not the game's
-// (a file of the player's beside the saves, what a link in the cache points to).
+// The desktop's own folders under `home`, as a player's session has them.
+CommandResult RunOnDesktopFolders(const fs::path& home) {
+  const std::string h = home.string();
+  return RunCommand("umask 022 && SDL_AUDIODRIVER=dummy HOME='" + h + "' XDG_DATA_HOME='" + h +
+                    "/data' XDG_CONFIG_HOME='" + h + "/config' XDG_CACHE_HOME='" + h +
+                    "/cache' XDG_STATE_HOME='" + h + "/state' SPINWARD_LOG_DIR='" + h +
+                    "/state/spinward' " SPINWARD_BINARY " --headless --frames 120 2>&1");
+}
+
+// The folders and files of an older layout, as builds before the game made its files private left
+// them: folders 0755, files 0644, the window's place and the skin pictures still in the data
+// folder. The next start moves them where they now belong and brings all the game owns, in its
+// data, config, cache and log folders, to 0700 and 0600; it leaves alone what is not the game's (a
+// file of the player's beside the saves, what a link among the pictures points to).
 TEST(FileModes, AnUpgradeMakesWhatAnOlderBuildLeftOpenThePlayersAlone) {
   TempDir home;
-  const fs::path data = home / "data";
-  const fs::path state = home / "state";
-  ASSERT_EQ(RunGame(data, state, "022").exitCode, 0);  // a real settings file, lock and events file
+  const fs::path data = home / "data/spinward";
+  const fs::path logs = home / "state/spinward";
+  ASSERT_EQ(RunOnDesktopFolders(home.Path()).exitCode, 0);  // a real settings file, lock, events, log
+  fs::remove_all(home / "config");  // what follows is the layout from before those folders
+  fs::remove_all(home / "cache");
   const fs::path outside = home.Write("elsewhere.txt", "not the game's");
-  const fs::path icons = data / "cache" / "icons";
   const std::string old[] = {
-      "settings.db",
-      "settings.db.corrupt-20240101-120000",
-      "spinward.lock",
-      "events.jsonl",
-      "window.json",
-      "cache/icons/ring_1.icon",
-      "cache/icons/pipe_2.icon.tmp",
+      "data/spinward/settings.db",
+      "data/spinward/settings.db.corrupt-20240101-120000",
+      "data/spinward/spinward.lock",
+      "data/spinward/events.jsonl",
+      "data/spinward/window.json",
+      "data/spinward/cache/icons/ring_1.icon",
+      "data/spinward/cache/icons/pipe_2.icon.tmp",
+      "state/spinward/log",
+      "state/spinward/log.1",
   };
-  fs::create_directories(icons);
   for (const std::string& name : old) {
-    if (!fs::exists(data / name))
-      home.Write("data/" + name, name == "window.json" ? "{\"width\": 540, \"height\": 960}" : "x");
-    fs::permissions(data / name, fs::perms(0644));
+    if (!fs::exists(home / name))
+      home.Write(name, name.ends_with("window.json") ? R"({"width": 540, "height": 960})" : "x");
+    fs::permissions(home / name, fs::perms(0644));
   }
-  fs::create_symlink(outside, icons / "link");
+  fs::create_symlink(outside, data / "cache/icons/link");
   fs::permissions(outside, fs::perms(0644));
-  home.Write("data/notes.txt", "the player's own");
+  home.Write("data/spinward/notes.txt", "the player's own");
   fs::permissions(data / "notes.txt", fs::perms(0644));
-  for (const fs::path& dir : {data, data / "cache", icons}) fs::permissions(dir, fs::perms(0755));
+  for (const fs::path& dir : {data, data / "cache", data / "cache/icons", logs})
+    fs::permissions(dir, fs::perms(0755));
   ASSERT_EQ(OpenBits(data / "events.jsonl"), "0644");
 
-  CommandResult result = RunGame(data, state, "022");
+  CommandResult result = RunOnDesktopFolders(home.Path());
   ASSERT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_EQ(OpenBits(data), "");
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
-    const std::string name = entry.path().filename();
-    if (name == "notes.txt" || entry.is_symlink()) continue;
-    EXPECT_EQ(OpenBits(entry.path()), "") << entry.path();
+  EXPECT_TRUE(fs::exists(home / "config/spinward/window.json")) << "moved where it now belongs";
+  EXPECT_TRUE(fs::exists(home / "cache/spinward/icons/ring_1.icon"));
+  int files = 0;
+  for (const fs::path& dir : {data, home / "config/spinward", home / "cache/spinward", logs}) {
+    EXPECT_EQ(OpenBits(dir), "") << dir;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.path().filename() == "notes.txt" || entry.is_symlink()) continue;
+      EXPECT_EQ(OpenBits(entry.path()), "") << entry.path();
+      ++files;
+    }
   }
-  for (const std::string& name : old) EXPECT_FALSE(OpenBits(data / name) == "missing") << name;
+  EXPECT_GE(files, 9);
   EXPECT_EQ(OpenBits(data / "notes.txt"), "0644") << "not the game's to change";
   EXPECT_EQ(OpenBits(outside), "0644") << "a link is not followed";
-  EXPECT_TRUE(fs::is_symlink(icons / "link"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { Fifo, Directory, LinkToDevice, LinkOutOfFolder, Oversize };
+enum class Kind { Fifo, Directory, DeviceNode, LinkToDevice, LinkOutOfFolder, Oversize };
 
 struct KindCase {
   Kind kind;
@@ -47,6 +48,8 @@ struct KindCase {
 const KindCase kKinds[] = {
     {Kind::Fifo, "a fifo", "fifo"},
     {Kind::Directory, "a directory", "directory"},
+    // As root, --record /dev/null would have replaced /dev/null itself.
+    {Kind::DeviceNode, "a device node (a copy of /dev/null)", "device"},
     {Kind::LinkToDevice, "a link to /dev/zero", "link"},
     {Kind::LinkOutOfFolder, "a link out of the folder", "link"},
     {Kind::Oversize, "a file larger than its kind", "larger than"},
@@ -151,6 +154,7 @@ bool Make(const TempDir& dir, const Reader& reader, Kind kind, const fs::path& p
   switch (kind) {
     case Kind::Fifo: return ::mkfifo(place.c_str(), 0600) == 0;
     case Kind::Directory: return fs::create_directory(place);
+    case Kind::DeviceNode: return ::mknod(place.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;  // root only
     case Kind::LinkToDevice: fs::create_symlink("/dev/zero", place); return true;
     case Kind::LinkOutOfFolder:
       // A file the player names on the command line may be anywhere.
@@ -258,6 +262,15 @@ TEST(NonRegularFiles, TextFromAFileIsPrintedEscapedAndCut) {
     const std::size_t limit = c.text == "ab中" ? 3 : 80;
     EXPECT_EQ(engine::Printable(c.text, limit), c.shown) << c.text.substr(0, 20);
   }
+  // A data file's field name is its own text too.
+  nlohmann::json ads = nlohmann::json::parse(ReadFile(fs::path(SPINWARD_ASSETS_DIR) / "Ads" / "ads.json"));
+  ads["\x1b]0;owned\x07" + std::string(4096, 'f')] = 1;
+  const auto decoded = engine::Assets::Decode<platform::AdSettings>(ads, "Ads/ads.json");
+  ASSERT_FALSE(decoded);
+  EXPECT_EQ(decoded.Error().find('\x1b'), std::string::npos) << decoded.Error().substr(0, 300);
+  EXPECT_NE(decoded.Error().find("field '\\x1b]0;owned\\x07fff"), std::string::npos)
+      << decoded.Error().substr(0, 300);
+  EXPECT_LT(decoded.Error().size(), 400u);
   // A replay's key name of a megabyte is named by its start.
   TempDir dir;
   const fs::path file = dir.Write("run.txt", "10 key " + std::string(1 << 20, 'k') + "\x1b[0m\n");

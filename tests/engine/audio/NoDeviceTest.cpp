@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -51,11 +54,36 @@ TEST(NoAudioDevice, SilentSystemLogsAtDebugAndDoesNothing) {
   EXPECT_FALSE(log.Contains("", engine::LogLevel::Warning));
 }
 
+// The lines of at least `level`.
+std::vector<std::string> LinesFrom(const engine::LogCapture& log, engine::LogLevel level) {
+  std::vector<std::string> lines;
+  for (const engine::LogCapture::Line& line : log.Lines()) {
+    if (line.level >= level) lines.push_back(line.text);
+  }
+  return lines;
+}
+
+TEST(NoAudioDevice, ADeviceThatCannotBeOpenedIsSaidOnceAndTheGamePlaysSilent) {
+  engine::LogCapture log;
+  engine::Runtime runtime;
+  engine::AudioSettings settings;
+  settings.driver = "no-such-driver";
+  AudioSystem audio(settings);
+  runtime.AddSystem(audio);
+  EXPECT_TRUE(audio.IsSilent());
+  PlayEverything(runtime);
+  const std::vector<std::string> said = LinesFrom(log, engine::LogLevel::Info);
+  ASSERT_EQ(said.size(), 1u) << testing::PrintToString(said);
+  EXPECT_EQ(said[0].rfind("audio: no audio driver (", 0), 0u) << said[0];
+  EXPECT_NE(said[0].find("); the game plays without sound"), std::string::npos) << said[0];
+}
+
 TEST(NoAudioDevice, NoSystemAtAllIsHarmless) {
   engine::LogCapture log;
   engine::Runtime runtime;
   PlayEverything(runtime);
-  EXPECT_FALSE(log.Contains("", engine::LogLevel::Warning));
+  EXPECT_TRUE(log.Contains("audio: no audio system, 'beep' not played", engine::LogLevel::Debug));
+  EXPECT_EQ(LinesFrom(log, engine::LogLevel::Info), std::vector<std::string>{});
 }
 
 TEST(NoAudioDevice, SystemGoneBeforeTheRuntimeIsHarmless) {
@@ -65,7 +93,12 @@ TEST(NoAudioDevice, SystemGoneBeforeTheRuntimeIsHarmless) {
     AudioSystem audio(std::unique_ptr<engine::AudioBackend>{});
     runtime.AddSystem(audio);
   }
-  PlayEverything(runtime);  // would reach a freed system if it had stayed registered
+  // A system that stayed registered would be reached freed (it would say "audio: silent", or
+  // worse); the sources find none and say so.
+  PlayEverything(runtime);
+  EXPECT_EQ(runtime.GetSystem<AudioSystem>(), nullptr);
+  EXPECT_TRUE(log.Contains("audio: no audio system, 'beep' not played", engine::LogLevel::Debug));
+  EXPECT_EQ(log.Count("audio: silent"), 0);
 }
 
 TEST(DummyDriver, RealMixerPlaysAndStealsWithoutASoundCard) {

@@ -78,6 +78,32 @@ TEST(RewardedVideo, AClosedVideoLoadsTheNextOne) {
       << "no second load while one runs: " << calls;
 }
 
+// The game asks for an interstitial at moments of its own (every third game over, the fifth chest,
+// the second purchase); one that came while a video is watched would cover it, and a network may then
+// never report the video closed, so no video would load again for the session.
+TEST(RewardedVideo, NoInterstitialCoversAVideoAndVideosGoOnAfterIt) {
+  AdsWorld w;
+  w.LoadAll();
+  w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+  EXPECT_TRUE(w.Services().IsVideoOnScreen());
+  std::size_t mark = w.network->calls.size();
+  w.Services().ShowInterstitial();
+  EXPECT_EQ(w.network->Calls(mark), "") << "not over the video";
+  w.network->Raise(w.network->video.OnAdRewarded);
+  w.network->Raise(w.network->video.OnAdClosed);
+  w.Frame();
+  EXPECT_EQ(w.gm->Coins(), 400);
+  EXPECT_EQ(w.network->Calls(mark), "video.load(account-video)") << "the next video loads";
+  w.Services().ShowInterstitial();
+  EXPECT_EQ(w.network->Calls(mark), "video.load(account-video) inter1.show") << "once the video is gone";
+  w.network->VideoLoaded();
+  w.Frame();
+  w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+  w.network->Raise(w.network->video.OnAdRewarded);
+  w.Frame();
+  EXPECT_EQ(w.gm->Coins(), 800);
+}
+
 TEST(RewardedVideo, NotLoadedLogsItAndGrantsNothing) {
   AdsWorld w;  // still loading
   std::size_t mark = w.journal.size();
@@ -138,13 +164,34 @@ TEST(RewardedVideo, EventsFromTheNetworkThreadRunOnTheGameLoopBeforeTheFramesGam
 }
 
 TEST(RewardedVideo, EventsArrivingAfterTheServicesAreGoneAreDropped) {
+  // The services go while the game runs on, and then with the runtime: a reward and a load that
+  // arrive after run nothing, on a destroyed object or anywhere else.
+  {
+    AdsWorld w;
+    w.LoadAll();
+    w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+    const std::string journal = w.Journal();
+    auto interstitial = w.network->interstitials[0];
+    engine::Destroy(w.Services().Owner());
+    w.Frame();
+    ASSERT_EQ(ServicesManager::Instance(), nullptr);
+    w.network->Raise(w.network->video.OnAdRewarded);
+    w.network->Raise(interstitial->OnAdLoaded);
+    w.Frame(3);
+    EXPECT_EQ(w.gm->Coins(), 0) << "no reward from services that are gone";
+    EXPECT_EQ(w.Journal(), journal);
+  }
   auto world = std::make_unique<AdsWorld>();
   std::shared_ptr<FakeNetwork> network = world->network;
-  auto interstitial = network->interstitials[0];
+  world->LoadAll();
+  world->Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+  const std::size_t lines = world->journal.size();
   world->runtime.Shutdown();
-  network->Raise(interstitial->OnAdLoaded);
+  network->Raise(network->interstitials[0]->OnAdLoaded);
   network->Raise(network->video.OnAdRewarded);
-  world.reset();  // nothing to check but that nothing ran on a destroyed object
+  EXPECT_EQ(world->journal.size(), lines);
+  EXPECT_EQ(platform::SettingsStore::Instance().GetInt("coins", 0), 0);
+  world.reset();
 }
 
 TEST(NoAds, NothingIsLoadedOrShownAndVideosAreNeverReady) {

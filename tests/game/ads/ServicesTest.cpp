@@ -74,24 +74,59 @@ TEST(Services, AClosedInterstitialIsDestroyedAndTheNextOneLoads) {
   EXPECT_TRUE(w.Services().IsInsertAdLoading());
 }
 
-TEST(Services, AFailedLoadKeepsThatKindUnavailableUntilTheNextStart) {
+// A no-fill or an error is tried again after 2 s, then 4, 8, ... up to 30 s while failures go on;
+// a success brings the delay back to 2 s. A press on a video control while none is on its way asks
+// for one at once, and a load the network never answers is asked for again after 20 s.
+TEST(Services, AFailedLoadIsTriedAgainAtDoublingDelays) {
   AdsWorld w;
-  w.network->Raise(w.network->interstitials[0]->OnAdFailedToLoad, {"No fill", {}});
-  w.network->Raise(w.network->video.OnAdFailedToLoad, {"No fill", {}});
-  w.Frame();
+  auto loads = [&](std::size_t mark, std::string_view what) {
+    const std::string calls = w.network->Calls(mark);
+    int count = 0;
+    for (std::size_t at = calls.find(what); at != std::string::npos; at = calls.find(what, at + 1)) ++count;
+    return count;
+  };
+  auto failBoth = [&] {
+    w.network->Raise(w.network->interstitials.back()->OnAdFailedToLoad, {"No fill", {}});
+    w.network->Raise(w.network->video.OnAdFailedToLoad, {"No fill", {}});
+    w.Frame();
+  };
+  failBoth();
   EXPECT_EQ(w.Journal(), "log:预加载视频... | log:插屏加载失败：No fill | log:视频加载失败：No fill");
-  EXPECT_FALSE(w.Services().IsInsertAdLoading());
   EXPECT_FALSE(w.Services().IsRewardAdLoading());
-  std::size_t mark = w.network->calls.size();
-  w.Frame(600);  // ten seconds: nothing retries
-  for (int i = 0; i < 3; ++i) {
-    w.Services().ShowInterstitial();
-    w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+  for (float delay : {2.0f, 4.0f, 8.0f, 16.0f, 30.0f, 30.0f}) {
+    SCOPED_TRACE(delay);
+    std::size_t mark = w.network->calls.size();
+    w.Frame(static_cast<int>(delay * 60.0f) - 3);
+    EXPECT_EQ(w.network->Calls(mark), "") << "not before the delay";
+    w.Frame(6);
+    EXPECT_EQ(loads(mark, "video.load"), 1);
+    EXPECT_EQ(loads(mark, ".load") - 1, 1) << "one fresh interstitial: " << w.network->Calls(mark);
+    failBoth();
   }
+  // Loaded at last: the next failure waits 2 s again.
+  w.Frame(30 * 60);
+  w.LoadAll();
+  w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+  w.network->Raise(w.network->video.OnAdClosed);
   w.Frame();
-  EXPECT_EQ(w.network->Calls(mark), "") << "no load, no show";
-  EXPECT_EQ(w.gm->Coins(), 0);
-  EXPECT_EQ(w.log.Count("Interstitial was loaded"), 0);
+  failBoth();
+  std::size_t mark = w.network->calls.size();
+  w.Frame(2 * 60 + 3);
+  EXPECT_EQ(loads(mark, "video.load"), 1) << w.network->Calls(mark);
+
+  // A press while none is on its way: a load at once.
+  failBoth();
+  mark = w.network->calls.size();
+  w.Services().ShowRewardedVideoAd(VIDEO_PLACE::COINS);
+  EXPECT_EQ(loads(mark, "video.load"), 1);
+  EXPECT_TRUE(w.Services().IsRewardAdLoading());
+  // ...which the network never answers: asked for again after 20 s, and said in the log.
+  mark = w.network->calls.size();
+  w.Frame(20 * 60 - 3);
+  EXPECT_EQ(loads(mark, "video.load"), 0);
+  w.Frame(2 * 60 + 6);
+  EXPECT_EQ(loads(mark, "video.load"), 1) << w.network->Calls(mark);
+  EXPECT_EQ(w.log.Count("a rewarded video load had no answer in 20 s"), 1);
 }
 
 // --- banner ------------------------------------------------------------------------------------------

@@ -58,6 +58,7 @@ TEST(VideoControls, TheResultsVideoControlsAreDimmedWhenNoVideoComes) {
     run.Boot();
     run.ads->grant = false;  // no video will come
     run.Press("Start Button");
+    run.Manager()->SetScore(30);  // a reward to double
     run.Manager()->GameOver(won);
     run.Frames(2);
     ASSERT_NE(Video(run, name), nullptr);

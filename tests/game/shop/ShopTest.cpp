@@ -23,6 +23,7 @@
 #include "game/shop/SkinCatalogue.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/game/harness/TrackWorld.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -140,6 +141,27 @@ TEST_F(Shop, ALockedEntryShownAfterAnOwnedOneKeepsTheOwnedLookUnderTheLock) {
   EXPECT_TRUE(cell.locker->ActiveSelf());
   EXPECT_EQ(cell.iconImage->material, cell.unlockMat) << "only unlocking sets the material";
   EXPECT_EQ(cell.Item()->name, "ring_c");
+}
+
+// The price, the skin and its selection are one transaction: what the file holds while the purchase
+// runs (when the coin labels hear of it) is the state before it, and after it all of it.
+TEST_F(Shop, APurchaseReachesTheFileWholeOrNotAtAll) {
+  TempDir dir;
+  platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>(dir.Path()));
+  Store().SetString("ring_selected", "ring_a");
+  Start();
+  Manager().SetCoins(257);
+  auto onDisk = [&] {
+    const platform::SettingsStore disk(dir.Path());
+    return std::to_string(disk.GetInt("coins", -1)) + " coins, ring_c " +
+           std::to_string(disk.GetInt("ring_c_unlocked", 0)) + ", " + disk.GetString("ring_selected", "-");
+  };
+  std::vector<std::string> seen;
+  const int id = GameManager::OnCoinsChange.Subscribe([&] { seen.push_back(onDisk()); });
+  Cell("ring_c").HandleButtonPress();
+  GameManager::OnCoinsChange.Unsubscribe(id);
+  seen.push_back(onDisk());
+  EXPECT_EQ(seen, (std::vector<std::string>{"257 coins, ring_c 0, ring_a", "7 coins, ring_c 1, ring_c"}));
 }
 
 TEST_F(Shop, PressingALockedCellBuysItOnlyWhenTheCoinsCoverThePrice) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -223,6 +225,40 @@ TEST(SimulatedNetwork, AdvertsKeptPastTheNetworkDoNothing) {
   banner->Show();
   interstitial->Show();
   EXPECT_FALSE(interstitial->IsLoaded());
+}
+
+// On real time, as in a window: the worker delivers on its own while the game loop reads the
+// screen every frame, so the two meet on the network's state with nothing but its lock between
+// them (ThreadSanitizer, scripts/test-tsan, sees any read that skips it). The loop waits on each
+// load's event, never on the clock, with a bound no loaded machine reaches.
+TEST(SimulatedNetwork, TheGameLoopReadsTheScreenWhileTheWorkerDeliversOnRealTime) {
+  platform::SimulatedAdNetwork network({.fillRate = 1.0, .latencySeconds = 0.002, .videoSeconds = 5.0},
+                                       std::make_shared<platform::SteadyClock>());
+  network.Initialize("app");
+  auto banner = network.CreateBanner("b", platform::AdSize::Banner, platform::AdPosition::Bottom);
+  std::mutex mutex;
+  std::condition_variable loadedOne;
+  int loads = 0;
+  banner->OnAdLoaded.Subscribe([&](const AdEventArgs&) {
+    std::lock_guard lock(mutex);
+    ++loads;
+    loadedOne.notify_all();
+  });
+  constexpr int kRounds = 30;
+  for (int round = 1; round <= kRounds; ++round) {
+    banner->LoadAd(network.BuildRequest());  // a renewal: off the screen until it loads again
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::unique_lock lock(mutex);
+    while (loads < round && std::chrono::steady_clock::now() < bound) {
+      lock.unlock();
+      [[maybe_unused]] const AdScreen frame = network.Screen();  // what a frame of the game loop reads
+      lock.lock();
+      loadedOne.wait_for(lock, std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(loads, round) << "the banner never loaded on real time";
+    lock.unlock();
+    EXPECT_TRUE(network.Screen().banner) << "shown once its load was delivered";
+  }
 }
 
 }  // namespace

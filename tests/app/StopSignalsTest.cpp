@@ -1,0 +1,151 @@
+// Every way the game runs stops cleanly on SIGHUP, SIGINT and SIGTERM: the progress saved and the
+// settings file closed (its -wal goes with the last connection), the closing lines printed, and
+// the exit code 128 + the signal, as a shell reports a process the signal ended.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/DataLock.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Driver {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* closingLine;  // a fragment of a line printed at the end
+  bool needsDisplay = false;
+};
+
+const Driver kDrivers[] = {
+    {"headless", {"--headless", "--hash"}, "{\"hash\":\""},
+    {"headless --frames", {"--headless", "--frames", "100000000", "--hash"}, "{\"hash\":\""},
+    {"the bot", {"--autoplay", "100000"}, "{\"summary\":true"},
+    {"a replay", {"--headless", "--replay", "@replay", "--hash"}, "{\"hash\":\""},
+    {"offscreen --frames", {"--offscreen", "--frames", "100000000", "--hash"}, "{\"hash\":\""},
+    {"a window", {"--window", "--hash"}, "{\"hash\":\"", true},
+};
+
+bool HaveXvfb() {
+  return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// Polls for `ready` with a generous bound: the game's start takes long on a loaded machine.
+template <class Ready>
+bool WaitFor(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// The process holding the data directory, from its lock file, once it holds it.
+pid_t Holder(const fs::path& data) {
+  std::unique_ptr<spinward::DataLock> probe;
+  std::string detail;
+  if (spinward::DataLock::Acquire(data, probe, detail) != spinward::DataLock::Outcome::Busy) return 0;
+  return detail.starts_with("process ") ? static_cast<pid_t>(std::atoi(detail.c_str() + 8)) : 0;
+}
+
+struct Child {
+  pid_t child = 0;
+  int output = -1;  // the read end of its standard output
+};
+
+Child Start(const Driver& driver, const fs::path& data, const fs::path& replay) {
+  std::vector<std::string> argv;
+  if (driver.needsDisplay) argv = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"};
+  argv.push_back(SPINWARD_BINARY);
+  for (const std::string& argument : driver.arguments)
+    argv.push_back(argument == "@replay" ? replay.string() : argument);
+  argv.insert(argv.end(), {"--data-dir", data.string()});
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[1], STDOUT_FILENO);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    ::freopen("/dev/null", "w", stderr);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char*> raw;
+    for (std::string& argument : argv) raw.push_back(argument.data());
+    raw.push_back(nullptr);
+    ::execvp(raw[0], raw.data());
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  return {child, pipeEnds[0]};
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  return text;
+}
+
+TEST(StopSignals, EveryDriverStopsCleanlyOnHangupInterruptAndTerminate) {
+  const bool display = HaveXvfb();
+  for (const Driver& driver : kDrivers) {
+    if (driver.needsDisplay && !display) {
+      std::printf("skipped: %s (no xvfb-run)\n", driver.name);
+      continue;
+    }
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(driver.name) + ", signal " + std::to_string(signal));
+      TempDir dir;
+      const fs::path data = dir / "data";
+      // A replay with no end line that would run for a long time.
+      const fs::path replay = dir.Write("run.txt", "10 press\n20 release\n100000000 press\n");
+      Child run = Start(driver, data, replay);
+      ASSERT_GT(run.child, 0);
+      // Ready once it holds the directory and its settings file is open.
+      pid_t game = 0;
+      const bool ready = WaitFor([&] {
+        if (game == 0) game = Holder(data);
+        return game != 0 && fs::exists(data / "settings.db-wal");
+      });
+      if (!ready) {
+        ADD_FAILURE() << "the game never opened its data directory";
+        ::kill(run.child, SIGKILL);
+        ::waitpid(run.child, nullptr, 0);
+        ::close(run.output);
+        continue;
+      }
+      ::kill(game, signal);
+      int status = 0;
+      if (!WaitFor([&] { return ::waitpid(run.child, &status, WNOHANG) == run.child; })) {
+        ADD_FAILURE() << "the game did not stop";
+        ::kill(game, SIGKILL);
+        ::kill(run.child, SIGKILL);
+        ::waitpid(run.child, &status, 0);
+      }
+      const std::string output = ReadAll(run.output);
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by a clean stop";
+      EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+      EXPECT_NE(output.find(driver.closingLine), std::string::npos) << output;
+      EXPECT_FALSE(fs::exists(data / "settings.db-wal")) << "the settings file was closed";
+      EXPECT_TRUE(fs::exists(data / "settings.db"));
+    }
+  }
+}
+
+}  // namespace
