@@ -90,6 +90,7 @@ int RunHeadless(engine::Runtime& runtime, const Options& options, RunSession& se
   // The null renderer still gathers and batches, so tools see the same render statistics.
   Services services(runtime, /*sound=*/false);
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
+  if (options.size) render->SetViewportSize({options.size->first, options.size->second});
   services.AttachRenderer(*render);
   runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
   session.Begin(runtime);
@@ -122,6 +123,10 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
     settings.remembered = load.problem.empty() && std::filesystem::exists(stateFile, missing);
   }
   if (desktop && options.fullscreen) settings.fullscreen = *options.fullscreen;
+  if (options.size) {
+    settings.width = options.size->first;
+    settings.height = options.size->second;
+  }
   std::string error;
   // Sound only in a real window: offscreen runs are for screenshots and repeat exactly.
   Services services(runtime, /*sound=*/settings.mode == engine::DisplayMode::Desktop);

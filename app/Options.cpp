@@ -16,6 +16,9 @@ bool ParseNumber(const std::string& text, T& out) {
 constexpr int kMaxCount = 1000000;
 // The bot remembers two seconds of what it saw.
 constexpr int kMaxReactionMs = 2000;
+// As a window left by the player may be (WindowState).
+constexpr int kMinWindowSide = 200;
+constexpr int kMaxWindowSide = 16384;
 
 // Options that each parse but make no sense together; empty when the set is sound.
 std::string CheckCombination(const Options& o, bool reactionGiven) {
@@ -67,6 +70,8 @@ std::string UsageText() {
          "  --bot-reaction-ms N  the bot's reaction delay in milliseconds (default 250)\n"
          "  --max-fps N        cap the window's frame rate at N (default: the display's\n"
          "                     refresh rate when vsync is not in effect); 0 lifts the cap\n"
+         "  --size WxH         the window's size in pixels for this run (offscreen and\n"
+         "                     headless runs too), e.g. 1080x1920\n"
          "  --no-ads           no adverts: nothing is loaded or shown, rewarded videos are\n"
          "                     never ready (also \"enabled\": false in Ads/ads.json)\n"
          "\n"
@@ -186,6 +191,19 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     } else if (arg == "--check-data") {
       if (!noValue()) return result;
       o.checkData = true;
+    } else if (arg == "--size") {
+      if (!takeValue("a size like 540x960")) return result;
+      const std::size_t x = value.find('x');
+      int width = 0;
+      int height = 0;
+      if (x == std::string::npos || !ParseNumber(value.substr(0, x), width) ||
+          !ParseNumber(value.substr(x + 1), height) || width < kMinWindowSide || height < kMinWindowSide ||
+          width > kMaxWindowSide || height > kMaxWindowSide) {
+        result.error = "--size needs a width and a height from " + std::to_string(kMinWindowSide) + " to " +
+                       std::to_string(kMaxWindowSide) + " pixels, like 540x960, not '" + value + "'";
+        return result;
+      }
+      o.size = std::make_pair(width, height);
     } else if (arg == "--no-ads") {
       if (!noValue()) return result;
       o.noAds = true;

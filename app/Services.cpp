@@ -61,13 +61,14 @@ void Services::AttachRenderer(engine::RenderSystem& render) {
     runtime_.AddSystem(*ads_, platform::AdOverlay::kSystemOrder);
   }
   ui_ = std::make_unique<engine::UiSystem>(&render);
+  // Without a window, positions are the renderer's pixels.
+  if (!window_) input_.SetViewSize(glm::vec2(render.ViewportSize()));
   // The UI sees the input system's pointer (window units, scaled to drawable pixels) and claims the
-  // presses that land on its controls, so the game never acts on a tap meant for a button. Under a
-  // advert (full-screen, or a press on the banner) it sees no pointer at all.
+  // presses that land on its controls, so the game never acts on a tap meant for a button. The
+  // presses an advert owns (one begun over a full-screen advert or on the banner) it never sees.
   ui_->SetPointerSource([this, pointer] {
     engine::PointerFrame frame = pointer();
-    if (ads_ && ads_->TakesPointer()) frame = engine::PointerFrame{frame.position};
-    return frame;
+    return ads_ ? ads_->ForInterface(frame) : frame;
   });
   ui_->SetClaimHandler([] { engine::Input::ClaimPointer(); });
   runtime_.AddSystem(*ui_, engine::UiSystem::kSystemOrder);
@@ -95,6 +96,9 @@ void Services::DetachWindow() {
 
 void Services::AttachWindow(engine::Window& window) {
   window_ = &window;
+  // Input positions (and the bot's presses) are in window units from the first frame, whatever size
+  // the window opened at: an offscreen window never reports a change of size.
+  input_.SetViewSize(glm::vec2(window.WindowSize()));
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
       ownsControllerSubsystem_ = true;

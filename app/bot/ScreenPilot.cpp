@@ -256,7 +256,9 @@ std::optional<Offer> ScreenPilot::Look(const engine::Runtime& runtime) {
     offer.control = &spec;
     offer.index = static_cast<int>(index);
     offer.at = ToWindow(runtime, *at);
-    offer.ready = inViewFrames_ > waitFrames_;
+    // A control that takes a press only a moment after it shows is pressed once it does.
+    const auto* selectable = object->Get<engine::Selectable>();
+    offer.ready = inViewFrames_ > waitFrames_ && (!selectable || selectable->IsArmed());
     return offer;
   }
   inView_ = {};

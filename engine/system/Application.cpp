@@ -66,12 +66,16 @@ void Application::SetLogDirectory(std::filesystem::path directory) {
   State().logDirectory = std::move(directory);
 }
 
-const std::filesystem::path& Application::ConfigDirectory() { return State().configDirectory; }
+const std::filesystem::path& Application::ConfigDirectory() {
+  return State().configDirectory;
+}
 void Application::SetConfigDirectory(std::filesystem::path directory) {
   State().configDirectory = std::move(directory);
 }
 
-const std::filesystem::path& Application::CacheDirectory() { return State().cacheDirectory; }
+const std::filesystem::path& Application::CacheDirectory() {
+  return State().cacheDirectory;
+}
 void Application::SetCacheDirectory(std::filesystem::path directory) {
   State().cacheDirectory = std::move(directory);
 }

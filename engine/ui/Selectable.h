@@ -4,12 +4,17 @@
 // interactable ignores presses and lets them through to the game. While pressed, the graphic on
 // the control's own object is tinted darker; while not interactable, greyed.
 //
+// A control with `armSeconds` takes no press that begins sooner than that after it was shown (real
+// time): such a press is nobody's, as one begun elsewhere. An offer that comes up where the player
+// was just tapping (a purchase in the middle of the screen) so needs a press of its own.
+//
 // A control with `actOnPress` acts the moment the press lands on it and leaves the press to the
 // game (it claims nothing, and its release is no click): a tap-anywhere start whose held pointer
 // is already the first input of the run.
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -18,21 +23,26 @@ class Selectable : public Component {
  public:
   bool interactable = true;
   bool actOnPress = false;
+  float armSeconds = 0.0f;
   vec4 normalTint{1.0f};
   vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
   vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
   bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
   bool IsPressed() const { return pressed_; }
+  // Shown long enough to take a press (see armSeconds).
+  bool IsArmed() const { return Time::UnscaledTimeSinceStart() - shownAt_ >= armSeconds; }
   vec4 StateTint() const { return !interactable ? disabledTint : pressed_ ? pressedTint : normalTint; }
 
  protected:
   friend class UiSystem;
   virtual void OnClick() = 0;
+  void OnEnable() override { shownAt_ = Time::UnscaledTimeSinceStart(); }
   void OnDisable() override { pressed_ = false; }
 
  private:
   bool pressed_ = false;
+  double shownAt_ = 0.0;
 };
 
 }  // namespace engine

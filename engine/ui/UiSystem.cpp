@@ -138,8 +138,11 @@ void UiSystem::HandlePointer(vec2 position, bool down, bool up, bool held) {
         taken = false;  // the press goes on to the game
         list = nullptr;
       } else if (control && control->IsInteractable()) {
-        control->pressed_ = true;
-        pressed_ = control;
+        // A control shown too lately for this press takes it from the game and does nothing.
+        if (control->IsArmed()) {
+          control->pressed_ = true;
+          pressed_ = control;
+        }
         taken = true;
       }
       dragList_ = list;

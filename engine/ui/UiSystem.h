@@ -11,6 +11,11 @@
 // PressTaken() is true for that frame and PointerCaptured() while it is held, so that game code
 // leaves it alone. A click fires on release over the same control; a drag that starts on a
 // control inside a scroll list scrolls the list instead and cancels the click.
+//
+// A press belongs to where it went down. Only the control it went down on, shown and on top at
+// that moment, may act on it; a press that went down elsewhere, on a layer since removed, before
+// the control came up (or too soon after, see Selectable::armSeconds) is nobody's until released,
+// and a release alone never acts.
 
 #include <functional>
 #include <vector>

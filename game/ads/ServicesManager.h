@@ -103,6 +103,12 @@ class ServicesManager : public engine::Component {
   void HandleRewardBasedVideoRewarded(const platform::RewardedVideo* sender,
                                       const platform::AdEventArgs& args);
 
+  // Adverts come at all (a network is installed): without them no banner shows and no video
+  // control is offered.
+  virtual bool AdsEnabled() const { return platform::AdNetwork::Instance() != nullptr; }
+  // A rewarded video is loaded and would show now.
+  virtual bool IsRewardedVideoReady() const { return rewardVideoAd && rewardVideoAd->IsLoaded(); }
+
   // State, for the screens and tests.
   bool IsRewardAdLoading() const { return isRewardAdLoading; }
   bool IsInsertAdLoading() const { return isInsertAdLoading; }

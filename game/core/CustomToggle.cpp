@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/SettingsKeys.h"
+#include "game/core/StoredValues.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace spinward {
@@ -18,7 +19,7 @@ void CustomToggle::OnStart() {
   // the table gives another default (reduced motion, off) starts from that.
   const keys::KeyInfo* info = keys::Find(switchPrefs);
   const int32_t fallback = info && info->type == keys::KeyType::Integer ? info->intDefault : keys::kSwitchOn;
-  toggle->SetIsOn(platform::SettingsStore::Instance().GetInt(switchPrefs, fallback) == keys::kSwitchOn);
+  toggle->SetIsOn(stored::Switch(switchPrefs, fallback) == keys::kSwitchOn);
 }
 
 void CustomToggle::OnToggleSwitch() {

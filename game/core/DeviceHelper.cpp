@@ -1,15 +1,14 @@
 #include "game/core/DeviceHelper.h"
 
 #include "game/core/SettingsKeys.h"
+#include "game/core/StoredValues.h"
 #include "platform/native/NativeBridge.h"
-#include "platform/settings/SettingsStore.h"
 
 namespace Torvane {
 
 bool DeviceHelper::Allowed() {
   namespace keys = spinward::keys;
-  return platform::SettingsStore::Instance().GetInt(keys::kVibrateSwitch, keys::kDefaultVibrateSwitch) ==
-         keys::kSwitchOn;
+  return spinward::stored::Switch(keys::kVibrateSwitch, keys::kDefaultVibrateSwitch) == keys::kSwitchOn;
 }
 
 void DeviceHelper::Vibrate(int milliseconds) {

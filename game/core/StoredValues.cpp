@@ -1,6 +1,7 @@
 #include "game/core/StoredValues.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,10 @@ int32_t ReadBetween(std::string_view key, int32_t fallback, int32_t min, int32_t
 
 int32_t ReadInt(std::string_view key, int32_t fallback, int32_t min, int32_t max) {
   return ReadBetween(key, fallback, min, max);
+}
+
+int32_t Switch(std::string_view key, int32_t fallback) {
+  return ReadBetween(key, fallback, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
 int32_t Score() {

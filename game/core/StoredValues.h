@@ -22,6 +22,9 @@ inline constexpr int32_t kMaxStartScore = keys::kMaxScore - kMaxLevelScore;
 
 // The number under `key` within [min, max], or `fallback` when nothing is stored.
 int32_t ReadInt(std::string_view key, int32_t fallback, int32_t min, int32_t max);
+// A settings switch under `key` (1 on, any other number off), or `fallback` when nothing is stored.
+// Every number is a state of the switch; only a value that is no number ("on") is replaced.
+int32_t Switch(std::string_view key, int32_t fallback);
 
 int32_t Score();      // "score", 0 to kMaxStartScore
 int32_t BestScore();  // "bestScore", 0 to kMaxScore

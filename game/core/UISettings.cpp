@@ -4,7 +4,7 @@
 
 #include "game/core/SettingsKeys.h"
 #include "game/core/SoundManager.h"
-#include "platform/settings/SettingsStore.h"
+#include "game/core/StoredValues.h"
 
 namespace spinward {
 
@@ -15,7 +15,7 @@ void UISettings::UpdateState() {
 }
 
 void UISettings::Apply(engine::AudioMixer& mixer) {
-  const int sound = platform::SettingsStore::Instance().GetInt(keys::kSoundSwitch, keys::kDefaultSoundSwitch);
+  const int sound = stored::Switch(keys::kSoundSwitch, keys::kDefaultSoundSwitch);
   mixer.SetFloat("sound_volume", sound == keys::kSwitchOn ? kSoundOnDecibels : kSoundOffDecibels);
 }
 

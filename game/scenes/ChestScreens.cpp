@@ -14,9 +14,11 @@
 #include "game/scenes/ShopScreens.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AnimationEvents.h"
+#include "game/screens/BannerSpace.h"
 #include "game/screens/BoxPanel.h"
 #include "game/screens/RewardItem.h"
 #include "game/screens/RewardPanel.h"
+#include "game/screens/VideoButton.h"
 #include "game/shop/ShopItem.h"
 
 namespace spinward {
@@ -139,6 +141,7 @@ SceneObject& BuildBox(SceneObject& panelRoot) {
 // coins: it covers the game-over screen's counter, and coin chests and the box add to this one.
 SceneObject& TitledPanel(SceneObject& parent, std::string name, std::string title, float titleY) {
   SceneObject& root = ui::Panel(parent, std::move(name));
+  root.Add<BannerSpace>();  // the game-over screen's banner shows below it
   root.SetActive(false);
   ui::CoinCounter(root, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
   ui::Text(root, "Title", std::move(title), ui::kTitleSize, ui::kTop, vec2(0.0f, titleY),
@@ -173,6 +176,7 @@ KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
   engine::Button& video = ui::MakeButton(root, "Video Keys", "WATCH VIDEO: 3 KEYS", ui::kBottom,
                                          vec2(0.0f, 370.0f), vec2(680.0f, 140.0f), ui::kGood);
   ui::OnClick(video, panel, "PlayVideoAd");
+  video.Owner().Add<VideoButton>();
   panel.buttonVideo = video.Owner();
   video.Owner().SetActive(false);
 
@@ -196,6 +200,7 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
   engine::Button& open = ui::MakeButton(closed, "Open", "OPEN", ui::kBottom, vec2(0.0f, 560.0f),
                                         vec2(560.0f, 150.0f), ui::kGood);
   ui::OnClick(open, panel, "PlayRewardAd");
+  open.Owner().Add<VideoButton>();
   panel.openButton = open.Owner();
   ui::Text(open.Owner(), "Hint", "Watch a video to open the box", ui::kSmallSize, ui::kCenter,
            vec2(0.0f, 130.0f), vec2(900.0f, 60.0f), kHint);

@@ -17,10 +17,12 @@
 #include "game/scenes/ShopScreens.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AnimationEvents.h"
+#include "game/screens/BannerSpace.h"
 #include "game/screens/BoxPanel.h"
 #include "game/screens/RewardPanel.h"
 #include "game/screens/UIGameOver.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/VideoButton.h"
 #include "game/shop/ShopItem.h"
 
 namespace spinward {
@@ -33,6 +35,7 @@ using engine::vec4;
 namespace ui = spinward::ui;
 
 constexpr int kKeySlots = 3;
+constexpr float kOfferArmSeconds = 0.5f;
 
 // The key grows in, holds, then shrinks away; its end reaches the relay.
 const std::shared_ptr<engine::AnimatorController>& KeyPickupController() {
@@ -89,6 +92,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   switcher.gameOverPanel = panel;
 
   SceneObject& result = ui::Stretch(panel, "Result");
+  result.Add<BannerSpace>();
   screen.result = result;
   screen.levelText = Line(result, "Level", "LEVEL 1", ui::kTitleSize, 620.0f);
 
@@ -106,6 +110,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   auto& revive = ui::MakeButton(lost, "Revive Button", "REVIVE (VIDEO)", ui::kCenter, vec2(0.0f, -70.0f),
                                 vec2(560.0f, 140.0f), ui::kGood);
   ui::OnClick(revive, manager, "WatchAds");
+  revive.Owner().Add<VideoButton>();
   screen.reviveButton = revive.Owner();
   screen.lost = lost;
 
@@ -124,6 +129,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   auto& doubled = ui::MakeButton(offer, "Double Button", "CLAIM x2 (VIDEO)", ui::kCenter, vec2(0.0f, 100.0f),
                                  vec2(680.0f, 160.0f), ui::kGood);
   ui::OnClick(doubled, screen, "ClickDouble");
+  doubled.Owner().Add<VideoButton>();
   screen.doubleButton = doubled.Owner();
   auto& once = ui::MakeButton(offer, "No Thanks Button", "NO THANKS", ui::kCenter, vec2(0.0f, -100.0f),
                               vec2(480.0f, 130.0f), ui::kQuiet);
@@ -139,6 +145,9 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
     binding->method = "ClickUnlockItem";
   }
   Line(cell.Owner(), "Caption", "UNLOCK NEW SKIN", ui::kTextSize, kSkinCellSize.y * 0.5f + 60.0f, ui::kGold);
+  // It comes up where the reward offer's controls just were: a tap meant for them (a second tap of
+  // NO THANKS) must not spend the coins.
+  cell.Owner().Get<engine::Button>()->armSeconds = kOfferArmSeconds;
   cell.Owner().SetActive(false);
   screen.unlockItem = cell;
 

@@ -25,8 +25,10 @@
 #include "game/scenes/UiKit.h"
 #include "game/screens/AppRating.h"
 #include "game/screens/CoinsEffect.h"
+#include "game/screens/LogView.h"
 #include "game/screens/UIGame.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/VideoButton.h"
 #include "game/shop/ShopManager.h"
 
 namespace spinward {
@@ -118,13 +120,46 @@ engine::Label& OneLine(engine::Label& label) {
   return label;
 }
 
+// The log view, over every screen: the last lines of the session's advert and reward messages on a
+// card, newest at the bottom, and a control that closes it. Its backdrop keeps presses from what
+// lies below. Shown from the settings screen.
 void AddLog(SceneObject& canvas, UIManager& ui) {
-  auto& log = ui::Text(canvas, "Log", "", ui::kSmallSize * 0.8f, ui::kTopLeft, vec2(380.0f, -620.0f),
-                       vec2(720.0f, 760.0f), vec4(1.0f, 1.0f, 0.8f, 0.9f));
-  log.alignment = engine::TextAlign::Left;
-  log.verticalAlignment = engine::VerticalAlign::Top;
-  log.Owner().SetActive(false);  // shown from the settings screen
-  ui.logText = log;
+  SceneObject& view = ui::Panel(canvas, "Log", vec4(0.03f, 0.02f, 0.08f, 0.92f));
+  OneLine(
+      ui::Text(view, "Title", "LOG", ui::kTitleSize, ui::kTop, vec2(0.0f, -160.0f), vec2(1000.0f, 120.0f)));
+  SceneObject& card = ui::Card(view, "Card", ui::kCenter, vec2(0.0f, 60.0f), vec2(1000.0f, 1240.0f)).Owner();
+  auto& lines = ui::Text(card, "Lines", LogView::kEmpty, ui::kSmallSize * 0.8f, ui::kCenter, vec2(0.0f),
+                         vec2(940.0f, 1180.0f), vec4(1.0f, 1.0f, 0.85f, 1.0f));
+  lines.alignment = engine::TextAlign::Left;
+  lines.verticalAlignment = engine::VerticalAlign::Bottom;
+  // Every line of the session, kept whole and not drawn: the view shows its last lines.
+  auto& whole = ui::Text(view, "Whole Log", "", ui::kSmallSize, ui::kCenter, vec2(0.0f), vec2(10.0f));
+  whole.SetEnabled(false);
+  auto& shown = view.Add<LogView>();
+  shown.source = whole;
+  shown.shown = lines;
+  auto& close = ui::MakeButton(view, "Close Log Button", "CLOSE", ui::kBottom, vec2(0.0f, 150.0f),
+                               vec2(480.0f, 140.0f), ui::kQuiet);
+  ui::OnClick(close, ui, "UpdateLogVisible");
+  view.SetActive(false);
+  ui.logText = whole;
+  ui.logView = view;
+}
+
+// One line over the screens for a moment (a video control pressed with no video ready); presses go
+// through it.
+void AddNotice(SceneObject& canvas) {
+  SceneObject& holder = ui::Stretch(canvas, "Notice Layer");
+  auto& notice = holder.Add<Notice>();
+  engine::Image& card = ui::Card(holder, "Notice", ui::kCenter, vec2(0.0f, 560.0f), vec2(960.0f, 130.0f),
+                                 vec4(0.05f, 0.03f, 0.1f, 0.9f));
+  card.raycastTarget = false;
+  engine::Label& text = OneLine(ui::Text(card.Owner(), "Text", "", ui::kSmallSize, ui::kCenter, vec2(0.0f),
+                                         vec2(920.0f, 110.0f), ui::kPaper));
+  text.raycastTarget = false;
+  card.Owner().SetActive(false);
+  notice.panel = card.Owner();
+  notice.text = text;
 }
 
 CoinsEffect& AddCoinBurst(SceneObject& canvas) {
@@ -363,11 +398,13 @@ engine::Image& BuildInterface(engine::Scene& scene, GameManager& manager) {
   ui::OnClick(*menu.rings, shop, "SetRingActive");
   ui::OnClick(*menu.pipes, shop, "SetPipeActive");
   ui::OnClick(*menu.coinsVideo, switcher, "RewardCoinsAd");
+  menu.coinsVideo->Owner().Add<VideoButton>();
   ui::ShowOnClick(*menu.settings, settings);
 
   manager.ratingLayer = BuildRatingLayer(canvas).Owner();
   manager.musicPrefab = MusicTemplate();
   switcher.effect = AddCoinBurst(canvas);
+  AddNotice(canvas);
   juice.flash = BuildFlash(canvas);
   AddLog(canvas, switcher);
   BuildEndingLayer(scene, {switcher.gameOverPanel, manager.ratingLayer});

@@ -13,6 +13,7 @@
 //   game over  "Revive Button" "Chests Button" "Double Button" "No Thanks Button" "Unlock Item"
 //              "Next Button"
 //   settings   "Sound Switch" "Vibration Switch" "Log Button" "Close Settings Button"
+//   log        "Close Log Button"
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"

@@ -12,6 +12,7 @@
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/AppRating.h"
+#include "game/screens/BannerSpace.h"
 #include "game/shop/ShopItem.h"
 #include "game/shop/ShopManager.h"
 
@@ -33,6 +34,7 @@ engine::UiRect& BuildSelector(SceneObject& parent) {
   const vec2 size = kSkinCellSize + vec2(36.0f);
   SceneObject& frame = ui::Node(parent, "Selector", ui::kCenter, vec2(0.0f), size);
   constexpr float kBar = 12.0f;
+  constexpr float kBadge = 84.0f;
   const auto bar = [&](const char* name, vec2 anchor, vec2 extent) {
     ui::Picture(frame, name, engine::sprites::Solid(), anchor, vec2(0.0f), extent, ui::kGold);
   };
@@ -40,9 +42,11 @@ engine::UiRect& BuildSelector(SceneObject& parent) {
   bar("Bottom", vec2(0.5f, 0.0f), vec2(size.x, kBar));
   bar("Left", vec2(0.0f, 0.5f), vec2(kBar, size.y));
   bar("Right", vec2(1.0f, 0.5f), vec2(kBar, size.y));
-  ui::Picture(frame, "Badge", engine::sprites::Circle(96), ui::kTopRight, vec2(-6.0f, -6.0f), vec2(84.0f),
-              ui::kGood);
-  ui::Picture(frame, "Star", engine::sprites::Star(), ui::kTopRight, vec2(-6.0f, -6.0f), vec2(56.0f),
+  // The badge sits inside the frame's corner: a cell of the last column ends near the list's edge,
+  // which clips anything reaching past it.
+  constexpr vec2 kBadgeAt{-kBadge * 0.5f - kBar, -kBadge * 0.5f - kBar};
+  ui::Picture(frame, "Badge", engine::sprites::Circle(96), ui::kTopRight, kBadgeAt, vec2(kBadge), ui::kGood);
+  ui::Picture(frame, "Star", engine::sprites::Star(), ui::kTopRight, kBadgeAt, vec2(kBadge * 0.66f),
               ui::kPaper);
   return *frame.Get<engine::UiRect>();
 }
@@ -100,11 +104,14 @@ std::shared_ptr<const engine::Template> SkinCellTemplate() {
 
 ShopManager& BuildShopScreen(SceneObject& canvas) {
   SceneObject& screen = ui::Panel(canvas, "Shop", vec4(0.1f, 0.08f, 0.2f, 1.0f));
+  // Everything but the backdrop, kept above the banner that shows while the shop is open.
+  SceneObject& inside = ui::Stretch(screen, "Shop Content");
+  inside.Add<BannerSpace>();
   auto& title =
-      ui::Text(screen, "Title", "", ui::kTitleSize, ui::kTop, vec2(0.0f, -150.0f), vec2(1000.0f, 130.0f));
-  ui::CoinCounter(screen, "Coins", ui::kTop, vec2(0.0f, -285.0f));
+      ui::Text(inside, "Title", "", ui::kTitleSize, ui::kTop, vec2(0.0f, -150.0f), vec2(1000.0f, 130.0f));
+  ui::CoinCounter(inside, "Coins", ui::kTop, vec2(0.0f, -285.0f));
 
-  SceneObject& view = ui::Node(screen, "List", ui::kCenter, vec2(0.0f, -20.0f), vec2(1060.0f, 1260.0f));
+  SceneObject& view = ui::Node(inside, "List", ui::kCenter, vec2(0.0f, -20.0f), vec2(1060.0f, 1260.0f));
   auto& list = view.Add<engine::ScrollList>();
   SceneObject& content = view.AddChild("Content");
   auto& contentRect = content.Add<engine::UiRect>();
@@ -115,11 +122,11 @@ ShopManager& BuildShopScreen(SceneObject& canvas) {
   list.content = contentRect;
 
   // The selector waits, hidden, until a cell is selected and takes it in.
-  SceneObject& holder = ui::Stretch(screen, "Unselected");
+  SceneObject& holder = ui::Stretch(inside, "Unselected");
   engine::UiRect& selector = BuildSelector(holder);
   holder.SetActive(false);
 
-  auto& back = ui::MakeButton(screen, "Back", "BACK", ui::kBottom, vec2(0.0f, 140.0f), vec2(440.0f, 140.0f),
+  auto& back = ui::MakeButton(inside, "Back", "BACK", ui::kBottom, vec2(0.0f, 140.0f), vec2(440.0f, 140.0f),
                               ui::kQuiet);
   // The list is built once per scene life, so the shop closes by starting the scene again: the
   // menu returns, and a newly chosen pipe skin lines the new track.

@@ -28,9 +28,8 @@ void UIManager::Log(std::string_view message) {
 }
 
 void UIManager::UpdateLogVisible() {
-  if (!logText) return;
-  engine::SceneObject& object = logText->Owner();
-  object.SetActive(!object.ActiveSelf());
+  engine::SceneObject* object = logView ? logView.Get() : logText ? &logText->Owner() : nullptr;
+  if (object) object->SetActive(!object->ActiveSelf());
 }
 
 void UIManager::PlayCoinEffect() {

@@ -28,6 +28,8 @@ class UIManager : public Singleton<UIManager> {
   engine::Ref<engine::SceneObject> gameOverPanel;
   engine::Ref<engine::SceneObject> menuPanel;
   engine::Ref<engine::Label> logText;
+  // The view that shows the log (a screen around the label); without one, the label's own object.
+  engine::Ref<engine::SceneObject> logView;
   engine::Ref<CoinsEffect> effect;
   engine::Ref<BoxPanel> boxPanel;
 
@@ -35,7 +37,7 @@ class UIManager : public Singleton<UIManager> {
   virtual void SetPanels();
   // Appends the message and a line feed to the on-screen log; nothing is ever removed.
   virtual void Log(std::string_view message);
-  // Flips the log label object's own active flag.
+  // Shows the log view if hidden, hides it if shown (its own active flag).
   void UpdateLogVisible();
   // The coin burst from the centre of the effect.
   virtual void PlayCoinEffect();

@@ -64,19 +64,19 @@ glm::ivec2 AdOverlay::ScreenSize() const {
 }
 
 void AdOverlay::HandlePointer(vec2 position, bool down, bool up) {
-  // A press that starts on the banner belongs to the advert, as a real banner's would: it does
-  // nothing here, and neither the game nor its interface sees it.
-  if (down) onBanner_ = !Captures() && shown_.banner && LayoutFor(ScreenSize()).banner.Contains(position);
-  if (!Captures()) {
-    pressedClose_ = false;
-    return;
+  if (down) {
+    // A press that starts on the banner belongs to the advert, as a real banner's would: it does
+    // nothing here, and neither the game nor its interface sees it.
+    const bool onBanner = !Captures() && shown_.banner && LayoutFor(ScreenSize()).banner.Contains(position);
+    ownsPress_ = Captures() || onBanner;
+    pressedClose_ = Captures() && CloseControl().Contains(position);
+    pressEnded_ = false;
   }
-  const bool over = CloseControl().Contains(position);
-  if (down) pressedClose_ = over;
   if (up) {
     // A click is a press and a release on the control, as with the interface's buttons.
-    if (pressedClose_ && over) network_.CloseFullScreen();
+    if (pressedClose_ && Captures() && CloseControl().Contains(position)) network_.CloseFullScreen();
     pressedClose_ = false;
+    pressEnded_ = true;
     Refresh();
   }
 }
@@ -91,13 +91,15 @@ void AdOverlay::Refresh() {
 }
 
 void AdOverlay::BeginFrame() {
+  // A press released in the last frame is nobody's now.
+  if (pressEnded_) ownsPress_ = pressEnded_ = false;
   Refresh();
   if (source_) {
     engine::PointerFrame pointer = source_();
     HandlePointer(pointer.position, pointer.down, pointer.up);
   }
-  // The game reads no press that starts or goes on under a full-screen advert.
-  if (TakesPointer()) engine::Input::ClaimPointer();
+  // The game reads no press that starts or goes on under a full-screen advert, nor the advert's own.
+  if (Captures() || TakesPointer()) engine::Input::ClaimPointer();
 }
 
 const engine::Material& AdOverlay::MaterialFor(const engine::TexturePtr& texture) {

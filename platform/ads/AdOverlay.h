@@ -5,8 +5,15 @@
 // until the countdown has ended. Every overlay says plainly that it is a simulated advert.
 //
 // While an interstitial or a video is on screen the game below is held: game time is paused (see
-// engine::Time::HoldPause), the pointer is claimed from the game, and TakesPointer() tells the driver
-// to keep the pointer from the game's own interface. A press on the banner is the banner's too.
+// engine::Time::HoldPause) and the pointer is claimed from the game.
+//
+// A press belongs to where it began. One that begins on the banner, or while a full-screen advert
+// covers the game, is the advert's until it is released, the frame of its release included: the
+// interface below never sees it (ForInterface), even when its release closes the advert or its
+// press and release fall in one frame (a quick click on a close control that lies over a button
+// of the menu presses only the close control). A press that began on the game's interface before
+// an advert came up stays the interface's: a chest pressed as an interstitial appears still opens
+// when it is let go over it.
 //
 // Add it to the runtime at kSystemOrder (after input, before the UI system), so that a press on
 // its close control is taken before anything else sees it.
@@ -52,8 +59,12 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
 
   // A full-screen advert covers the game.
   bool Captures() const { return shown_.fullScreen != AdScreen::FullScreen::None; }
-  // The current press is the overlay's: nothing below may act on it.
-  bool TakesPointer() const { return Captures() || onBanner_; }
+  // The current press (or the one released this frame) is the overlay's: nothing below may act on it.
+  bool TakesPointer() const { return ownsPress_; }
+  // The pointer as the interface below may see it: without the overlay's press.
+  engine::PointerFrame ForInterface(const engine::PointerFrame& frame) const {
+    return TakesPointer() ? engine::PointerFrame{frame.position} : frame;
+  }
   const AdScreen& Shown() const { return shown_; }
   // The close control on the current screen (pixels, y down).
   engine::Rect CloseControl() const { return LayoutFor(ScreenSize()).close; }
@@ -76,7 +87,8 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   std::function<engine::PointerFrame()> source_;
   AdScreen shown_;
   bool pressedClose_ = false;
-  bool onBanner_ = false;  // the current press started on the banner
+  bool ownsPress_ = false;   // the current press began on the banner or over a full-screen advert
+  bool pressEnded_ = false;  // it was released this frame: it stops being the overlay's in the next
   bool holdingPause_ = false;
   // A handful of captions, each drawn once at each size; found by comparing, without building a key
   // string every frame.

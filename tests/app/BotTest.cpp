@@ -15,6 +15,7 @@
 #include "app/bot/ScreenPilot.h"
 #include "app/bot/TrackView.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "game/ads/ServicesManager.h"
 #include "game/shop/SkinCatalogue.h"
@@ -207,6 +208,8 @@ class WatchedAds : public spinward::ServicesManager {
   std::vector<spinward::VIDEO_PLACE> videos;
   std::vector<spinward::VIDEO_PLACE> due;
 
+  bool AdsEnabled() const override { return true; }
+  bool IsRewardedVideoReady() const override { return true; }
   void ShowRewardedVideoAd(spinward::VIDEO_PLACE place) override {
     videos.push_back(place);
     due.push_back(place);
@@ -351,8 +354,9 @@ TEST(Autoplay, WithoutAdServicesItTakesThePlainPathThroughEveryScreen) {
   ASSERT_TRUE(game.Play(6000, EndRun{game.run, /*won=*/true})) << "the screens held the bot";
   ASSERT_EQ(game.lines.size(), 1u);
   const engine::LogCapture& log = game.run.log;
+  // Without adverts no video control is shown, so the bot asks for none.
   for (const char* video : {"'Open'", "'Video Keys'", "'Double Button'"}) {
-    EXPECT_TRUE(log.Contains(std::string("autoplay: ") + video + " brought no video")) << video;
+    EXPECT_FALSE(log.Contains(std::string("autoplay: ") + video + " brought no video")) << video;
   }
   EXPECT_EQ(platform::SettingsStore::Instance().GetInt("key_amount", -1), 0) << "a chest for each key";
   EXPECT_EQ(UnlockedSkins(), unlocked + 1) << "the skin on offer was bought";
@@ -548,6 +552,64 @@ TEST(Autoplay, AttemptLinesReadAsDocumented) {
   EXPECT_EQ(
       spinward::bot::ToJson(result),
       R"({"attempt":1,"level":1,"won":true,"score":40,"coins":13,"keys":0,"revived":false,"frames":812})");
+}
+
+}  // namespace
+
+namespace {
+
+// The game as the offscreen driver runs it, in a window of `size`: the app's services on the window
+// and a renderer whose viewport is the window's drawable size (the null one: the geometry is what
+// matters, not the pixels).
+struct SizedRun {
+  engine::LogCapture log;
+  std::string error;
+  std::unique_ptr<engine::Window> window;
+  engine::Runtime runtime;
+  spinward::Services services{runtime, /*sound=*/false};
+  std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
+
+  explicit SizedRun(glm::ivec2 size) {
+    engine::WindowSettings settings;
+    settings.mode = engine::DisplayMode::Offscreen;
+    settings.width = size.x;
+    settings.height = size.y;
+    window = engine::Window::Open(settings, error);
+    if (!window) return;
+    testing_support::BeginProgramRun(7);
+    services.AttachWindow(*window);
+    render->SetViewportSize(window->DrawableSize());
+    services.AttachRenderer(*render);
+    runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+    spinward::RegisterScenes(runtime);
+    runtime.StartScene(spinward::kBootSceneIndex);
+  }
+  ~SizedRun() {
+    runtime.Shutdown();
+    services.DetachRenderer();
+    runtime.RemoveSystem(*render);
+    services.DetachWindow();
+  }
+};
+
+TEST(Autoplay, PlaysThroughTheScreensInAWindowOfAnySize) {
+  for (glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(960, 540)}) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    SizedRun run(size);
+    ASSERT_TRUE(run.window) << "no offscreen window: " << run.error;
+    std::vector<std::string> lines;
+    spinward::bot::AutoplaySettings settings;
+    settings.attempts = 2;
+    settings.seed = 5;
+    spinward::bot::Autoplay bot(run.runtime, settings,
+                                [&](const std::string& line) { lines.push_back(line); });
+    run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+    for (int frame = 0; frame < 15000 && !run.runtime.QuitRequested(); ++frame)
+      run.runtime.Step(1.0f / 60.0f);
+    run.runtime.RemoveSystem(bot);
+    EXPECT_EQ(lines.size(), 2u) << "the bot's presses missed the controls it saw";
+    EXPECT_FALSE(bot.Failed());
+  }
 }
 
 }  // namespace

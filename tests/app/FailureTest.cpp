@@ -21,7 +21,8 @@ namespace {
 struct Shown {
   std::vector<std::string> texts;
   Shown() {
-    spinward::SetMessageBoxShower([this](const std::string&, const std::string& text) { texts.push_back(text); });
+    spinward::SetMessageBoxShower(
+        [this](const std::string&, const std::string& text) { texts.push_back(text); });
   }
   ~Shown() { spinward::SetMessageBoxShower({}); }
 };
@@ -57,9 +58,9 @@ TEST(Failure, AWindowedGameShowsABoxWithTheLogsPlaceAndToolsDoNot) {
 TEST(Failure, AWindowThatCannotOpenIsInTheLogFile) {
   TempDir dir;
   const fs::path state = dir.Path() / "state";
-  const CommandResult run = RunCommand("SDL_VIDEODRIVER=dummy XDG_STATE_HOME='" + state.string() + "' " +
-                                       SPINWARD_BINARY + " --window --frames 5 --data-dir '" +
-                                       (dir.Path() / "data").string() + "' 2>&1");
+  const CommandResult run =
+      RunCommand("SDL_VIDEODRIVER=dummy XDG_STATE_HOME='" + state.string() + "' " + SPINWARD_BINARY +
+                 " --window --frames 5 --data-dir '" + (dir.Path() / "data").string() + "' 2>&1");
   EXPECT_EQ(run.exitCode, 1) << run.output;
   const fs::path log = state / "spinward" / "log";
   ASSERT_TRUE(fs::exists(log)) << run.output;

@@ -24,8 +24,9 @@ struct Desktop {
   CommandResult Run(const std::string& more = "") const {
     return RunCommand("env -u SPINWARD_DATA_DIR SDL_AUDIODRIVER=dummy HOME='" + home.Path().string() +
                       "' XDG_DATA_HOME='" + data.string() + "' XDG_CONFIG_HOME='" + config.string() +
-                      "' XDG_CACHE_HOME='" + cache.string() + "' XDG_STATE_HOME='" + (home / "state").string() +
-                      "' " SPINWARD_BINARY " --headless --frames 30 " + more + " 2>&1");
+                      "' XDG_CACHE_HOME='" + cache.string() + "' XDG_STATE_HOME='" +
+                      (home / "state").string() + "' " SPINWARD_BINARY " --headless --frames 30 " + more +
+                      " 2>&1");
   }
 };
 
@@ -39,7 +40,8 @@ unsigned Mode(const fs::path& path) {
 
 TEST(Folders, AnOlderLayoutIsMovedOnceAndNothingIsLost) {
   Desktop desktop;
-  const fs::path oldWindow = desktop.home.Write("share/spinward/window.json", R"({"width": 600, "height": 900})");
+  const fs::path oldWindow =
+      desktop.home.Write("share/spinward/window.json", R"({"width": 600, "height": 900})");
   const fs::path oldIcon = desktop.home.Write("share/spinward/cache/icons/retired_skin.icon", "pixels");
   const CommandResult run = desktop.Run();
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -55,8 +57,10 @@ TEST(Folders, AnOlderLayoutIsMovedOnceAndNothingIsLost) {
 
 TEST(Folders, TheNewerFileWinsAndTheOlderStaysWhereItWas) {
   Desktop desktop;
-  const fs::path oldWindow = desktop.home.Write("share/spinward/window.json", R"({"width": 600, "height": 900})");
-  const fs::path newWindow = desktop.home.Write("config/spinward/window.json", R"({"width": 540, "height": 960})");
+  const fs::path oldWindow =
+      desktop.home.Write("share/spinward/window.json", R"({"width": 600, "height": 900})");
+  const fs::path newWindow =
+      desktop.home.Write("config/spinward/window.json", R"({"width": 540, "height": 960})");
   ASSERT_EQ(desktop.Run().exitCode, 0);
   EXPECT_EQ(ReadFile(newWindow), R"({"width": 540, "height": 960})");
   EXPECT_EQ(ReadFile(oldWindow), R"({"width": 600, "height": 900})");

@@ -83,9 +83,8 @@ TEST(LogFile, RefusesAPlaceThatIsNoRegularFile) {
     void (*make)(const fs::path& log, const fs::path& outside);
   };
   const Case cases[] = {
-      {"a link to a file elsewhere", [](const fs::path& log, const fs::path& outside) {
-         fs::create_symlink(outside, log);
-       }},
+      {"a link to a file elsewhere",
+       [](const fs::path& log, const fs::path& outside) { fs::create_symlink(outside, log); }},
       {"a fifo", [](const fs::path& log, const fs::path&) { ::mkfifo(log.c_str(), 0600); }},
       {"a directory", [](const fs::path& log, const fs::path&) { fs::create_directory(log); }},
   };

@@ -7,72 +7,18 @@
 
 #include <string>
 
-#include "engine/input/InputSystem.h"
-#include "engine/ui/Label.h"
 #include "game/ads/ServicesManager.h"
 #include "game/screens/RunEnding.h"
-#include "game/screens/UIManager.h"
-#include "platform/ads/AdOverlay.h"
-#include "platform/ads/SimulatedAdNetwork.h"
-#include "tests/game/scenario/ScreenRun.h"
+#include "tests/game/ads/AdvertisedRun.h"
 
 namespace {
 
 using GameState = spinward::GameManager::GameState;
-
-engine::PointerFrame RawPointer() {
-  engine::PointerState raw = engine::Input::RawPointer();
-  return engine::PointerFrame{raw.position, raw.down, raw.up, raw.held};
-}
-
-struct AdvertisedRun {
-  std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>();
-  std::shared_ptr<platform::SimulatedAdNetwork> network = std::make_shared<platform::SimulatedAdNetwork>(
-      platform::SimulationSettings{.fillRate = 1.0, .latencySeconds = 1.0, .videoSeconds = 3.0}, clock);
-  bool installed = [this] {
-    platform::AdNetwork::SetInstance(network);
-    return true;
-  }();
-  scenario::ScreenRun run{5};
-  platform::AdOverlay overlay{*network, nullptr};
-
-  AdvertisedRun() {
-    // As the app wires them: the overlay reads the pointer before the interface, and the interface
-    // sees none of the presses the overlay takes.
-    overlay.SetPointerSource(RawPointer);
-    run.runtime.AddSystem(overlay, platform::AdOverlay::kSystemOrder);
-    run.uiSystem->SetPointerSource([this] {
-      engine::PointerFrame frame = RawPointer();
-      return overlay.TakesPointer() ? engine::PointerFrame{frame.position} : frame;
-    });
-  }
-  ~AdvertisedRun() {
-    run.runtime.Shutdown();
-    run.runtime.RemoveSystem(overlay);
-    platform::AdNetwork::SetInstance(nullptr);
-  }
-  // The network's time moves on; what fell due is delivered and handed over in the next frame.
-  void After(double seconds) {
-    clock->AdvanceSeconds(seconds);
-    network->Settle();
-    run.Frames(1);
-  }
-  void Tap(engine::vec2 at) {
-    engine::Input::Inject(engine::InputEvent::PressAt(at));
-    run.Frames(1);
-    engine::Input::Inject(engine::InputEvent::ReleaseAt(at));
-    run.Frames(1);
-  }
-  std::string OnScreenLog() const { return spinward::UIManager::Instance()->logText->text; }
-};
+using scenario::AdvertisedRun;
 
 TEST(ReviveScenario, ALostRunIsRevivedByAVideoWatchedToTheEndOnItsOverlay) {
   AdvertisedRun a;
-  a.run.Boot(/*withAds=*/false);  // the game manager makes the real services from their template
-  ASSERT_TRUE(spinward::ServicesManager::Instance());
-  ASSERT_TRUE(a.run.RunUntil([] { return spinward::ServicesManager::Instance()->IsRewardAdLoading(); }, 5));
-  a.After(1.0);  // the first video and interstitial have loaded
-  ASSERT_FALSE(spinward::ServicesManager::Instance()->IsRewardAdLoading());
+  a.BootLoaded();
 
   // A run held from the start breaks at an obstacle or a wider pipe.
   a.run.Press("Start Button");
@@ -120,10 +66,6 @@ TEST(ReviveScenario, ALostRunIsRevivedByAVideoWatchedToTheEndOnItsOverlay) {
   EXPECT_EQ(log.find("视频广告未加载！"), std::string::npos) << "the tap under the video reached no control";
   EXPECT_EQ(a.run.Errors(), std::vector<std::string>{});
 }
-
-}  // namespace
-
-namespace {
 
 TEST(ReviveScenario, TheThirdGameOversInterstitialWaitsForTheEndOfTheRunsMoment) {
   AdvertisedRun a;

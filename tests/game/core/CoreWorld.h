@@ -137,6 +137,7 @@ class RecGenerator : public spinward::PipeGenerator, public Noting {
 class RecServices : public spinward::ServicesManager, public Noting {
   ENGINE_COMPONENT(RecServices)
  public:
+  bool AdsEnabled() const override { return true; }
   void ShowInterstitial() override { Note("ads.Interstitial"); }
   void ShowRewardedVideoAd(spinward::VIDEO_PLACE place) override {
     Note("ads.Video(" + std::to_string(static_cast<int>(place)) + ")");

@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/SoundManager.h"
+#include "game/screens/LogView.h"
 #include "game/screens/UIManager.h"
 #include "platform/settings/SettingsStore.h"
 #include "tests/game/scenario/ScreenRun.h"
@@ -41,7 +42,7 @@ TEST(MenuControls, TheCoinsVideoGrantsFourHundredWithTheBurst) {
   EXPECT_EQ(run.State(), GameState::Menu) << "a press on a menu control does not start the run";
 }
 
-TEST(MenuControls, TheSettingsSwitchesStoreAndApplyTheirStateAndTheLogShowsOnRequest) {
+TEST(MenuControls, TheSettingsSwitchesStoreAndApplyTheirState) {
   ScreenRun run;
   Store().SetInt("sound_switch", 0);  // turned off in an earlier session
   run.Boot();
@@ -59,15 +60,66 @@ TEST(MenuControls, TheSettingsSwitchesStoreAndApplyTheirStateAndTheLogShowsOnReq
   EXPECT_EQ(Store().GetInt("vibrate_switch", -1), 0);
   EXPECT_TRUE(run.Find("Vibration Switch")->FindChild("Off")->ActiveSelf());
 
-  EXPECT_FALSE(run.Shows("Log"));
-  run.Press("Log Button");
-  EXPECT_TRUE(run.Shows("Log"));
   run.Press("Close Settings Button");
   EXPECT_FALSE(run.Shows("Settings"));
-  EXPECT_TRUE(run.Shows("Log")) << "the log stays until it is hidden again";
   EXPECT_EQ(run.State(), GameState::Menu);
   run.Press("Start Button");
   EXPECT_EQ(run.State(), GameState::Game);
+}
+
+std::string LogLines(const ScreenRun& run) {
+  return run.Find("Log")->FindChild("Card")->FindChild("Lines")->Get<engine::Label>()->text;
+}
+
+TEST(MenuControls, ShowLogOpensTheLogViewOverEverythingWithItsLastLinesAndItsCloseHidesIt) {
+  ScreenRun run;
+  run.Boot();
+  run.Press("Settings Button");
+  EXPECT_FALSE(run.Shows("Log"));
+  run.Press("Log Button");
+  ASSERT_TRUE(run.Shows("Log"));
+  EXPECT_EQ(LogLines(run), spinward::LogView::kEmpty) << "an empty log says so";
+  // On top: the view, not the settings card below it, takes a press in the middle of the screen.
+  engine::SceneObject* hit = run.uiSystem->HitTest(engine::vec2(270.0f, 480.0f));
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit == run.Find("Log") || hit->IsDescendantOf(*run.Find("Log"))) << hit->Name();
+  run.Press("Close Log Button");
+  EXPECT_FALSE(run.Shows("Log"));
+  EXPECT_TRUE(run.Shows("Settings")) << "closing the log goes back to where it was opened";
+
+  // Messages logged since show at the bottom, the newest last; only the last lines fit.
+  for (int i = 1; i <= 30; ++i) spinward::UIManager::Instance()->Log("line " + std::to_string(i));
+  run.Press("Log Button");
+  run.Frames(1);
+  const std::string lines = LogLines(run);
+  EXPECT_EQ(lines.substr(lines.size() - 7), "line 30");
+  EXPECT_EQ(lines.find("line 12\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("line 13\n"), std::string::npos) << lines;
+  EXPECT_EQ(spinward::UIManager::Instance()->logText->text.find("line 1\n"), 0u)
+      << "the log itself keeps all";
+}
+
+TEST(MenuControls, SwitchValuesThatAreNoNumberAreLoggedOnceAndStoredAsTheGameReadsThem) {
+  ScreenRun run;
+  Store().SetString("sound_switch", "on");
+  Store().SetString("vibrate_switch", "off");
+  run.Boot();
+  run.Press("Settings Button");
+  EXPECT_FALSE(run.Find("Sound Switch")->FindChild("Off")->ActiveSelf()) << "read as the default: on";
+  EXPECT_FALSE(run.Find("Vibration Switch")->FindChild("Off")->ActiveSelf());
+  EXPECT_FLOAT_EQ(SoundVolume(), 0.0f);
+  EXPECT_EQ(Store().GetInt("sound_switch", -1), 1);
+  EXPECT_EQ(Store().GetInt("vibrate_switch", -1), 1);
+  run.Press("Close Settings Button");
+  run.Press("Settings Button");  // read again: clean now
+  std::vector<std::string> warnings;
+  for (const auto& line : run.log.Lines()) {
+    if (line.text.find("_switch") != std::string::npos) warnings.push_back(line.text);
+  }
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "settings: \"sound_switch\" held the text 'on', which is not a number; it is now 1",
+                "settings: \"vibrate_switch\" held the text 'off', which is not a number; it is now 1"}));
 }
 
 }  // namespace

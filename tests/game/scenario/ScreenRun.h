@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/ServicesManager.h"
@@ -50,6 +51,9 @@ class WatchedAds : public spinward::ServicesManager {
   int interstitials = 0;
   int bannerShows = 0;
 
+  bool AdsEnabled() const override { return true; }
+  // Every video is there to be watched, unless none is granted.
+  bool IsRewardedVideoReady() const override { return grant; }
   void ShowInterstitial() override { ++interstitials; }
   void ShowRewardedVideoAd(spinward::VIDEO_PLACE place) override {
     videos.push_back(place);
@@ -180,6 +184,11 @@ struct ScreenRun {
     ASSERT_NE(control, nullptr) << name << " is not on screen";
     ASSERT_TRUE(control->ActiveInHierarchy()) << name << " is hidden";
     ASSERT_FALSE(engine::Input::PointerHeld()) << "a press while the pointer is held is no press";
+    // A control that takes presses only a moment after it shows (an offer that spends coins) is
+    // pressed once it does, as a player's deliberate press would be.
+    if (auto* selectable = control->Get<engine::Selectable>()) {
+      ASSERT_TRUE(RunUntil([&] { return selectable->IsArmed(); }, 120)) << name << " never takes a press";
+    }
     uiSystem->Layout();  // a control shown this frame has no place yet
     const engine::vec2 at = spinward::ui::PressPoint(*control);
     engine::SceneObject* hit = uiSystem->HitTest(at);

@@ -122,3 +122,43 @@ TEST(ShopFlow, ARingBoughtInTheShopIsWornAtOnceAndAPipeSkinLinesTheNextTrack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The selected mark of every cell, in the last column too, lies inside the list (which clips what
+// reaches past it) and the window, in portrait and landscape windows.
+TEST(ShopLayout, TheSelectedBadgeOfEveryCellLiesInsideTheListAndTheWindow) {
+  for (const char* menu : {"Rings Button", "Pipes Button"}) {
+    ScreenRun run;
+    run.Boot();
+    run.Press(menu);
+    ASSERT_TRUE(run.Shows("Shop"));
+    auto shop = spinward::ShopManager::Instance();
+    const engine::SceneObject* list = run.Find("List");
+    for (glm::ivec2 screen : {glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(960, 540),
+                              glm::ivec2(1280, 720), glm::ivec2(400, 700)}) {
+      run.uiSystem->SetScreenSize(screen);
+      run.Frames(1);
+      for (spinward::ShopItem* cell : run.Find("Shop")->GetAllInChildren<spinward::ShopItem>()) {
+        SCOPED_TRACE(std::string(menu) + " " + cell->Item()->name + " at " + std::to_string(screen.x) + "x" +
+                     std::to_string(screen.y));
+        shop->Select(cell->Owner());
+        run.uiSystem->Layout();
+        const engine::Rect view = list->Get<engine::UiRect>()->ScreenRect();
+        const engine::Rect window{engine::vec2(0.0f), engine::vec2(screen)};
+        const engine::Rect cellRect = cell->Owner().Get<engine::UiRect>()->ScreenRect();
+        if (!view.Contains(cellRect.Center())) continue;  // scrolled out of view
+        for (const char* part : {"Badge", "Star"}) {
+          const engine::Rect badge =
+              shop->selector->Owner().FindChild(part)->Get<engine::UiRect>()->ScreenRect();
+          for (const engine::vec2 corner : {badge.Min(), badge.Max()}) {
+            EXPECT_TRUE(window.Contains(corner)) << part << " reaches past the window's edge";
+            EXPECT_TRUE(view.Contains(corner)) << part << " is clipped by the list";
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace

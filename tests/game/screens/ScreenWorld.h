@@ -58,6 +58,7 @@ class RecordingAds : public spinward::ServicesManager {
  public:
   std::vector<spinward::VIDEO_PLACE> videos;
   std::vector<bool> banners;
+  bool AdsEnabled() const override { return true; }
   void ShowRewardedVideoAd(spinward::VIDEO_PLACE place) override { videos.push_back(place); }
   void SetBannerActive(bool active) override { banners.push_back(active); }
 };
