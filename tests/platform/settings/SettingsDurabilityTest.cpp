@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -16,25 +17,23 @@
 
 using platform::SettingsStore;
 
-TEST(SettingsDurability, ProcessKilledRightAfterWritingLosesNothing) {
-  TempDir dir;
-  {
-    SettingsStore store(dir.Path());
-    store.SetInt("coins", 10);  // an older value the child overwrites
-  }
+namespace {
+
+// Runs `work` in a child process, which calls its `ready` once it has written what it means to,
+// then waits to be killed; kills it with SIGKILL at that moment, the store still open.
+void KillOnceReady(const std::function<void(const std::function<void()>& ready)>& work) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(ready[0]);
-    SettingsStore store(dir.Path());
-    store.SetInt("coins", 4321);
-    store.SetInt("key_amount", 3);
-    store.SetString("skin_selected", "pipe_5");
-    char done = 'w';
-    if (write(ready[1], &done, 1) != 1) _exit(2);
-    for (;;) pause();  // killed here, the store still open and never closed
+    work([&] {
+      char done = 'w';
+      if (write(ready[1], &done, 1) != 1) _exit(2);
+      for (;;) pause();  // killed here, the store still open and never closed
+    });
+    _exit(4);  // `work` never said it was ready
   }
   close(ready[1]);
   char done = 0;
@@ -44,7 +43,23 @@ TEST(SettingsDurability, ProcessKilledRightAfterWritingLosesNothing) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
+}
 
+}  // namespace
+
+TEST(SettingsDurability, ProcessKilledRightAfterWritingLosesNothing) {
+  TempDir dir;
+  {
+    SettingsStore store(dir.Path());
+    store.SetInt("coins", 10);  // an older value the child overwrites
+  }
+  KillOnceReady([&](const std::function<void()>& ready) {
+    SettingsStore store(dir.Path());
+    store.SetInt("coins", 4321);
+    store.SetInt("key_amount", 3);
+    store.SetString("skin_selected", "pipe_5");
+    ready();
+  });
   SettingsStore store(dir.Path());
   EXPECT_EQ(store.GetInt("coins", 0), 4321);
   EXPECT_EQ(store.GetInt("key_amount", 0), 3);
@@ -67,14 +82,8 @@ TEST(SettingsDurability, ABatchReachesTheFileWholeWhenItsOutermostBatchEnds) {
       SettingsStore store(dir.Path());
       store.SetInt("coins", 300);
     }
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(ready[0]);
+    KillOnceReady([&](const std::function<void()>& ready) {
       SettingsStore store(dir.Path());
-      char done = 'w';
       {
         SettingsStore::Batch purchase(store);
         store.SetInt("coins", 200);
@@ -84,23 +93,10 @@ TEST(SettingsDurability, ABatchReachesTheFileWholeWhenItsOutermostBatchEnds) {
         }
         store.SetInt("coins", 200);
         if (store.GetInt("coins", 0) != 200 || store.GetInt("pipe_3_unlocked", 0) != 1) _exit(3);
-        if (c.killedInside) {
-          if (write(ready[1], &done, 1) != 1) _exit(2);
-          for (;;) pause();
-        }
+        if (c.killedInside) ready();
       }
-      if (write(ready[1], &done, 1) != 1) _exit(2);
-      for (;;) pause();
-    }
-    close(ready[1]);
-    char done = 0;
-    ASSERT_EQ(read(ready[0], &done, 1), 1);
-    close(ready[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-
+      ready();
+    });
     SettingsStore store(dir.Path());
     EXPECT_EQ(store.GetInt("coins", 0), c.coins);
     EXPECT_EQ(store.GetInt("pipe_3_unlocked", 0), c.skin);
