@@ -234,6 +234,11 @@ async function main() {
       const { cutting, over } = await holdThroughARun(p, true);
       await waitPersisted(p, n);
       stored = (await probe(p)).stored;
+      // The game-over screen comes after the break's moment and grows into place: the picture
+      // waits for its revive control and a second of frames more.
+      await control(p, 'Revive Button');
+      const shown = (await probe(p)).frames;
+      await waitProbe(p, 'the game-over screen in place', (s) => s.frames >= shown + 60);
       await p.page.screenshot({ path: path.join(shots, 'web-phone-game-over.png') });
       const vibrations = await p.page.evaluate(() => window.spinwardVibrations.length);
       if (vibrations < 1) throw new Error('the break did not vibrate (vibration on)');
