@@ -91,7 +91,21 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
 }
 
 void PhysicsWorld::Impl::WriteBackAfterStep() {
-  for (BodyEntry& entry : bodies) {
+  // Only the bodies something happened to: those placed or taken in since the last step, dynamic
+  // ones awake after it, and dynamic ones with volumes that were awake (see `watched`). Every other
+  // body sleeps, as it did after the last step, with nothing to write back. In index order, as a
+  // body's transform may sit below another's.
+  for (std::int32_t index : dynamicBodies) {
+    BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
+    if (entry.watched || !entry.rigid->isActive()) continue;
+    entry.watched = true;
+    watched.push_back(index);
+  }
+  std::sort(watched.begin(), watched.end());
+  std::size_t keep = 0;  // dynamic bodies whose volumes are awake: looked at again after the next step
+  for (std::int32_t index : watched) {
+    BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
+    entry.watched = false;
     if (!entry.body || !entry.inWorld) continue;
     Rigidbody& body = *entry.body;
     // A kinematic body is awake for the steps it moves in (PlaceBody wakes it) and sleeps in the
@@ -108,21 +122,27 @@ void PhysicsWorld::Impl::WriteBackAfterStep() {
       btCollisionObject& trigger = *colliders[static_cast<std::size_t>(member)].object;
       if (awake != trigger.isActive()) trigger.forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
     }
+    if (awake && !entry.triggers.empty()) watched[keep++] = index;
     if (entry.kinematic) {
       if (!body.hasMoveTarget_ && !body.hasRotationTarget_) continue;
       WriteTransform(body.Owner(), ObjectPlacementOf(entry), body.hasMoveTarget_, body.hasRotationTarget_);
       body.hasMoveTarget_ = body.hasRotationTarget_ = false;
     } else {
-      if (!entry.rigid->isActive()) continue;  // asleep: nothing moved
+      if (!awake) continue;  // asleep: nothing moved
       WriteTransform(body.Owner(), ObjectPlacementOf(entry), true, true);
     }
     entry.stamp = PlacementStamp(body.Owner());
   }
+  watched.resize(keep);
+  for (std::int32_t index : watched) bodies[static_cast<std::size_t>(index)].watched = true;
   // A collider without a body has had its bounds worked out in this step; it sleeps until moved.
-  for (ColliderEntry& entry : colliders) {
+  for (std::int32_t index : wokenStatics) {
+    ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
+    entry.watched = false;
     if (entry.collider && entry.body < 0 && entry.objectInWorld && entry.object->isActive())
       entry.object->forceActivationState(ISLAND_SLEEPING);
   }
+  wokenStatics.clear();
 }
 
 std::int32_t PhysicsWorld::Impl::ColliderAt(const btCollisionObject& object, int child) const {
@@ -177,7 +197,7 @@ void PhysicsWorld::Impl::CollectTriggerPairs() {
 bool PhysicsWorld::Impl::Participates(std::int32_t index, std::uint32_t order) const {
   const ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
   if (!entry.collider || entry.order != order || entry.pending) return false;
-  return entry.body >= 0 ? bodies[static_cast<std::size_t>(entry.body)].Present() : entry.objectInWorld;
+  return entry.body >= 0 ? bodies[static_cast<std::size_t>(entry.body)].Present() : entry.Present();
 }
 
 void PhysicsWorld::Impl::DispatchEntered() {

@@ -32,8 +32,8 @@ constexpr int kAllGroups = kDynamic | kStatic | kKinematic | kStaticTrigger | kB
 int MaskOf(int group);
 
 // A stamp of the local placements from `object` up to (not including) `stop`: it changes whenever
-// any of those transforms changes, or the chain of parents does. Without `stop` it is the world
-// matrix's version (Transform::WorldVersion), which needs no walk.
+// any of those transforms changes, or the chain of parents does. Without `stop`, the whole chain:
+// the object's own version with its parent's world matrix version, which needs no walk.
 std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop = nullptr);
 
 btVector3 ToBt(const vec3& v);
@@ -61,9 +61,12 @@ struct ColliderEntry {
   // part of the body's shape.
   std::unique_ptr<btCollisionObject> object;
   bool objectInWorld = false;
+  bool joining = false;  // static, waiting to join Bullet's world before the next step (listed)
+  bool Present() const { return objectInWorld || joining; }  // static: in the world as everything else sees it
   btTransform local = btTransform::getIdentity();  // placement in the body's frame, centre included
   std::uint64_t stamp = 0;  // static: the object's placement; attached: up to the body's object
   vec3 scale{1.0f};         // the object's scale the shape was built for
+  bool watched = false;     // listed in the world's `wokenStatics` for the end of the step
 
   // A fresh entry for `owner`, in the storage of this one.
   void Recycle(Collider& owner, std::uint32_t registration);
@@ -86,6 +89,8 @@ struct BodyEntry {
   std::uint64_t stamp = 0;
 
   bool freshBody = false;  // the Bullet body is made anew (in the kept storage) at the next rebuild
+  bool watched = false;    // listed in the world's `watched` for the end of the step
+  std::int32_t dynamicAt = -1;  // its place in the world's `dynamicBodies` while listed there
 
   // A fresh entry for `owner`, in the storage of this one.
   void Recycle(Rigidbody& owner);
@@ -117,7 +122,17 @@ struct PhysicsWorld::Impl {
   std::vector<std::int32_t> freeBodies;
   std::vector<std::int32_t> freeColliders;
   std::vector<std::int32_t> leaving;      // RemoveBody's list of the colliders it lets go
-  std::vector<std::int32_t> staleBodies;  // in the order they became stale
+  // Bodies in the order they became stale, and static colliders waiting to join (~index), in the
+  // order they came.
+  std::vector<std::int32_t> staleBodies;
+  // What the end of a step looks at, instead of every body and collider: the bodies placed or put
+  // in the world since the last step (a kinematic one is awake for that step only) and dynamic ones
+  // with volumes that were awake after it (their volumes sleep with them); the dynamic bodies in
+  // Bullet's world (those awake after the step are written back); colliders without a body that
+  // were placed (they sleep after the step that worked out their bounds).
+  std::vector<std::int32_t> watched;
+  std::vector<std::int32_t> dynamicBodies;  // in no order: a body leaving swaps the last into its place
+  std::vector<std::int32_t> wokenStatics;
   std::uint32_t nextOrder = 1;
   std::size_t liveBodies = 0;
   std::size_t liveColliders = 0;
@@ -140,12 +155,14 @@ struct PhysicsWorld::Impl {
   void Settle(std::int32_t index);
   void SettleAll();
   void AddToWorld(physics_detail::BodyEntry& entry);  // in its group, with its shape set
+  void TakeOutOfWorld(physics_detail::BodyEntry& entry);
   void ApplyMotionType(std::int32_t index);
   void SetMotion(std::int32_t index);  // kinematic <-> dynamic
   void ApplyGravity(std::int32_t index);
   void PlaceBody(std::int32_t index, const btTransform& objectPlacement, bool teleport);
   btTransform ObjectPlacementOf(const physics_detail::BodyEntry& entry) const;
   void SaveVelocities(physics_detail::BodyEntry& entry);
+  void Watch(std::int32_t index);  // looked at after the next step
 
   // Colliders (Colliders.cpp).
   void AddCollider(Collider& collider);
@@ -154,6 +171,7 @@ struct PhysicsWorld::Impl {
   // Finds the body the collider belongs to now and moves it there (or makes it static).
   void Attach(std::int32_t index, bool rebuild);
   void Detach(std::int32_t index, bool forget);
+  void JoinStatic(std::int32_t index);  // a static collider waiting to join goes into Bullet's world
   void BuildShape(physics_detail::ColliderEntry& entry);
   void PlaceStandalone(physics_detail::ColliderEntry& entry, const btTransform& placement);
 
