@@ -149,6 +149,8 @@ void PhysicsWorld::Impl::JoinStatic(std::int32_t index) {
   const int group = entry.trigger ? kStaticTrigger : kStatic;
   world.addCollisionObject(entry.object.get(), group, MaskOf(group));
   entry.objectInWorld = true;
+  entry.staticAt = static_cast<std::int32_t>(statics.size());
+  statics.push_back(index);
 }
 
 void PhysicsWorld::Impl::Detach(std::int32_t index, bool forget) {
@@ -156,6 +158,13 @@ void PhysicsWorld::Impl::Detach(std::int32_t index, bool forget) {
   if (entry.objectInWorld) world.removeCollisionObject(entry.object.get());
   entry.objectInWorld = false;
   entry.joining = false;
+  if (entry.staticAt >= 0) {
+    const std::int32_t last = statics.back();
+    statics[static_cast<std::size_t>(entry.staticAt)] = last;
+    colliders[static_cast<std::size_t>(last)].staticAt = entry.staticAt;
+    statics.pop_back();
+    entry.staticAt = -1;
+  }
   if (entry.body >= 0) {
     const std::int32_t bodyIndex = entry.body;
     BodyEntry& body = bodies[static_cast<std::size_t>(bodyIndex)];

@@ -27,19 +27,10 @@ std::uint64_t Mix(std::uint64_t stamp, std::uint64_t value) {
 }
 }  // namespace
 
-std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop) {
+std::uint64_t ChainStamp(const SceneObject& object, const SceneObject* stop) {
   // Each transform's version only grows, so mixing (identity, version) pairs of the chain gives a
   // value that changes with any of them, and with a new parent anywhere up the chain.
   std::uint64_t stamp = 0x9e3779b97f4a7c15ull;
-  if (!stop) {
-    // The whole chain: the object's own version and its parent's world matrix version, which
-    // changes with anything above. Neither needs this object's world matrix worked out (a body
-    // that Bullet moved is stamped right after its write-back; the matrix waits for whoever draws).
-    const SceneObject* parent = object.Parent();
-    if (!parent) return object.transform.Version();
-    return object.transform.Version() + ((parent->transform.WorldVersion() << 32) ^
-                                         (reinterpret_cast<std::uintptr_t>(parent) * 0x9e3779b97f4a7c15ull));
-  }
   for (const SceneObject* at = &object; at && at != stop; at = at->Parent())
     stamp = Mix(stamp, reinterpret_cast<std::uintptr_t>(at) + at->transform.Version());
   return stamp;

@@ -11,11 +11,22 @@ using namespace physics_detail;
 
 namespace {
 
-// Writes a world placement to an object's transform; a root object's local placement is its world
-// one, which spares the parent's inverse.
+// Every transform from `object` up is the identity (as a pool or a folder object usually is).
+bool IdentityChain(const SceneObject* object) {
+  for (; object; object = object->Parent()) {
+    const Transform& t = object->transform;
+    if (t.LocalPosition() != vec3(0.0f) || t.LocalRotation() != quat(1.0f, 0.0f, 0.0f, 0.0f) ||
+        t.LocalScale() != vec3(1.0f))
+      return false;
+  }
+  return true;
+}
+
+// Writes a world placement to an object's transform; the local placement of a root object, or of
+// one under parents that are all the identity, is its world one, which spares the parents' inverse.
 void WriteTransform(SceneObject& object, const btTransform& placement, bool position, bool rotation) {
   Transform& transform = object.transform;
-  if (!object.Parent()) {
+  if (IdentityChain(object.Parent())) {
     if (position) transform.SetLocalPosition(FromBt(placement.getOrigin()));
     if (rotation) transform.SetLocalRotation(FromBt(placement.getRotation()));
     return;
@@ -72,14 +83,14 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
     }
   }
 
-  for (ColliderEntry& entry : colliders) {
-    if (!entry.collider || entry.body >= 0 || !entry.objectInWorld) continue;
+  for (std::int32_t index : statics) {
+    ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
     SceneObject& holder = entry.collider->Owner();
     const std::uint64_t stamp = PlacementStamp(holder);
     if (stamp == entry.stamp) continue;
     entry.stamp = stamp;
     if (holder.transform.LossyScale() != entry.scale) {
-      ColliderChanged(*entry.collider);
+      rescaled.push_back(index);  // leaves `statics`: after this walk
       continue;
     }
     PlaceStandalone(
@@ -87,7 +98,9 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
                    btTransform(btQuaternion::getIdentity(), ToBt(entry.collider->Center() * entry.scale)));
     world.updateSingleAabb(entry.object.get());
   }
-  SettleAll();  // a static collider that found a body above
+  for (std::int32_t index : rescaled) ColliderChanged(*colliders[static_cast<std::size_t>(index)].collider);
+  rescaled.clear();
+  SettleAll();  // a static collider that found a body above, or rescaled
 }
 
 void PhysicsWorld::Impl::WriteBackAfterStep() {
@@ -167,6 +180,7 @@ void PhysicsWorld::Impl::CollectTriggerPairs() {
     // Only a trigger's own object has no contact response; pairs without one push, not report.
     if (!((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
       continue;
+    const std::size_t first = current.size();  // this manifold's pairs (its points mostly repeat one)
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       if (point.getDistance() >= 0.0f) continue;
@@ -181,7 +195,9 @@ void PhysicsWorld::Impl::CollectTriggerPairs() {
       const bool aFirst = ca.order < cb.order;
       const std::uint32_t low = aFirst ? ca.order : cb.order;
       const std::uint32_t high = aFirst ? cb.order : ca.order;
-      current.push_back({(std::uint64_t{low} << 32) | high, aFirst ? ia : ib, aFirst ? ib : ia});
+      const std::uint64_t key = (std::uint64_t{low} << 32) | high;
+      if (current.size() > first && current.back().key == key) continue;
+      current.push_back({key, aFirst ? ia : ib, aFirst ? ib : ia});
     }
   }
   auto byKey = [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -34,7 +35,17 @@ int MaskOf(int group);
 // A stamp of the local placements from `object` up to (not including) `stop`: it changes whenever
 // any of those transforms changes, or the chain of parents does. Without `stop`, the whole chain:
 // the object's own version with its parent's world matrix version, which needs no walk.
-std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop = nullptr);
+std::uint64_t ChainStamp(const SceneObject& object, const SceneObject* stop);
+inline std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop = nullptr) {
+  if (stop) return ChainStamp(object, stop);
+  // The object's own version, and its parent's world matrix version, which changes with anything
+  // above. Neither needs this object's world matrix worked out (a body Bullet moved is stamped
+  // right after its write-back; the matrix waits for whoever draws it).
+  const SceneObject* parent = object.Parent();
+  if (!parent) return object.transform.Version();
+  return object.transform.Version() + ((parent->transform.WorldVersion() << 32) ^
+                                       (reinterpret_cast<std::uintptr_t>(parent) * 0x9e3779b97f4a7c15ull));
+}
 
 btVector3 ToBt(const vec3& v);
 btQuaternion ToBt(const quat& q);
@@ -62,6 +73,7 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionObject> object;
   bool objectInWorld = false;
   bool joining = false;  // static, waiting to join Bullet's world before the next step (listed)
+  std::int32_t staticAt = -1;  // its place in the world's `statics` while it is there as a static
   bool Present() const { return objectInWorld || joining; }  // static: in the world as everything else sees it
   btTransform local = btTransform::getIdentity();  // placement in the body's frame, centre included
   std::uint64_t stamp = 0;  // static: the object's placement; attached: up to the body's object
@@ -133,6 +145,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::int32_t> watched;
   std::vector<std::int32_t> dynamicBodies;  // in no order: a body leaving swaps the last into its place
   std::vector<std::int32_t> wokenStatics;
+  std::vector<std::int32_t> statics;  // colliders in Bullet's world without a body, in no order
+  std::vector<std::int32_t> rescaled;  // statics found with a new scale before a step
   std::uint32_t nextOrder = 1;
   std::size_t liveBodies = 0;
   std::size_t liveColliders = 0;
