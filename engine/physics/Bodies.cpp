@@ -44,6 +44,7 @@ namespace physics_detail {
 
 void BodyEntry::Recycle(Rigidbody& owner) {
   body = &owner;
+  object = &owner.Owner();
   freshBody = true;
   solids.clear();
   triggers.clear();
@@ -83,6 +84,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
   }
   BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
   entry.Recycle(body);
+  entry.targeted = body.hasMoveTarget_ || body.hasRotationTarget_;
   body.link_.Set(&owner, index);
   ++liveBodies;
 

@@ -124,8 +124,10 @@ void PhysicsWorld::Impl::Attach(std::int32_t index, bool rebuild) {
     return;
   }
 
-  // Static: it joins Bullet's world with the bodies, before the next step, in the order they all
-  // came (Bullet's bounding-volume tree is only as good as that order).
+  // Static: its shape now (a bad size is told when it is added), and it joins Bullet's world with
+  // the bodies before the next step, in the order they all came (Bullet's bounding-volume tree is
+  // only as good as that order).
+  if (!entry.shapeCurrent || collider.Owner().transform.LossyScale() != entry.scale) BuildShape(entry);
   entry.joining = true;
   staleBodies.push_back(~index);
 }

@@ -42,10 +42,12 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     BodyEntry& entry = bodies[i];
     if (!entry.body || !entry.inWorld) continue;
+    SceneObject& object = *entry.object;
+    const std::uint64_t stamp = PlacementStamp(object);
+    // Most bodies stand still where they were: nothing moved them, nothing waits for them.
+    if (stamp == entry.stamp && !entry.targeted && !entry.childPlacements && entry.triggers.empty()) continue;
     const auto index = static_cast<std::int32_t>(i);
     Rigidbody& body = *entry.body;
-    SceneObject& object = body.Owner();
-    const std::uint64_t stamp = PlacementStamp(object);
     bool rebuild = false;
     if (stamp != entry.stamp && object.transform.LossyScale() != entry.scale) rebuild = true;
     if (entry.childPlacements) {
@@ -62,6 +64,7 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
     if (rebuild) RebuildBody(index);  // also takes the transform's placement
 
     const bool moving = body.hasMoveTarget_ || body.hasRotationTarget_;
+    entry.targeted = moving;
     if (moving) {
       btTransform placement = stamp != entry.stamp ? WorldPlacement(object) : ObjectPlacementOf(entry);
       if (body.hasMoveTarget_) placement.setOrigin(ToBt(body.moveTarget_));

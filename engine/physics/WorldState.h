@@ -85,20 +85,23 @@ struct ColliderEntry {
 };
 
 struct BodyEntry {
+  // What a step's walk reads of every body first, together.
   Rigidbody* body = nullptr;  // null: a free entry
+  SceneObject* object = nullptr;  // the body's object
+  std::uint64_t stamp = 0;
+  bool inWorld = false;  // in Bullet's world now
+  bool kinematic = false;
+  bool childPlacements = false;  // a collider sits on another object than the body's
+  bool targeted = false;         // a move-position or move-rotation may be waiting (the body has them)
   std::unique_ptr<btRigidBody> rigid;
   std::unique_ptr<btCompoundShape> compound;  // when the body has several or offset solids
   std::vector<std::int32_t> solids;           // collider entries, in compound child order
   std::vector<std::int32_t> triggers;         // collider entries with their own object
-  bool kinematic = false;
-  bool inWorld = false;  // in Bullet's world now
   // Its Bullet body waits to be rebuilt (Refresh), at the latest before the next step.
   bool stale = false;
   bool Present() const { return inWorld || stale; }  // in the world as everything else sees it
-  bool childPlacements = false;                      // a collider sits on another object than the body's
   vec3 comOffset{0.0f};  // centre of mass from the object's origin, scaled, object axes
   vec3 scale{1.0f};
-  std::uint64_t stamp = 0;
 
   bool freshBody = false;  // the Bullet body is made anew (in the kept storage) at the next rebuild
   bool watched = false;    // listed in the world's `watched` for the end of the step
