@@ -277,10 +277,14 @@ int main(int argc, char** argv) {
   }
 
   engine::Random::Seed(seed);
+  // A window's adverts come in real time from the network's own thread. Runs of fixed frames
+  // (headless, offscreen) take each frame's due events at its start on this thread: the same events
+  // in the same order, without a wake-up of another thread and a wait for it in those frames.
+  const bool window = options.driver == spinward::DriverKind::Window;
   std::unique_ptr<spinward::AdvertFrameClock> advertClock = spinward::StartAdverts(
-      options, seed,
-      options.driver == spinward::DriverKind::Window ? spinward::AdvertTime::Thread
-                                                     : spinward::AdvertTime::FixedFrames);
+      options, seed, window ? spinward::AdvertTime::Thread : spinward::AdvertTime::FixedFrames,
+      window ? platform::SimulatedAdNetwork::EventSource::WorkerThread
+             : platform::SimulatedAdNetwork::EventSource::Settle);
   int code = 0;
   {
     engine::Runtime runtime;

@@ -1,7 +1,9 @@
 // Figures of whole runs of the game, each measured in this run beside what it is compared with:
 //
 //   headless_speed_x_realtime     simulated seconds per wall second of a 10-attempt autoplay,
-//                                 headless, in this process (median of 3 seeds); goal >= 250
+//                                 headless, in this process, with the executable's simulated
+//                                 adverts (median of 3 seeds); goal >= 250
+//   headless_speed_x_realtime_no_ads  the same without adverts (what the figure was before)
 //   headless_speed_x_realtime_executable  the same of `spinward --headless --autoplay 20` (wall
 //                                 clock from spawn to exit), and its ratio to the in-process figure
 //   steady_allocations_per_frame  heap allocations per frame of those runs once warmed up (after
@@ -44,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Startup.h"
 #include "app/bot/Autoplay.h"
 #include "bench/CountingAllocator.h"
 #include "engine/input/InputSystem.h"
@@ -100,10 +103,20 @@ struct Probe : engine::FrameSystem {
   }
 };
 
-InProcess AutoplayHere(std::uint64_t seed, int attempts) {
-  // The game as the executable runs it headless (the tests' harness of it).
+InProcess AutoplayHere(std::uint64_t seed, int attempts, bool withAdverts = true) {
+  // The game as the executable runs it headless (the tests' harness of it), with the adverts it
+  // shows and the bot closes or watches (their frames are part of a run, and not the cheapest).
+  engine::Random::Seed(seed);
+  spinward::Options options;
+  options.noAds = !withAdverts;
+  std::unique_ptr<spinward::AdvertFrameClock> adverts =
+      spinward::StartAdverts(options, seed, spinward::AdvertTime::FixedFrames);
+  struct Unset {
+    ~Unset() { platform::AdNetwork::SetInstance(nullptr); }
+  } unset;
   app_test::AppRun run(seed);
   engine::Runtime& runtime = run.runtime;
+  if (adverts) runtime.AddSystem(*adverts, spinward::AdvertFrameClock::kSystemOrder);
   spinward::bot::AutoplaySettings settings;
   settings.attempts = attempts;
   settings.seed = seed;
@@ -142,6 +155,7 @@ InProcess AutoplayHere(std::uint64_t seed, int attempts) {
   const std::initializer_list<engine::FrameSystem*> added = {&beforeBot, &afterBot, &beforeInput, &afterInput,
                                                              &bot};
   for (engine::FrameSystem* system : added) runtime.RemoveSystem(*system);
+  if (adverts) runtime.RemoveSystem(*adverts);
   InProcess result;
   result.speed = wall > 0.0 ? (static_cast<double>(frames) / 60.0) / wall : 0.0;
   result.steadyAllocations =
@@ -259,6 +273,11 @@ int main() {
     inputAllocations.push_back(run.inputAllocations);
   }
   std::printf("headless_speed_x_realtime: %.0f\n", Median(speeds));
+  {
+    std::vector<double> plain;
+    for (std::uint64_t seed : {1u, 2u, 3u}) plain.push_back(AutoplayHere(seed, 10, false).speed);
+    std::printf("headless_speed_x_realtime_no_ads: %.0f\n", Median(plain));
+  }
   std::printf("steady_allocations_per_frame: %.2f\n", Median(steady));
   std::printf("bot_allocations_per_frame: %.2f\n", Median(botAllocations));
   std::printf("input_allocations_per_frame: %.2f\n", Median(inputAllocations));
