@@ -34,6 +34,9 @@ class PauseLayer : public engine::Component {
   // Pauses the layer of the running scene; nothing happens without one (the loading screen) or
   // when already paused.
   static void Pause();
+  // The player's answer to the layer, as a press on it: on with the count-in during a run, else
+  // at once. Nothing happens unless the layer shows (paused, not counting in).
+  static void Answer();
   // Paused, the count-in included.
   static bool IsPaused();
   // The count-in is under way.
@@ -46,6 +49,7 @@ class PauseLayer : public engine::Component {
 
  private:
   void Resume();
+  void TakeAnswer();
   void ShowCount();
 
   static inline engine::Ref<PauseLayer> instance;

@@ -98,6 +98,13 @@ void AdOverlay::BeginFrame() {
     engine::PointerFrame pointer = source_();
     HandlePointer(pointer.position, pointer.down, pointer.up);
   }
+  // After the pointer: a submit key's own press (Enter's, A's) began over the advert and stays its.
+  const engine::NavFrame keys = navSource_ ? navSource_() : engine::NavFrame::FromKeys();
+  keysTaken_ = Captures() && (keys.back || keys.submitDown);
+  if (keysTaken_) {
+    network_.CloseFullScreen();
+    Refresh();
+  }
   // The game reads no press that starts or goes on under a full-screen advert, nor the advert's own.
   if (Captures() || TakesPointer()) engine::Input::ClaimPointer();
 }
@@ -195,6 +202,12 @@ void AdOverlay::Draw(engine::RenderContext& context) {
   } else {
     DrawText(context, "A full-screen advert would show here. Nothing is bought or tracked.", px(24.0f),
              row(0.32f, 0.25f), kMuted);
+  }
+  if (ringShown_ && ringShown_()) {
+    // The interface's focus ring, on the one control there is.
+    const float ring = std::max(3.0f, std::round(8.0f * unit));
+    const Rect around{layout.close.position - vec2(2.0f * ring), layout.close.size + vec2(4.0f * ring)};
+    DrawRect(context, around, vec4(1.0f, 0.92f, 0.35f, 1.0f), rounded(around, around.size.y * 0.5f));
   }
   DrawRect(context, layout.close, pressedClose_ ? kPressed : kInk,
            rounded(layout.close, layout.close.size.y * 0.5f));
