@@ -166,6 +166,14 @@ Selectable* UiSystem::Focused() const {
   return control && control->IsInteractable() ? control : nullptr;
 }
 
+bool UiSystem::SetFocus(Selectable& control) {
+  Layout();
+  UpdateFocus();
+  if (!InScope(control)) return false;
+  Focus(&control);
+  return true;
+}
+
 void UiSystem::Focus(Selectable* control) {
   focused_ = Ref<Selectable>(control);
   if (!control) return;

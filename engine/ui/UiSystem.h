@@ -103,6 +103,8 @@ class UiSystem : public FrameSystem, public RenderPass {
   bool HandleNavigation(const NavFrame& keys);
   // The focused control (validated at the last layout), or null.
   Selectable* Focused() const;
+  // Puts the focus on a control of the layer that takes input (another is refused: false).
+  bool SetFocus(Selectable& control);
   bool FocusRingShown() const { return ringShown_; }
   // The back key found no cancel control this frame: the game may go back its own way.
   bool BackUnhandled() const { return backUnhandled_; }
