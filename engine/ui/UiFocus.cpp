@@ -176,8 +176,13 @@ bool UiSystem::SetFocus(Selectable& control) {
 
 void UiSystem::Focus(Selectable* control) {
   focused_ = Ref<Selectable>(control);
+}
+
+void UiSystem::KeepInView() {
+  // Inside a scroll list, the list moves to show the whole focused control (while the ring shows:
+  // a pointer player scrolls the list alone).
+  Selectable* control = ringShown_ ? Focused() : nullptr;
   if (!control) return;
-  // Inside a scroll list, the list moves to show the whole control.
   ScrollList* list = nullptr;
   for (SceneObject* at = control->Owner().Parent(); at && !list; at = at->Parent()) {
     if (auto* found = at->Get<ScrollList>(); found && found->Enabled()) list = found;
@@ -264,6 +269,11 @@ bool UiSystem::HandleNavigation(const NavFrame& keys) {
       backUnhandled_ = true;
     }
   }
+  if (clicked_) {
+    Layout();
+    UpdateFocus();
+  }
+  KeepInView();
   return tookPress;
 }
 

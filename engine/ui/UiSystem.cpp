@@ -204,6 +204,7 @@ void UiSystem::HandleWheel(vec2 position, float notches) {
 }
 
 void UiSystem::Click(Selectable& control) {
+  clicked_ = true;
   try {
     control.OnClick();
   } catch (const MissingReference& error) {
@@ -214,6 +215,7 @@ void UiSystem::Click(Selectable& control) {
 
 void UiSystem::BeginFrame() {
   pressTaken_ = false;
+  clicked_ = false;
   const NavFrame keys = navSource_ ? navSource_() : NavFrame::FromKeys();
   const bool keyPress = HandleNavigation(keys);
   if (!source_) return;
@@ -226,6 +228,11 @@ void UiSystem::BeginFrame() {
   }
   HandlePointer(frame.position, frame.down, frame.up, frame.held);
   if (frame.wheel != 0.0f) HandleWheel(frame.position, frame.wheel);
+  if (clicked_) {
+    // A click may have opened or closed a screen: the focus moves with it before anyone reads it.
+    Layout();
+    UpdateFocus();
+  }
 }
 
 void UiSystem::Draw(RenderContext& context) {

@@ -152,6 +152,7 @@ class UiSystem : public FrameSystem, public RenderPass {
   Selectable* Toward(const Selectable& from, vec2 direction) const;
   Selectable* CancelControl() const;
   void Focus(Selectable* control);
+  void KeepInView();
   void DrawFocusRing(RenderContext& context);
 
   RenderSystem* render_;
@@ -177,6 +178,7 @@ class UiSystem : public FrameSystem, public RenderPass {
   Ref<Selectable> keyPressed_;  // pressed by a submit key, acting when the key is let go
   bool ringShown_ = false;
   bool backUnhandled_ = false;
+  bool clicked_ = false;  // a control acted this frame
   MaterialPtr ringMaterial_;
 };
 
