@@ -10,8 +10,10 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/input/InputFile.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/SettingsKeys.h"
 #include "game/screens/BackKeys.h"
 #include "game/screens/PauseLayer.h"
 #include "platform/settings/SettingsStore.h"
@@ -183,6 +185,50 @@ TEST(KeyboardGame, AWholeGameThroughEveryScreenByKeysAndThePadAlone) {
   Tap(run, SDLK_RETURN);
   EXPECT_TRUE(run.runtime.QuitRequested());
   EXPECT_TRUE(run.Errors().empty()) << run.Errors().front();
+}
+
+TEST(KeyboardGame, KeysAndThePadAreRecordedAndReplayAsPlayed) {
+  // Down, Down, Right to SETTINGS, A opens it, the pad down to the vibration switch, Space turns
+  // it off, B closes the screen, Shift+Tab goes back one control on the menu.
+  auto play = [](ScreenRun& run) {
+    Tap(run, SDLK_DOWN);
+    Tap(run, SDLK_DOWN);
+    Tap(run, SDLK_RIGHT);
+    Pad(run, SDL_CONTROLLER_BUTTON_A);
+    Pad(run, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    Tap(run, SDLK_SPACE);
+    Pad(run, SDL_CONTROLLER_BUTTON_B);
+    KeyEvent(run, SDLK_LSHIFT, true);
+    Tap(run, SDLK_TAB);
+    KeyEvent(run, SDLK_LSHIFT, false);
+    run.Frames(1);
+  };
+  std::string text;
+  std::string focusedLive;
+  long long endFrame = 0;
+  {
+    ScreenRun run;
+    run.Boot();
+    run.input.StartRecording();
+    play(run);
+    engine::InputScript script = run.input.StopRecording();
+    endFrame = script.endFrame = run.runtime.GetTime().frameCount;
+    text = engine::FormatInputScript(script);
+    focusedLive = Focused(run);
+    EXPECT_EQ(Store().GetInt(spinward::keys::kVibrateSwitch, 1), 0);
+  }
+  for (const char* line : {"key pad_a", "keyup pad_a", "key pad_down", "key pad_b", "key shift", "key tab"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << "the recording has no '" << line << "'";
+  }
+  engine::InputFileResult read = engine::ParseInputScript(text, "keys.txt");
+  ASSERT_TRUE(read.Ok()) << read.error;
+  ScreenRun replay;
+  replay.input.Play(read.script);
+  replay.Boot();
+  ASSERT_TRUE(replay.RunUntil([&] { return replay.runtime.GetTime().frameCount >= endFrame; }, 2000));
+  EXPECT_EQ(Store().GetInt(spinward::keys::kVibrateSwitch, 1), 0) << "the replay turned the switch off too";
+  EXPECT_EQ(Focused(replay), focusedLive);
+  EXPECT_NE(focusedLive, "Settings Button") << "Shift+Tab moved the focus";
 }
 
 TEST(KeyboardGame, CtrlQQuitsAtOnceFromAnyScreen) {
