@@ -17,11 +17,12 @@ namespace engine {
 namespace {
 
 // The ring, in canvas units: its width, its gap to the control, and a dark edge on both sides so
-// that it reads on light and dark screens alike.
+// that it reads on light and dark screens alike. White, apart from the gold frame that marks a
+// selected skin in the shop.
 constexpr float kRingWidth = 8.0f;
 constexpr float kRingGap = 6.0f;
 constexpr float kRingEdge = 3.0f;
-const vec4 kRingColor{1.0f, 0.92f, 0.35f, 1.0f};
+const vec4 kRingColor{1.0f, 1.0f, 1.0f, 1.0f};
 const vec4 kRingEdgeColor{0.05f, 0.03f, 0.1f, 0.85f};
 
 bool KeyDown(Key key, Key pad) {

@@ -207,7 +207,7 @@ void AdOverlay::Draw(engine::RenderContext& context) {
     // The interface's focus ring, on the one control there is.
     const float ring = std::max(3.0f, std::round(8.0f * unit));
     const Rect around{layout.close.position - vec2(2.0f * ring), layout.close.size + vec2(4.0f * ring)};
-    DrawRect(context, around, vec4(1.0f, 0.92f, 0.35f, 1.0f), rounded(around, around.size.y * 0.5f));
+    DrawRect(context, around, kWhite, rounded(around, around.size.y * 0.5f));
   }
   DrawRect(context, layout.close, pressedClose_ ? kPressed : kInk,
            rounded(layout.close, layout.close.size.y * 0.5f));
