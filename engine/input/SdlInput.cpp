@@ -52,8 +52,10 @@ std::vector<InputEvent> TranslateSdlEvent(const SDL_Event& event, glm::vec2 view
       break;
     }
     case SDL_CONTROLLERDEVICEREMOVED:
-      // A controller unplugged while holding A would otherwise hold the pointer for ever.
+      // A controller unplugged while holding A would otherwise hold the pointer (and a control
+      // pressed by its A) for ever.
       out.push_back(InputEvent::Release(PointerSource::Gamepad, event.cdevice.which));
+      out.push_back(InputEvent::KeyRelease(Key::PadA));
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
