@@ -2,6 +2,9 @@
 // what the submit and back keys press, and its ring. Every walk goes over the nodes of the last
 // layout and allocates nothing.
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/SceneObject.h"
@@ -223,6 +226,8 @@ void UiSystem::UpdateFocus() {
 
 bool UiSystem::HandleNavigation(const NavFrame& keys) {
   backUnhandled_ = false;
+  // A pointer player's frame costs nothing here: the focus is looked at again with the next key.
+  if (!keys.used && !keys.submitUp && !ringShown_ && !keyPressed_) return false;
   Layout();
   UpdateFocus();
   const bool wasShown = ringShown_;
