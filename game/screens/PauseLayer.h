@@ -1,7 +1,8 @@
 #pragma once
 // The "Paused" layer of the desktop window. When the window loses focus or is minimised the
 // program calls Pause(): game time stops (time scale 0: no physics step, no delayed call, no
-// routine waiting on seconds) and the layer shows. The next press resumes the game where it was;
+// routine waiting on seconds) and the layer shows. The next press (or the back key, through
+// BackKeys, which also pauses a run) resumes the game where it was;
 // the layer's full-screen backdrop takes that press, so the game never reads it (no cut starts, no
 // control under it is pressed).
 //
