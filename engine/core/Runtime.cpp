@@ -516,7 +516,7 @@ void Runtime::SwitchScenes() {
     const SceneEntry* entry = FindEntry(pendingLoad_);
     pendingLoad_ = -1;
     if (entry->reload == SceneReload::InPlace && active_->BuildIndex() == entry->buildIndex &&
-        KeptSceneIntact()) {
+        HasBuiltCopy()) {
       ResetActiveInPlace();
       ++inPlaceReloads_;
     } else {

@@ -32,8 +32,8 @@ using SceneBuilder = std::function<void(Scene&)>;
 // down with the same hooks (OnDisable, OnDestroy), frees only the objects made while it ran, puts
 // the builder's objects back as they were built (placement, flags, every component's fields) and
 // brings them to life again with the same hooks in the same order. Every reference to the old
-// life, from inside the scene or outside it, reads as absent afterwards, as after a rebuild. If one
-// of the builder's objects or components was destroyed meanwhile, the scene is rebuilt instead.
+// life, from inside the scene or outside it, reads as absent afterwards, as after a rebuild. A built
+// object or component destroyed meanwhile is made again from the copy kept of the built scene.
 enum class SceneReload { Rebuild, InPlace };
 
 // A scene being loaded in the background. Progress reads 0 until the scene is built, then 0.9 while
@@ -156,7 +156,7 @@ class Runtime {
   void ActivateObjects();
   // SceneReload::InPlace (SceneReset.cpp).
   static void TakeSnapshot(Scene& scene);
-  bool KeptSceneIntact() const;
+  bool HasBuiltCopy() const;
   void ResetActiveInPlace();
   void UnloadActive();
   void DestroyTree(SceneObject& root);

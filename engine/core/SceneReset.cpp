@@ -15,6 +15,7 @@
 #include <cassert>
 #include <unordered_map>
 
+#include "engine/core/Event.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Runtime.h"
 
@@ -33,8 +34,7 @@ void Runtime::TakeSnapshot(Scene& scene) {
   detail::CloneMap*& active = detail::ActiveCloneMap();
   detail::CloneMap* saved = active;
   active = &map;
-  std::vector<Scene::Kept> kept;
-  kept.reserve(scene.objects_.size());
+  detail::CopyingSceneAsBuilt() = true;
   std::unordered_map<const SceneObject*, SceneObject*> copies;
   copies.reserve(scene.objects_.size());
   for (const auto& source : scene.objects_) {
@@ -43,17 +43,23 @@ void Runtime::TakeSnapshot(Scene& scene) {
     copy.AdoptHandle(map.handles.at(source->Handle().get()));
     copy.tag_ = source->tag_;
     copy.activeSelf_ = source->activeSelf_;
-    Scene::Kept entry{Ref<SceneObject>(*source), &copy, {}};
     for (const auto& component : source->components_) {
       std::unique_ptr<Component> clone = component->Clone();
       clone->owner_ = &copy;
       copy.components_.push_back(std::move(clone));
-      entry.components.emplace_back(*component);
     }
     copies[source.get()] = &copy;
-    kept.push_back(std::move(entry));
   }
   active = saved;
+  detail::CopyingSceneAsBuilt() = false;
+  // Outside the clone: a Ref copied while it runs is pointed at the copy.
+  std::vector<Scene::Kept> kept;
+  kept.reserve(scene.objects_.size());
+  for (const auto& source : scene.objects_) {
+    Scene::Kept& entry = kept.emplace_back(Scene::Kept{Ref<SceneObject>(*source), copies.at(source.get()), {}});
+    entry.components.reserve(source->components_.size());
+    for (const auto& component : source->components_) entry.components.emplace_back(*component);
+  }
   // Parents and children after every object exists: the builder may have re-parented an object
   // under one made after it.
   for (const auto& source : scene.objects_) {
@@ -66,34 +72,48 @@ void Runtime::TakeSnapshot(Scene& scene) {
   scene.kept_ = std::move(kept);
 }
 
-bool Runtime::KeptSceneIntact() const {
-  const Scene& scene = *active_;
-  if (!scene.pristine_) return false;
-  for (const Scene::Kept& entry : scene.kept_) {
-    SceneObject* live = entry.live.Get();
-    if (!live || live->scene_ != &scene || live->destroying_) return false;
-    for (const Ref<Component>& component : entry.components) {
-      if (!component || &component->Owner() != live || component->destroying_) return false;
-    }
-  }
-  return true;
+bool Runtime::HasBuiltCopy() const {
+  return active_->pristine_ != nullptr;
 }
 
 void Runtime::ResetActiveInPlace() {
   Scene& scene = *active_;
-  for (Scene::Kept& entry : scene.kept_) entry.live->kept_ = true;
+  // A built object destroyed while the scene ran, or moved out of it, is made again from its copy.
+  auto survivor = [&scene](const Scene::Kept& entry) -> SceneObject* {
+    SceneObject* live = entry.live.Get();
+    return live && live->scene_ == &scene && !live->destroying_ ? live : nullptr;
+  };
+  for (Scene::Kept& entry : scene.kept_) {
+    if (SceneObject* live = survivor(entry)) live->kept_ = true;
+  }
   // The old life ends as in an unload: every root destroyed, hooks and all. The objects made while
   // it ran are freed; the kept ones stay, their components torn down.
   UnloadActive();
+
+  // The objects in the builder's order: the kept ones are what the unload left, in that order.
+  std::vector<std::unique_ptr<SceneObject>> objects;
+  objects.reserve(scene.kept_.size());
+  std::size_t next = 0;
+  for (Scene::Kept& entry : scene.kept_) {
+    if (SceneObject* live = entry.live.Get(); live && live->kept_) {
+      assert(next < scene.objects_.size() && scene.objects_[next].get() == live);
+      objects.push_back(std::move(scene.objects_[next++]));
+      live->kept_ = false;
+      live->Handle()->description = "'" + live->name_ + "'";
+      live->AdoptHandle(std::make_shared<ObjectHandle>());
+    } else {
+      objects.push_back(std::make_unique<SceneObject>(scene, entry.copy->name_));
+      entry.components.clear();
+    }
+    entry.live = Ref<SceneObject>(*objects.back());
+  }
+  assert(next == scene.objects_.size());
 
   // New identities first (a component may refer to one rebuilt after it), then the builder's state.
   detail::CloneMap map;
   map.handles.reserve(scene.kept_.size() * 3);
   for (Scene::Kept& entry : scene.kept_) {
-    SceneObject& live = *entry.live;
-    live.Handle()->description = "'" + live.name_ + "'";
-    live.AdoptHandle(std::make_shared<ObjectHandle>());
-    map.handles[entry.copy->Handle().get()] = live.Handle();
+    map.handles[entry.copy->Handle().get()] = entry.live->Handle();
     for (const auto& component : entry.copy->components_) {
       map.handles[component->Handle().get()] = std::make_shared<ObjectHandle>();
     }
@@ -101,31 +121,32 @@ void Runtime::ResetActiveInPlace() {
   detail::CloneMap*& active = detail::ActiveCloneMap();
   detail::CloneMap* saved = active;
   active = &map;
+  detail::CopyingSceneAsBuilt() = true;
   for (Scene::Kept& entry : scene.kept_) {
     SceneObject& live = *entry.live.Get();
     const SceneObject& copy = *entry.copy;
-    live.kept_ = false;
     live.destroying_ = false;
     live.freeing_ = false;
     live.name_ = copy.name_;
     live.tag_ = copy.tag_;
     live.activeSelf_ = copy.activeSelf_;
-    // The builder's components in its order; one added while the scene ran was torn down with it
-    // and goes now.
+    // The builder's components in its order, each rebuilt where it is (or made again if it was
+    // destroyed); one added while the scene ran was torn down with it and goes now.
     std::vector<std::unique_ptr<Component>> components;
     components.reserve(copy.components_.size());
     for (std::size_t i = 0; i < copy.components_.size(); ++i) {
-      Component* old = entry.components[i].Get();
+      Component* old = i < entry.components.size() ? entry.components[i].Get() : nullptr;
       auto owned = std::find_if(live.components_.begin(), live.components_.end(),
-                                [&](const auto& c) { return c.get() == old; });
-      assert(owned != live.components_.end());
-      old->Handle()->description = std::string(old->KindName()) + " on '" + live.name_ + "'";
-      Component* place = owned->release();
-      place->~Component();
-      Component* rebuilt = copy.components_[i]->CopyConstructAt(place);
-      rebuilt->owner_ = &live;
-      components.emplace_back(rebuilt);
-      entry.components[i] = Ref<Component>(*rebuilt);
+                                [&](const auto& c) { return old && c.get() == old; });
+      if (owned == live.components_.end()) {
+        components.push_back(copy.components_[i]->Clone());
+      } else {
+        old->Handle()->description = std::string(old->KindName()) + " on '" + live.name_ + "'";
+        Component* place = owned->release();
+        place->~Component();
+        components.emplace_back(copy.components_[i]->CopyConstructAt(place));
+      }
+      components.back()->owner_ = &live;
     }
     for (auto& extra : live.components_) {
       if (extra) extra->Handle()->description = std::string(extra->KindName()) + " on '" + live.name_ + "'";
@@ -133,22 +154,27 @@ void Runtime::ResetActiveInPlace() {
     live.components_ = std::move(components);
   }
   active = saved;
+  detail::CopyingSceneAsBuilt() = false;
+  for (Scene::Kept& entry : scene.kept_) {
+    entry.components.clear();
+    for (const auto& component : entry.live->components_) entry.components.emplace_back(*component);
+  }
   // The tree as built: what was freed has left the child lists, re-parenting is undone.
+  auto liveOf = [&map](const SceneObject* copy) {
+    return static_cast<SceneObject*>(map.handles.at(copy->Handle().get())->target);
+  };
   for (Scene::Kept& entry : scene.kept_) {
     SceneObject& live = *entry.live;
     const SceneObject& copy = *entry.copy;
-    live.parent_ = nullptr;
+    live.parent_ = copy.parent_ ? liveOf(copy.parent_) : nullptr;
     live.children_.clear();
-    if (copy.parent_) live.parent_ = static_cast<SceneObject*>(map.handles.at(copy.parent_->Handle().get())->target);
-    for (const SceneObject* child : copy.children_) {
-      live.children_.push_back(static_cast<SceneObject*>(map.handles.at(child->Handle().get())->target));
-    }
+    for (const SceneObject* child : copy.children_) live.children_.push_back(liveOf(child));
   }
   for (Scene::Kept& entry : scene.kept_) {
     entry.live->transform.Invalidate();
     entry.live->transform.CopyLocal(entry.copy->transform);
   }
-  assert(scene.objects_.size() == scene.kept_.size());
+  scene.objects_ = std::move(objects);
   ActivateObjects();
 }
 

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "tests/engine/core/Recorder.h"
@@ -32,6 +33,7 @@ class Counter : public engine::Component {
   std::vector<int> seen;
   Ref<SceneObject> buddy;
   Journal* journal = nullptr;
+  engine::Event poked;  // subscribed by the builder
 
   void Tick() {
     if (journal) journal->push_back(Owner().Name() + ".Tick");
@@ -104,6 +106,9 @@ Outcome Play(SceneReload reload, bool destroyABuiltObject) {
           record(b, "B");
           b.transform.SetLocalPosition(vec3(1.0f, 2.0f, 3.0f));
           counter.buddy = b;
+          counter.poked.Subscribe([&journal, buddy = Ref<SceneObject>(b)] {
+            journal.push_back(std::string("Poked.") + (buddy ? buddy->Name() : "none"));
+          });
           SceneObject& hidden = b.AddChild("Hidden");
           record(hidden, "Hidden");
           hidden.SetActive(false);
@@ -144,6 +149,7 @@ Outcome Play(SceneReload reload, bool destroyABuiltObject) {
     outcome.oldRefsAbsent = !oldA && !oldCounter;
     const std::size_t next = journal.size();
     runtime.Run(40, kFrame);  // past the pending delayed call and destroy
+    runtime.ActiveScene().Find("A")->Get<Counter>()->poked.Invoke();
     outcome.nextFrames = Joined(journal, next);
     outcome.scene = Describe(runtime.ActiveScene());
     outcome.inPlace = runtime.InPlaceReloads();
@@ -159,7 +165,7 @@ TEST(SceneReload, InPlaceIsSeenAsARebuild) {
     long long inPlace;  // loads done in place
   };
   for (const Case& c : {Case{"after an ordinary life", false, 1},
-                        Case{"after a built object was destroyed (rebuilt instead)", true, 0}}) {
+                        Case{"after a built object was destroyed (made again)", true, 1}}) {
     SCOPED_TRACE(c.name);
     const Outcome rebuilt = Play(SceneReload::Rebuild, c.destroyABuiltObject);
     const Outcome inPlace = Play(SceneReload::InPlace, c.destroyABuiltObject);
@@ -181,6 +187,7 @@ TEST(SceneReload, InPlaceIsSeenAsARebuild) {
   EXPECT_NE(inPlace.scene.find("Late<Root> @"), std::string::npos) << inPlace.scene;
   EXPECT_EQ(inPlace.scene.find("Made"), std::string::npos) << inPlace.scene;
   EXPECT_EQ(inPlace.nextFrames.find("Tick"), std::string::npos) << "a delayed call of the old life ran";
+  EXPECT_NE(inPlace.nextFrames.find("Poked.B"), std::string::npos) << "the builder's subscription is kept";
 }
 
 }  // namespace
