@@ -58,9 +58,13 @@ class Scene {
     Ref<SceneObject> live;
     SceneObject* copy;
     std::vector<Ref<Component>> components;
+    std::vector<Component*> survivors;  // during a reset: the live components kept, by the copy's index
   };
   std::unique_ptr<Scene> pristine_;
   std::vector<Kept> kept_;
+  // The copy's handles -> the live objects' and components' (the Refs of the copy point there as it
+  // is put back).
+  std::unique_ptr<detail::CloneMap> toLive_;
 };
 
 // An object tree kept outside every scene, copied by Instantiate. Code may change it; the change

@@ -21,6 +21,25 @@
 
 namespace engine {
 
+namespace {
+
+// Clones with `map` in force, and with events keeping their subscribers.
+struct CopyingAsBuilt {
+  detail::CloneMap* saved;
+  explicit CopyingAsBuilt(detail::CloneMap& map) : saved(detail::ActiveCloneMap()) {
+    detail::ActiveCloneMap() = &map;
+    detail::CopyingSceneAsBuilt() = true;
+  }
+  ~CopyingAsBuilt() {
+    detail::ActiveCloneMap() = saved;
+    detail::CopyingSceneAsBuilt() = false;
+  }
+  CopyingAsBuilt(const CopyingAsBuilt&) = delete;
+  CopyingAsBuilt& operator=(const CopyingAsBuilt&) = delete;
+};
+
+}  // namespace
+
 void Runtime::TakeSnapshot(Scene& scene) {
   auto pristine = std::make_unique<Scene>(scene.Name() + " (as built)", scene.BuildIndex());
   detail::CloneMap map;
@@ -31,34 +50,38 @@ void Runtime::TakeSnapshot(Scene& scene) {
       map.handles[component->Handle().get()] = std::make_shared<ObjectHandle>();
     }
   }
-  detail::CloneMap*& active = detail::ActiveCloneMap();
-  detail::CloneMap* saved = active;
-  active = &map;
-  detail::CopyingSceneAsBuilt() = true;
   std::unordered_map<const SceneObject*, SceneObject*> copies;
   copies.reserve(scene.objects_.size());
-  for (const auto& source : scene.objects_) {
-    pristine->objects_.push_back(std::make_unique<SceneObject>(*pristine, source->name_));
-    SceneObject& copy = *pristine->objects_.back();
-    copy.AdoptHandle(map.handles.at(source->Handle().get()));
-    copy.tag_ = source->tag_;
-    copy.activeSelf_ = source->activeSelf_;
-    for (const auto& component : source->components_) {
-      std::unique_ptr<Component> clone = component->Clone();
-      clone->owner_ = &copy;
-      copy.components_.push_back(std::move(clone));
+  {
+    CopyingAsBuilt copying(map);
+    for (const auto& source : scene.objects_) {
+      pristine->objects_.push_back(std::make_unique<SceneObject>(*pristine, source->name_));
+      SceneObject& copy = *pristine->objects_.back();
+      copy.AdoptHandle(map.handles.at(source->Handle().get()));
+      copy.tag_ = source->tag_;
+      copy.activeSelf_ = source->activeSelf_;
+      for (const auto& component : source->components_) {
+        std::unique_ptr<Component> clone = component->Clone();
+        clone->owner_ = &copy;
+        copy.components_.push_back(std::move(clone));
+      }
+      copies[source.get()] = &copy;
     }
-    copies[source.get()] = &copy;
   }
-  active = saved;
-  detail::CopyingSceneAsBuilt() = false;
   // Outside the clone: a Ref copied while it runs is pointed at the copy.
   std::vector<Scene::Kept> kept;
   kept.reserve(scene.objects_.size());
+  auto toLive = std::make_unique<detail::CloneMap>();
+  toLive->handles.reserve(map.handles.size());
   for (const auto& source : scene.objects_) {
-    Scene::Kept& entry = kept.emplace_back(Scene::Kept{Ref<SceneObject>(*source), copies.at(source.get()), {}});
+    SceneObject* copy = copies.at(source.get());
+    Scene::Kept& entry = kept.emplace_back(Scene::Kept{Ref<SceneObject>(*source), copy, {}});
+    toLive->handles[copy->Handle().get()] = source->Handle();
     entry.components.reserve(source->components_.size());
-    for (const auto& component : source->components_) entry.components.emplace_back(*component);
+    for (std::size_t i = 0; i < source->components_.size(); ++i) {
+      entry.components.emplace_back(*source->components_[i]);
+      toLive->handles[copy->components_[i]->Handle().get()] = source->components_[i]->Handle();
+    }
   }
   // Parents and children after every object exists: the builder may have re-parented an object
   // under one made after it.
@@ -70,6 +93,7 @@ void Runtime::TakeSnapshot(Scene& scene) {
   for (const auto& source : scene.objects_) copies.at(source.get())->transform.CopyLocal(source->transform);
   scene.pristine_ = std::move(pristine);
   scene.kept_ = std::move(kept);
+  scene.toLive_ = std::move(toLive);
 }
 
 bool Runtime::HasBuiltCopy() const {
@@ -78,91 +102,112 @@ bool Runtime::HasBuiltCopy() const {
 
 void Runtime::ResetActiveInPlace() {
   Scene& scene = *active_;
+  detail::CloneMap& toLive = *scene.toLive_;
   // A built object destroyed while the scene ran, or moved out of it, is made again from its copy.
-  auto survivor = [&scene](const Scene::Kept& entry) -> SceneObject* {
-    SceneObject* live = entry.live.Get();
-    return live && live->scene_ == &scene && !live->destroying_ ? live : nullptr;
-  };
   for (Scene::Kept& entry : scene.kept_) {
-    if (SceneObject* live = survivor(entry)) live->kept_ = true;
+    SceneObject* live = entry.live.Get();
+    if (live && live->scene_ == &scene && !live->destroying_) live->kept_ = true;
   }
   // The old life ends as in an unload: every root destroyed, hooks and all. The objects made while
   // it ran are freed; the kept ones stay, their components torn down.
   UnloadActive();
 
-  // The objects in the builder's order: the kept ones are what the unload left, in that order.
-  std::vector<std::unique_ptr<SceneObject>> objects;
-  objects.reserve(scene.kept_.size());
+  // The kept objects are what the unload left, in the builder's order. Each starts a new life: what
+  // referred to the old one reads as absent.
   std::size_t next = 0;
+  bool allKept = true;
   for (Scene::Kept& entry : scene.kept_) {
-    if (SceneObject* live = entry.live.Get(); live && live->kept_) {
+    SceneObject* live = entry.live.Get();
+    if (live && live->kept_) {
       assert(next < scene.objects_.size() && scene.objects_[next].get() == live);
-      objects.push_back(std::move(scene.objects_[next++]));
+      ++next;
       live->kept_ = false;
-      live->Handle()->description = "'" + live->name_ + "'";
-      live->AdoptHandle(std::make_shared<ObjectHandle>());
+      ++live->Handle()->life;
+      entry.survivors.clear();
+      for (std::size_t i = 0; i < entry.copy->components_.size(); ++i) {
+        Component* component = i < entry.components.size() ? entry.components[i].Get() : nullptr;
+        if (component && &component->Owner() == live) {
+          entry.survivors.push_back(component);
+          ++component->Handle()->life;
+        } else {
+          entry.survivors.push_back(nullptr);
+          toLive.handles[entry.copy->components_[i]->Handle().get()] = std::make_shared<ObjectHandle>();
+        }
+      }
     } else {
-      objects.push_back(std::make_unique<SceneObject>(scene, entry.copy->name_));
+      allKept = false;
+      auto made = std::make_unique<SceneObject>(scene, entry.copy->name_);
+      toLive.handles[entry.copy->Handle().get()] = made->Handle();
+      for (const auto& component : entry.copy->components_) {
+        toLive.handles[component->Handle().get()] = std::make_shared<ObjectHandle>();
+      }
+      entry.live = Ref<SceneObject>(*made);
       entry.components.clear();
+      entry.survivors.assign(entry.copy->components_.size(), nullptr);
+      scene.objects_.insert(scene.objects_.begin() + static_cast<std::ptrdiff_t>(next++), std::move(made));
     }
-    entry.live = Ref<SceneObject>(*objects.back());
   }
   assert(next == scene.objects_.size());
+  (void)allKept;
 
-  // New identities first (a component may refer to one rebuilt after it), then the builder's state.
-  detail::CloneMap map;
-  map.handles.reserve(scene.kept_.size() * 3);
-  for (Scene::Kept& entry : scene.kept_) {
-    map.handles[entry.copy->Handle().get()] = entry.live->Handle();
-    for (const auto& component : entry.copy->components_) {
-      map.handles[component->Handle().get()] = std::make_shared<ObjectHandle>();
-    }
-  }
-  detail::CloneMap*& active = detail::ActiveCloneMap();
-  detail::CloneMap* saved = active;
-  active = &map;
-  detail::CopyingSceneAsBuilt() = true;
-  for (Scene::Kept& entry : scene.kept_) {
-    SceneObject& live = *entry.live.Get();
-    const SceneObject& copy = *entry.copy;
-    live.destroying_ = false;
-    live.freeing_ = false;
-    live.name_ = copy.name_;
-    live.tag_ = copy.tag_;
-    live.activeSelf_ = copy.activeSelf_;
-    // The builder's components in its order, each rebuilt where it is (or made again if it was
-    // destroyed); one added while the scene ran was torn down with it and goes now.
-    std::vector<std::unique_ptr<Component>> components;
-    components.reserve(copy.components_.size());
-    for (std::size_t i = 0; i < copy.components_.size(); ++i) {
-      Component* old = i < entry.components.size() ? entry.components[i].Get() : nullptr;
-      auto owned = std::find_if(live.components_.begin(), live.components_.end(),
-                                [&](const auto& c) { return old && c.get() == old; });
-      if (owned == live.components_.end()) {
-        components.push_back(copy.components_[i]->Clone());
-      } else {
-        old->Handle()->description = std::string(old->KindName()) + " on '" + live.name_ + "'";
-        Component* place = owned->release();
-        place->~Component();
-        components.emplace_back(copy.components_[i]->CopyConstructAt(place));
+  {
+    CopyingAsBuilt copying(toLive);
+    for (Scene::Kept& entry : scene.kept_) {
+      SceneObject& live = *static_cast<SceneObject*>(toLive.handles.at(entry.copy->Handle().get())->target);
+      const SceneObject& copy = *entry.copy;
+      live.destroying_ = false;
+      live.freeing_ = false;
+      if (live.name_ != copy.name_) live.name_ = copy.name_;
+      if (live.tag_ != copy.tag_) live.tag_ = copy.tag_;
+      live.activeSelf_ = copy.activeSelf_;
+      // The builder's components in its order, each rebuilt where it is (or made again if it was
+      // destroyed); one added while the scene ran was torn down with it and goes now.
+      bool same = live.components_.size() == copy.components_.size();
+      for (std::size_t i = 0; same && i < copy.components_.size(); ++i) {
+        same = live.components_[i].get() == entry.survivors[i];
       }
-      components.back()->owner_ = &live;
+      if (same) {
+        for (std::size_t i = 0; i < copy.components_.size(); ++i) {
+          Component* place = live.components_[i].release();
+          place->~Component();
+          live.components_[i].reset(copy.components_[i]->CopyConstructAt(place));
+          live.components_[i]->owner_ = &live;
+        }
+        continue;
+      }
+      std::vector<std::unique_ptr<Component>> components;
+      components.reserve(copy.components_.size());
+      for (std::size_t i = 0; i < copy.components_.size(); ++i) {
+        Component* old = entry.survivors[i];
+        auto owned = std::find_if(live.components_.begin(), live.components_.end(),
+                                  [&](const auto& c) { return old && c.get() == old; });
+        if (owned == live.components_.end()) {
+          components.push_back(copy.components_[i]->Clone());
+        } else {
+          Component* place = owned->release();
+          place->~Component();
+          components.emplace_back(copy.components_[i]->CopyConstructAt(place));
+        }
+        components.back()->owner_ = &live;
+      }
+      for (auto& extra : live.components_) {
+        if (extra) extra->Handle()->description = std::string(extra->KindName()) + " on '" + live.name_ + "'";
+      }
+      live.components_ = std::move(components);
     }
-    for (auto& extra : live.components_) {
-      if (extra) extra->Handle()->description = std::string(extra->KindName()) + " on '" + live.name_ + "'";
-    }
-    live.components_ = std::move(components);
   }
-  active = saved;
-  detail::CopyingSceneAsBuilt() = false;
+  auto liveOf = [&toLive](const SceneObject* copy) {
+    return static_cast<SceneObject*>(toLive.handles.at(copy->Handle().get())->target);
+  };
   for (Scene::Kept& entry : scene.kept_) {
-    entry.components.clear();
-    for (const auto& component : entry.live->components_) entry.components.emplace_back(*component);
+    SceneObject& live = *liveOf(entry.copy);
+    entry.live = Ref<SceneObject>(live);
+    entry.components.resize(live.components_.size());
+    for (std::size_t i = 0; i < live.components_.size(); ++i) {
+      entry.components[i] = Ref<Component>(*live.components_[i]);
+    }
   }
   // The tree as built: what was freed has left the child lists, re-parenting is undone.
-  auto liveOf = [&map](const SceneObject* copy) {
-    return static_cast<SceneObject*>(map.handles.at(copy->Handle().get())->target);
-  };
   for (Scene::Kept& entry : scene.kept_) {
     SceneObject& live = *entry.live;
     const SceneObject& copy = *entry.copy;
@@ -174,7 +219,6 @@ void Runtime::ResetActiveInPlace() {
     entry.live->transform.Invalidate();
     entry.live->transform.CopyLocal(entry.copy->transform);
   }
-  scene.objects_ = std::move(objects);
   ActivateObjects();
 }
 
