@@ -90,6 +90,10 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   void DrawRect(engine::RenderContext& context, const engine::Rect& rect, const engine::vec4& color,
                 const engine::TexturePtr& texture = nullptr);
   // Text centred in `box`.
+  // A rectangle with round corners of `radius` pixels, in an opaque colour: bands and four discs,
+  // so no picture of the panel's own size is made (a few megabytes, and a hitch the first time).
+  void DrawRounded(engine::RenderContext& context, const engine::Rect& rect, const engine::vec4& color,
+                   float radius);
   void DrawText(engine::RenderContext& context, std::string_view text, int pixels, const engine::Rect& box,
                 const engine::vec4& color);
   const engine::Material& MaterialFor(const engine::TexturePtr& texture);
