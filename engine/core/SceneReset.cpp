@@ -75,7 +75,7 @@ void Runtime::TakeSnapshot(Scene& scene) {
   toLive->handles.reserve(map.handles.size());
   for (const auto& source : scene.objects_) {
     SceneObject* copy = copies.at(source.get());
-    Scene::Kept& entry = kept.emplace_back(Scene::Kept{Ref<SceneObject>(*source), copy, {}});
+    Scene::Kept& entry = kept.emplace_back(Scene::Kept{Ref<SceneObject>(*source), copy, {}, {}});
     toLive->handles[copy->Handle().get()] = source->Handle();
     entry.components.reserve(source->components_.size());
     for (std::size_t i = 0; i < source->components_.size(); ++i) {
