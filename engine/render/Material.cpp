@@ -71,6 +71,15 @@ void Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   ++version_;
 }
 
+void Texture::SwapPixels(int width, int height, std::vector<std::uint8_t>& rgba) {
+  assert(width >= 0 && height >= 0 && rgba.size() == static_cast<std::size_t>(width) * height * 4 &&
+         "Texture: pass width * height * 4 bytes of RGBA");
+  width_ = width;
+  height_ = height;
+  pixels_.swap(rgba);
+  ++version_;
+}
+
 Material::Material(ShaderFamily family, std::string name)
     : family_(family), name_(std::move(name)), properties_(DefaultsOf(family)), id_(nextId++) {}
 

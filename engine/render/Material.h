@@ -36,6 +36,8 @@ class Texture {
   int Height() const { return height_; }
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
   void SetPixels(int width, int height, std::vector<std::uint8_t> rgba);
+  // The same, trading buffers: `rgba` gets the old pixels' storage back, for the next picture.
+  void SwapPixels(int width, int height, std::vector<std::uint8_t>& rgba);
   std::uint64_t Id() const { return id_; }
   std::uint32_t Version() const { return version_; }
 

@@ -9,11 +9,21 @@
 namespace engine {
 
 void Label::Refresh(int pixelSize, int wrapWidth) {
-  Drawn wanted{text, pixelSize, wrap ? wrapWidth : 0, alignment};
-  if (texture_.value && texture_.drawn == wanted) return;
-  TextImage image = text::Render(text, pixelSize, wanted.wrapWidth, alignment);
+  // Drawn again only when what it shows changed; the text's buffers are reused, so a label that
+  // changes allocates nothing once they have grown to its longest text.
+  Drawn& drawn = texture_.drawn;
+  const int wantedWrap = wrap ? wrapWidth : 0;
+  if (texture_.value && drawn.text == text && drawn.pixelSize == pixelSize && drawn.wrapWidth == wantedWrap &&
+      drawn.alignment == alignment) {
+    return;
+  }
+  TextImage& image = texture_.image;
+  text::RenderInto(text, pixelSize, wantedWrap, alignment, image);
   ++renders_;
-  texture_.drawn = std::move(wanted);
+  drawn.text.assign(text);
+  drawn.pixelSize = pixelSize;
+  drawn.wrapWidth = wantedWrap;
+  drawn.alignment = alignment;
   if (!image.missing.empty()) {
     std::string codes;
     char buffer[16];
@@ -30,9 +40,9 @@ void Label::Refresh(int pixelSize, int wrapWidth) {
     image.rgba.assign(4, 0);
   }
   if (!texture_.value) {
-    texture_.value = std::make_shared<Texture>(image.width, image.height, std::move(image.rgba));
+    texture_.value = std::make_shared<Texture>(image.width, image.height, image.rgba);
   } else {
-    texture_.value->SetPixels(image.width, image.height, std::move(image.rgba));
+    texture_.value->SwapPixels(image.width, image.height, image.rgba);
   }
 }
 

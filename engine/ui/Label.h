@@ -49,6 +49,7 @@ class Label : public Graphic {
   struct OwnTexture {
     TexturePtr value;
     Drawn drawn;
+    TextImage image;  // the raster's output, its buffers reused from one text to the next
     OwnTexture() = default;
     OwnTexture(const OwnTexture&) {}
     OwnTexture& operator=(const OwnTexture&) { return *this; }

@@ -153,16 +153,79 @@ std::vector<FontFace> Faces() {
   return State().faces;
 }
 
+namespace {
+
+struct Run {
+  int face;
+  std::size_t begin, end;
+  int width;
+};
+
+// The raster's working buffers, kept with their capacity between texts.
+struct Scratch {
+  std::u32string decoded;
+  std::vector<Glyph> glyphs;
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::vector<Run> runs;               // every line's runs, one after another
+  std::vector<std::size_t> lineRuns;   // where each line's runs begin in `runs`
+  std::vector<int> lineWidths;
+  std::vector<std::uint8_t> alpha;
+  std::u32string part;
+  std::string encoded;
+};
+
+Scratch& Buffers() {
+  thread_local Scratch scratch;
+  return scratch;
+}
+
+// `part` as UTF-8 in `out`.
+void Encode(std::u32string_view part, std::string& out) {
+  out.clear();
+  for (char32_t c : part) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+void Decode(std::string_view utf8, std::u32string& out);
+
+}  // namespace
+
 TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align) {
+  TextImage image;
+  RenderInto(utf8, pixelSize, wrapWidth, align, image);
+  return image;
+}
+
+void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align, TextImage& image) {
+  Scratch& scratch = Buffers();
   FontState& state = State();
   state.Resolve();
   const int size = std::max(1, pixelSize);
   const int faceCount = static_cast<int>(state.faces.size());
   const int boxAdvance = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * 0.6f)));
 
-  TextImage image;
-  std::vector<Glyph> glyphs;
-  for (char32_t code : DecodeUtf8(utf8)) {
+  image.width = image.height = 0;
+  image.rgba.clear();
+  image.missing.clear();
+  std::vector<Glyph>& glyphs = scratch.glyphs;
+  glyphs.clear();
+  Decode(utf8, scratch.decoded);
+  for (char32_t code : scratch.decoded) {
     if (code == U'\r') continue;
     if (code == U'\t') code = U' ';
     if (code == U'\n') {
@@ -185,7 +248,8 @@ TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign 
 
   // Greedy wrapping: a line breaks at its last space, or before or after a Chinese character, and
   // a word longer than the line is cut where it overflows.
-  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::vector<std::pair<std::size_t, std::size_t>>& lines = scratch.lines;
+  lines.clear();
   std::size_t start = 0, lastBreak = std::string::npos;
   int width = 0;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -225,27 +289,28 @@ TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign 
     ascent = static_cast<int>(std::lround(static_cast<float>(size) * 0.9f));
   }
 
-  struct Run {
-    int face;
-    std::size_t begin, end;
-    int width;
-  };
-  std::vector<std::vector<Run>> lineRuns;
-  std::vector<int> lineWidths;
+  std::vector<Run>& runs = scratch.runs;
+  std::vector<std::size_t>& lineRuns = scratch.lineRuns;
+  std::vector<int>& lineWidths = scratch.lineWidths;
+  std::u32string& part = scratch.part;
+  runs.clear();
+  lineRuns.clear();
+  lineWidths.clear();
   bool anything = false;
   for (auto [b, e] : lines) {
     while (e > b && glyphs[e - 1].code == U' ') --e;
-    std::vector<Run> runs;
+    lineRuns.push_back(runs.size());
     int lineWidth = 0;
     for (std::size_t i = b; i < e;) {
       std::size_t j = i;
       while (j < e && glyphs[j].face == glyphs[i].face) ++j;
       Run run{glyphs[i].face, i, j, 0};
       if (run.face >= 0) {
-        std::u32string part;
+        part.clear();
         for (std::size_t k = i; k < j; ++k) part += glyphs[k].code;
+        Encode(part, scratch.encoded);
         int h = 0;
-        TTF_SizeUTF8(state.Open(run.face, size), EncodeUtf8(part).c_str(), &run.width, &h);
+        TTF_SizeUTF8(state.Open(run.face, size), scratch.encoded.c_str(), &run.width, &h);
       } else {
         run.width = static_cast<int>(j - i) * boxAdvance;
       }
@@ -253,27 +318,30 @@ TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign 
       runs.push_back(run);
       i = j;
     }
-    anything = anything || !runs.empty();
-    lineRuns.push_back(std::move(runs));
+    anything = anything || runs.size() > lineRuns.back();
     lineWidths.push_back(lineWidth);
   }
-  if (!anything) return image;
+  lineRuns.push_back(runs.size());
+  if (!anything) return;
 
   image.width = std::max(1, *std::max_element(lineWidths.begin(), lineWidths.end()));
   image.height = lineSkip * static_cast<int>(lines.size());
-  std::vector<std::uint8_t> alpha(static_cast<std::size_t>(image.width * image.height), 0);
-  for (std::size_t li = 0; li < lineRuns.size(); ++li) {
+  std::vector<std::uint8_t>& alpha = scratch.alpha;
+  alpha.assign(static_cast<std::size_t>(image.width * image.height), 0);
+  for (std::size_t li = 0; li < lines.size(); ++li) {
     int x = align == TextAlign::Left     ? 0
             : align == TextAlign::Center ? (image.width - lineWidths[li]) / 2
                                          : image.width - lineWidths[li];
     int top = static_cast<int>(li) * lineSkip;
-    for (const Run& run : lineRuns[li]) {
+    for (std::size_t ri = lineRuns[li]; ri < lineRuns[li + 1]; ++ri) {
+      const Run& run = runs[ri];
       if (run.face >= 0) {
         TTF_Font* font = state.Open(run.face, size);
-        std::u32string part;
+        part.clear();
         for (std::size_t k = run.begin; k < run.end; ++k) part += glyphs[k].code;
+        Encode(part, scratch.encoded);
         if (SDL_Surface* surface =
-                TTF_RenderUTF8_Blended(font, EncodeUtf8(part).c_str(), SDL_Color{255, 255, 255, 255})) {
+                TTF_RenderUTF8_Blended(font, scratch.encoded.c_str(), SDL_Color{255, 255, 255, 255})) {
           BlitCoverage(surface, alpha, image.width, image.height, x, top + ascent - TTF_FontAscent(font));
           SDL_FreeSurface(surface);
         }
@@ -294,11 +362,18 @@ TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign 
     image.rgba[i * 4 + 0] = image.rgba[i * 4 + 1] = image.rgba[i * 4 + 2] = 255;
     image.rgba[i * 4 + 3] = alpha[i];
   }
-  return image;
 }
 
 std::u32string DecodeUtf8(std::string_view utf8) {
   std::u32string out;
+  Decode(utf8, out);
+  return out;
+}
+
+namespace {
+
+void Decode(std::string_view utf8, std::u32string& out) {
+  out.clear();
   for (std::size_t i = 0; i < utf8.size();) {
     auto byte = static_cast<unsigned char>(utf8[i]);
     int length = byte < 0x80           ? 1
@@ -324,28 +399,13 @@ std::u32string DecodeUtf8(std::string_view utf8) {
     out += code;
     i += static_cast<std::size_t>(length);
   }
-  return out;
 }
+
+}  // namespace
 
 std::string EncodeUtf8(std::u32string_view text) {
   std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  Encode(text, out);
   return out;
 }
 

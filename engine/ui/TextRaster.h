@@ -46,6 +46,9 @@ std::vector<FontFace> Faces();
 // Lays out and draws `utf8` at `pixelSize`, wrapped at `wrapWidth` pixels (0: only at line
 // feeds). Lines break at spaces, and between Chinese characters.
 TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align);
+// The same into `out`, reusing its buffers and the raster's own (kept per thread): once they have
+// grown to the largest text drawn, drawing a text allocates nothing.
+void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align, TextImage& out);
 
 std::u32string DecodeUtf8(std::string_view utf8);
 std::string EncodeUtf8(std::u32string_view text);
