@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/core/Strings.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/PauseLayer.h"
@@ -69,9 +70,9 @@ PauseLayer& BuildPauseLayer(engine::Scene& scene) {
   canvasObject.Add<FitCanvas>();
   // The panel's backdrop takes every press while it shows.
   engine::SceneObject& panel = ui::Panel(canvasObject, "Paused");
-  ui::Text(panel, "Title", "Paused", 120.0f, ui::kCenter, engine::vec2(0.0f, 80.0f),
+  ui::Text(panel, "Title", ui::Key{"pause.title"}, 120.0f, ui::kCenter, engine::vec2(0.0f, 80.0f),
            engine::vec2(1000.0f, 160.0f));
-  ui::Text(panel, "Resume", "Tap to play on", ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -60.0f),
+  ui::Text(panel, "Resume", ui::Key{"pause.resume"}, ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -60.0f),
            engine::vec2(1000.0f, 80.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.8f));
   // The count-in after a run's pause: a big number, and every press goes through to the game.
   engine::SceneObject& countIn = ui::Node(canvasObject, "Count In", ui::kCenter, engine::vec2(0.0f, 120.0f),
@@ -82,7 +83,7 @@ PauseLayer& BuildPauseLayer(engine::Scene& scene) {
   engine::Label& count = ui::Text(countIn, "Number", "3", 300.0f, ui::kCenter, engine::vec2(0.0f, 40.0f),
                                   engine::vec2(600.0f, 320.0f), ui::kGold);
   count.raycastTarget = false;
-  engine::Label& ready = ui::Text(countIn, "Ready", "Get ready", ui::kTextSize, ui::kCenter,
+  engine::Label& ready = ui::Text(countIn, "Ready", ui::Key{"count_in.ready"}, ui::kTextSize, ui::kCenter,
                                   engine::vec2(0.0f, -170.0f), engine::vec2(600.0f, 80.0f));
   ready.raycastTarget = false;
   auto& layer = canvasObject.Add<PauseLayer>();
@@ -111,10 +112,10 @@ RunEnding& BuildEndingLayer(engine::Scene& scene, std::vector<engine::Ref<engine
   engine::Image& card = ui::Card(banner, "Backing", ui::kCenter, engine::vec2(0.0f),
                                  engine::vec2(960.0f, 280.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.82f));
   card.raycastTarget = false;
-  engine::Label& text = ui::Text(banner, "Text", "LEVEL 1 COMPLETE", ui::kTitleSize * 1.15f, ui::kCenter,
+  engine::Label& text = ui::Text(banner, "Text", strings::Format("ending.level_complete", 1), ui::kTitleSize * 1.15f, ui::kCenter,
                                  engine::vec2(0.0f, 30.0f), engine::vec2(940.0f, 150.0f), ui::kGold);
   text.wrap = false;
-  ui::Text(banner, "Subtitle", "Nice cutting!", ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -75.0f),
+  ui::Text(banner, "Subtitle", ui::Key{"ending.subtitle"}, ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -75.0f),
            engine::vec2(900.0f, 80.0f), ui::kPaper);
   auto& ending = canvasObject.Add<RunEnding>();
   ending.held = std::move(held);
