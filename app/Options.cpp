@@ -77,6 +77,10 @@ std::string UsageText() {
          "\n"
          "In a window, F3 shows the performance overlay.\n"
          "\n"
+         "The game speaks English or Simplified Chinese: the one chosen under LANGUAGE in\n"
+         "its settings (stored), else the locale's (LC_ALL, then LC_MESSAGES, then LANG:\n"
+         "zh_CN, zh_SG or zh gives Chinese, any other locale English).\n"
+         "\n"
          "SIGHUP, SIGINT and SIGTERM stop a run cleanly (progress saved, closing lines\n"
          "printed); the exit code is then 128 + the signal.\n";
 }
