@@ -87,7 +87,8 @@ void Decode(const engine::AssetReader& reader, TextTable& out) {
                             std::all_of(key.begin(), key.end(), IsKeyCharacter);
     if (!wellFormed) {
       // Quoted as JSON, so that a control character in a key cannot reach a terminal raw.
-      reader.Fail("the key " + nlohmann::json(key).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
+      reader.Fail("the key " +
+                  nlohmann::json(key).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
                   " is not a key (lower-case letters, digits, '_' and '.', as \"menu.tap_to_start\")");
       reader.Child(key);  // reported once: not again as an unknown field
       continue;
@@ -119,7 +120,9 @@ std::vector<std::string> Placeholders(std::string_view text, std::vector<std::st
         close == std::string_view::npos ? std::string_view() : text.substr(at + 1, close - at - 1);
     if (close == std::string_view::npos || name.empty() ||
         !std::all_of(name.begin(), name.end(), IsPlaceholderCharacter)) {
-      if (faults) faults->push_back("has a '{' that opens no placeholder (a name of a-z, 0-9 and '_' in braces, as {n})");
+      if (faults)
+        faults->push_back(
+            "has a '{' that opens no placeholder (a name of a-z, 0-9 and '_' in braces, as {n})");
       if (close == std::string_view::npos) break;
       at = close;
       continue;
@@ -222,25 +225,29 @@ std::vector<std::string> CheckTables(MissingGlyphs drawable) {
     const std::string file = FileOf(info.language);
     if (reference && info.language != Language::English) {
       for (const auto& [key, english] : reference->texts) {
-        if (!table->texts.contains(key)) problems.push_back(file + ": key \"" + key + "\" is missing (English: \"" + english + "\")");
+        if (!table->texts.contains(key))
+          problems.push_back(file + ": key \"" + key + "\" is missing (English: \"" + english + "\")");
       }
     }
     for (const auto& [key, text] : table->texts) {
       if (reference && info.language != Language::English) {
         auto english = reference->texts.find(key);
         if (english == reference->texts.end()) {
-          problems.push_back(file + ": key \"" + key + "\" is not a key of the game (" + FileOf(Language::English) + " has no such text)");
+          problems.push_back(file + ": key \"" + key + "\" is not a key of the game (" +
+                             FileOf(Language::English) + " has no such text)");
         } else {
           const std::vector<std::string> wanted = Placeholders(english->second);
           const std::vector<std::string> used = Placeholders(text);
           for (const std::string& name : used) {
             if (std::find(wanted.begin(), wanted.end(), name) == wanted.end())
-              problems.push_back(file + ": key \"" + key + "\": unknown placeholder {" + name + "} (the English text has " +
+              problems.push_back(file + ": key \"" + key + "\": unknown placeholder {" + name +
+                                 "} (the English text has " +
                                  (wanted.empty() ? std::string("none") : "{" + wanted.front() + "}") + ")");
           }
           for (const std::string& name : wanted) {
             if (std::find(used.begin(), used.end(), name) == used.end())
-              problems.push_back(file + ": key \"" + key + "\": the placeholder {" + name + "} of the English text is missing");
+              problems.push_back(file + ": key \"" + key + "\": the placeholder {" + name +
+                                 "} of the English text is missing");
           }
         }
       }
@@ -253,7 +260,8 @@ std::vector<std::string> CheckTables(MissingGlyphs drawable) {
             std::snprintf(buffer, sizeof buffer, " U+%04X", static_cast<unsigned>(c));
             codes += buffer;
           }
-          problems.push_back(file + ": key \"" + key + "\": no font has" + codes + " (the text shows boxes there)");
+          problems.push_back(file + ": key \"" + key + "\": no font has" + codes +
+                             " (the text shows boxes there)");
         }
       }
     }

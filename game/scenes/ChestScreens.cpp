@@ -144,8 +144,7 @@ SceneObject& TitledPanel(SceneObject& parent, std::string name, ui::Key title, f
   root.Add<BannerSpace>();  // the game-over screen's banner shows below it
   root.SetActive(false);
   ui::CoinCounter(root, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
-  ui::Text(root, "Title", title, ui::kTitleSize, ui::kTop, vec2(0.0f, titleY),
-           vec2(900.0f, 110.0f));
+  ui::Text(root, "Title", title, ui::kTitleSize, ui::kTop, vec2(0.0f, titleY), vec2(900.0f, 110.0f));
   return root;
 }
 
@@ -180,8 +179,8 @@ KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
   panel.buttonVideo = video.Owner();
   video.Owner().SetActive(false);
 
-  engine::Button& decline = ui::MakeButton(root, "No Thanks", ui::Key{"common.no_thanks"}, ui::kBottom, vec2(0.0f, 190.0f),
-                                           vec2(440.0f, 120.0f), ui::kQuiet);
+  engine::Button& decline = ui::MakeButton(root, "No Thanks", ui::Key{"common.no_thanks"}, ui::kBottom,
+                                           vec2(0.0f, 190.0f), vec2(440.0f, 120.0f), ui::kQuiet);
   panel.noThanks = decline.Owner();
   decline.Owner().SetActive(false);
 
@@ -202,8 +201,8 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
   ui::OnClick(open, panel, "PlayRewardAd");
   open.Owner().Add<VideoButton>();
   panel.openButton = open.Owner();
-  ui::Text(open.Owner(), "Hint", ui::Key{"box.hint"}, ui::kSmallSize, ui::kCenter,
-           vec2(0.0f, 130.0f), vec2(900.0f, 60.0f), kHint);
+  ui::Text(open.Owner(), "Hint", ui::Key{"box.hint"}, ui::kSmallSize, ui::kCenter, vec2(0.0f, 130.0f),
+           vec2(900.0f, 60.0f), kHint);
 
   SceneObject& opened = ui::Stretch(root, "Opened");
   panel.openRoot = opened;
@@ -226,13 +225,13 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
            vec2(700.0f, 110.0f), ui::kGold);
   cell.Owner().SetActive(false);
   panel.propItem = cell;
-  engine::Button& collect = ui::MakeButton(opened, "Collect", ui::Key{"box.collect"}, ui::kBottom, vec2(0.0f, 560.0f),
-                                           vec2(560.0f, 150.0f), ui::kAccent);
+  engine::Button& collect = ui::MakeButton(opened, "Collect", ui::Key{"box.collect"}, ui::kBottom,
+                                           vec2(0.0f, 560.0f), vec2(560.0f, 150.0f), ui::kAccent);
   ui::OnClick(collect, panel, "OnCollect");
   opened.SetActive(false);
 
-  engine::Button& decline = ui::MakeButton(root, "No Thanks", ui::Key{"common.no_thanks"}, ui::kBottom, vec2(0.0f, 330.0f),
-                                           vec2(440.0f, 120.0f), ui::kQuiet);
+  engine::Button& decline = ui::MakeButton(root, "No Thanks", ui::Key{"common.no_thanks"}, ui::kBottom,
+                                           vec2(0.0f, 330.0f), vec2(440.0f, 120.0f), ui::kQuiet);
   ui::OnClick(decline, panel, "ClickNoThanks");
   panel.noThanks = decline.Owner();
   decline.Owner().SetActive(false);

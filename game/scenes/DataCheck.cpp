@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "engine/ui/TextRaster.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/LevelTable.h"
 #include "game/core/Strings.h"
-#include "engine/ui/TextRaster.h"
-#include "platform/ads/AdSettings.h"
 #include "game/scenes/ChestScreens.h"
 #include "game/scenes/Templates.h"
 #include "game/screens/RewardItemData.h"
 #include "game/track/TrackData.h"
+#include "platform/ads/AdSettings.h"
 
 namespace spinward {
 namespace {

@@ -112,19 +112,21 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   screen.won = won;
 
   SceneObject& lost = ui::Node(result, "Lost", ui::kCenter, vec2(0.0f, 420.0f), vec2(1000.0f, 260.0f));
-  screen.percentsCompleteText = Line(lost, "Cleared", strings::Format("result.cleared", 0), ui::kTextSize * 1.2f, 70.0f, ui::kGold);
-  auto& revive = ui::MakeButton(lost, "Revive Button", ui::Key{"result.revive"}, ui::kCenter, vec2(0.0f, -70.0f),
-                                vec2(560.0f, 140.0f), ui::kGood);
+  screen.percentsCompleteText =
+      Line(lost, "Cleared", strings::Format("result.cleared", 0), ui::kTextSize * 1.2f, 70.0f, ui::kGold);
+  auto& revive = ui::MakeButton(lost, "Revive Button", ui::Key{"result.revive"}, ui::kCenter,
+                                vec2(0.0f, -70.0f), vec2(560.0f, 140.0f), ui::kGood);
   ui::OnClick(revive, manager, "WatchAds");
   revive.Owner().Add<VideoButton>();
   screen.reviveButton = revive.Owner();
   screen.lost = lost;
 
   screen.scoreText = Line(result, "Score", "0", 150.0f, 170.0f);
-  screen.bestScoreText = Line(result, "Best", strings::Format("result.best", 0), ui::kTextSize, 40.0f, vec4(1.0f, 1.0f, 1.0f, 0.8f));
+  screen.bestScoreText = Line(result, "Best", strings::Format("result.best", 0), ui::kTextSize, 40.0f,
+                              vec4(1.0f, 1.0f, 1.0f, 0.8f));
 
-  auto& chests = ui::MakeButton(result, "Chests Button", ui::Key{"result.open_chests"}, ui::kCenter, vec2(0.0f, -200.0f),
-                                vec2(640.0f, 160.0f));
+  auto& chests = ui::MakeButton(result, "Chests Button", ui::Key{"result.open_chests"}, ui::kCenter,
+                                vec2(0.0f, -200.0f), vec2(640.0f, 160.0f));
   ui::Picture(chests.Owner(), "Key", engine::sprites::Key(), vec2(0.0f, 0.5f), vec2(70.0f, 0.0f),
               vec2(80.0f));
   ui::OnClick(chests, screen, "OpenRewardPanel");
@@ -132,13 +134,13 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
 
   SceneObject& offer =
       ui::Node(result, "Reward Offer", ui::kCenter, vec2(0.0f, -300.0f), vec2(900.0f, 420.0f));
-  auto& doubled = ui::MakeButton(offer, "Double Button", ui::Key{"result.claim_double"}, ui::kCenter, vec2(0.0f, 100.0f),
-                                 vec2(680.0f, 160.0f), ui::kGood);
+  auto& doubled = ui::MakeButton(offer, "Double Button", ui::Key{"result.claim_double"}, ui::kCenter,
+                                 vec2(0.0f, 100.0f), vec2(680.0f, 160.0f), ui::kGood);
   ui::OnClick(doubled, screen, "ClickDouble");
   doubled.Owner().Add<VideoButton>();
   screen.doubleButton = doubled.Owner();
-  auto& once = ui::MakeButton(offer, "No Thanks Button", ui::Key{"common.no_thanks"}, ui::kCenter, vec2(0.0f, -100.0f),
-                              vec2(480.0f, 130.0f), ui::kQuiet);
+  auto& once = ui::MakeButton(offer, "No Thanks Button", ui::Key{"common.no_thanks"}, ui::kCenter,
+                              vec2(0.0f, -100.0f), vec2(480.0f, 130.0f), ui::kQuiet);
   ui::OnClick(once, screen, "RewardOnce");
   screen.rewardRoot = offer;
   screen.noThanks = once.Owner();
@@ -150,7 +152,8 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
     binding->target = engine::Ref<engine::Component>(&screen);
     binding->method = "ClickUnlockItem";
   }
-  Line(cell.Owner(), "Caption", ui::Key{"result.unlock_skin"}, ui::kTextSize, kSkinCellSize.y * 0.5f + 60.0f, ui::kGold);
+  Line(cell.Owner(), "Caption", ui::Key{"result.unlock_skin"}, ui::kTextSize, kSkinCellSize.y * 0.5f + 60.0f,
+       ui::kGold);
   // It comes up where the reward offer's controls just were: a tap meant for them (a second tap of
   // NO THANKS) must not spend the coins.
   cell.Owner().Get<engine::Button>()->armSeconds = kOfferArmSeconds;

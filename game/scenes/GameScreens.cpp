@@ -127,11 +127,11 @@ engine::Label& OneLine(engine::Label& label) {
 // lies below. Shown from the settings screen.
 void AddLog(SceneObject& canvas, UIManager& ui) {
   SceneObject& view = ui::Panel(canvas, "Log", vec4(0.03f, 0.02f, 0.08f, 0.92f));
-  OneLine(
-      ui::Text(view, "Title", ui::Key{"log.title"}, ui::kTitleSize, ui::kTop, vec2(0.0f, -160.0f), vec2(1000.0f, 120.0f)));
+  OneLine(ui::Text(view, "Title", ui::Key{"log.title"}, ui::kTitleSize, ui::kTop, vec2(0.0f, -160.0f),
+                   vec2(1000.0f, 120.0f)));
   SceneObject& card = ui::Card(view, "Card", ui::kCenter, vec2(0.0f, 60.0f), vec2(1000.0f, 1240.0f)).Owner();
-  auto& lines = ui::Text(card, "Lines", strings::Get(LogView::kEmpty), ui::kSmallSize * 0.8f, ui::kCenter, vec2(0.0f),
-                         vec2(940.0f, 1180.0f), vec4(1.0f, 1.0f, 0.85f, 1.0f));
+  auto& lines = ui::Text(card, "Lines", strings::Get(LogView::kEmpty), ui::kSmallSize * 0.8f, ui::kCenter,
+                         vec2(0.0f), vec2(940.0f, 1180.0f), vec4(1.0f, 1.0f, 0.85f, 1.0f));
   lines.alignment = engine::TextAlign::Left;
   lines.verticalAlignment = engine::VerticalAlign::Bottom;
   // Every line of the session, kept whole and not drawn: the view shows its last lines.
@@ -140,8 +140,8 @@ void AddLog(SceneObject& canvas, UIManager& ui) {
   auto& shown = view.Add<LogView>();
   shown.source = whole;
   shown.shown = lines;
-  auto& close = ui::MakeButton(view, "Close Log Button", ui::Key{"common.close"}, ui::kBottom, vec2(0.0f, 150.0f),
-                               vec2(480.0f, 140.0f), ui::kQuiet);
+  auto& close = ui::MakeButton(view, "Close Log Button", ui::Key{"common.close"}, ui::kBottom,
+                               vec2(0.0f, 150.0f), vec2(480.0f, 140.0f), ui::kQuiet);
   ui::OnClick(close, ui, "UpdateLogVisible");
   view.SetActive(false);
   ui.logText = whole;
@@ -225,8 +225,8 @@ UIGame& BuildHud(SceneObject& canvas) {
   auto& marker = strip.Add<FinishMarker>();
   marker.fill = fill;
   marker.climb = hud.percentText;
-  marker.word = OneLine(ui::Text(strip, "Finish Word", ui::Key{"hud.finish"}, 34.0f, ui::kCenter, vec2(-10.0f, 44.0f),
-                                 vec2(560.0f, 44.0f), ui::kGold))
+  marker.word = OneLine(ui::Text(strip, "Finish Word", ui::Key{"hud.finish"}, 34.0f, ui::kCenter,
+                                 vec2(-10.0f, 44.0f), vec2(560.0f, 44.0f), ui::kGold))
                     .Owner();
 
   // The finish is near: an arrow and a word above the strip's end, that pop in and bob.
@@ -300,28 +300,29 @@ MenuScreen BuildMenu(SceneObject& canvas) {
   menu.start->actOnPress = true;
 
   // The title in white over a dark drop shadow: it reads on a light sky and on a dark one.
-  OneLine(ui::Text(panel, "Title Shadow", ui::Key{"game.title"}, ui::kTitleSize * 1.4f, ui::kTop, vec2(6.0f, -338.0f),
-                   vec2(1000.0f, 160.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f)));
-  OneLine(ui::Text(panel, "Title", ui::Key{"game.title"}, ui::kTitleSize * 1.4f, ui::kTop, vec2(0.0f, -330.0f),
-                   vec2(1000.0f, 160.0f), ui::kPaper));
+  OneLine(ui::Text(panel, "Title Shadow", ui::Key{"game.title"}, ui::kTitleSize * 1.4f, ui::kTop,
+                   vec2(6.0f, -338.0f), vec2(1000.0f, 160.0f),
+                   vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f)));
+  OneLine(ui::Text(panel, "Title", ui::Key{"game.title"}, ui::kTitleSize * 1.4f, ui::kTop,
+                   vec2(0.0f, -330.0f), vec2(1000.0f, 160.0f), ui::kPaper));
   // Where the player stands: the level to be played and the best score, under the title.
   auto& info = panel.Add<MenuInfo>();
-  info.level = OneLine(ui::Text(panel, "Next Level", strings::Format("menu.level", 1), ui::kTitleSize, ui::kTop, vec2(0.0f, -500.0f),
-                                vec2(1000.0f, 110.0f), ui::kGold));
-  info.best = OneLine(ui::Text(panel, "Best Score", strings::Format("menu.best", 0), ui::kTextSize, ui::kTop, vec2(0.0f, -590.0f),
-                               vec2(1000.0f, 70.0f), ui::kPaper));
-  OneLine(ui::Text(panel, "Hint", ui::Key{"menu.tap_to_start"}, ui::kTextSize * 1.2f, ui::kBottom, vec2(0.0f, 620.0f),
-                   vec2(1000.0f, 90.0f)));
-  OneLine(ui::Text(panel, "How To", ui::Key{"menu.how_to"}, ui::kSmallSize, ui::kBottom,
-                   vec2(0.0f, 540.0f), vec2(1000.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.85f)));
+  info.level = OneLine(ui::Text(panel, "Next Level", strings::Format("menu.level", 1), ui::kTitleSize,
+                                ui::kTop, vec2(0.0f, -500.0f), vec2(1000.0f, 110.0f), ui::kGold));
+  info.best = OneLine(ui::Text(panel, "Best Score", strings::Format("menu.best", 0), ui::kTextSize, ui::kTop,
+                               vec2(0.0f, -590.0f), vec2(1000.0f, 70.0f), ui::kPaper));
+  OneLine(ui::Text(panel, "Hint", ui::Key{"menu.tap_to_start"}, ui::kTextSize * 1.2f, ui::kBottom,
+                   vec2(0.0f, 620.0f), vec2(1000.0f, 90.0f)));
+  OneLine(ui::Text(panel, "How To", ui::Key{"menu.how_to"}, ui::kSmallSize, ui::kBottom, vec2(0.0f, 540.0f),
+                   vec2(1000.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.85f)));
 
   ui::CoinCounter(panel, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
   menu.coinsVideo = &ui::MakeButton(panel, "Coins Video Button", ui::Key{"menu.coins_video"}, ui::kTopRight,
                                     vec2(-220.0f, -200.0f), vec2(380.0f, 120.0f), ui::kGood);
-  menu.rings = &ui::MakeButton(panel, "Rings Button", ui::Key{"menu.rings"}, ui::kBottom, vec2(-340.0f, 260.0f),
+  menu.rings = &ui::MakeButton(panel, "Rings Button", ui::Key{"menu.rings"}, ui::kBottom,
+                               vec2(-340.0f, 260.0f), vec2(300.0f, 150.0f));
+  menu.pipes = &ui::MakeButton(panel, "Pipes Button", ui::Key{"menu.pipes"}, ui::kBottom, vec2(0.0f, 260.0f),
                                vec2(300.0f, 150.0f));
-  menu.pipes =
-      &ui::MakeButton(panel, "Pipes Button", ui::Key{"menu.pipes"}, ui::kBottom, vec2(0.0f, 260.0f), vec2(300.0f, 150.0f));
   // The selected skins on light discs, above the buttons that change them.
   for (float x : {-340.0f, 0.0f}) {
     ui::Picture(panel, x < 0.0f ? "Selected Ring Disc" : "Selected Pipe Disc", engine::sprites::Circle(128),
@@ -334,8 +335,8 @@ MenuScreen BuildMenu(SceneObject& canvas) {
                               vec2(0.0f, 425.0f), vec2(130.0f));
   info.ringSkin->raycastTarget = false;
   info.pipeSkin->raycastTarget = false;
-  menu.settings = &ui::MakeButton(panel, "Settings Button", ui::Key{"menu.settings"}, ui::kBottom, vec2(340.0f, 260.0f),
-                                  vec2(300.0f, 150.0f), ui::kQuiet);
+  menu.settings = &ui::MakeButton(panel, "Settings Button", ui::Key{"menu.settings"}, ui::kBottom,
+                                  vec2(340.0f, 260.0f), vec2(300.0f, 150.0f), ui::kQuiet);
   return menu;
 }
 
@@ -361,10 +362,10 @@ SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
     label.alignment = engine::TextAlign::Left;
   };
   // Reduced motion turns the camera's shake and the finish's slow-down off (off until turned on).
-  for (const Row& row : {Row{"SOUND", "settings.sound", "Sound Switch", keys::kSoundSwitch, 300.0f},
-                         Row{"VIBRATION", "settings.vibration", "Vibration Switch", keys::kVibrateSwitch, 160.0f},
-                         Row{"LESS MOTION", "settings.less_motion", "Reduced Motion Switch", keys::kReducedMotion,
-                             20.0f}}) {
+  for (const Row& row :
+       {Row{"SOUND", "settings.sound", "Sound Switch", keys::kSoundSwitch, 300.0f},
+        Row{"VIBRATION", "settings.vibration", "Vibration Switch", keys::kVibrateSwitch, 160.0f},
+        Row{"LESS MOTION", "settings.less_motion", "Reduced Motion Switch", keys::kReducedMotion, 20.0f}}) {
     rowLabel(row.label, row.text, row.y);
     engine::Toggle& toggle = ui::MakeSwitch(panel, row.name, ui::kCenter, vec2(250.0f, row.y));
     auto& custom = toggle.Owner().Add<CustomToggle>();
@@ -378,8 +379,8 @@ SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
   auto& language = ui::MakeButton(panel, "Language Button", ui::Key{"settings.language_name"}, ui::kCenter,
                                   vec2(250.0f, -120.0f), vec2(260.0f, ui::kTouch), ui::kQuiet);
   ui::OnClick(language, language.Owner().Add<LanguageChoice>(), "Next");
-  auto& log = ui::MakeButton(panel, "Log Button", ui::Key{"settings.show_log"}, ui::kCenter, vec2(0.0f, -270.0f),
-                             vec2(480.0f, 130.0f), ui::kQuiet);
+  auto& log = ui::MakeButton(panel, "Log Button", ui::Key{"settings.show_log"}, ui::kCenter,
+                             vec2(0.0f, -270.0f), vec2(480.0f, 130.0f), ui::kQuiet);
   ui::OnClick(log, ui, "UpdateLogVisible");
   auto& close = ui::MakeButton(panel, "Close Settings Button", ui::Key{"common.close"}, ui::kCenter,
                                vec2(0.0f, -430.0f), vec2(480.0f, 140.0f));

@@ -3,9 +3,9 @@
 // nothing of the game's state):
 //   FinishMarker  once the level's progress reads 100% the finish is still ahead: the HUD's bar
 //                 becomes a "FINISH" marker whose fill counts down the climb left to the finish
-//                 and whose label gives it ("23 m", written when the number changes), until the cutter reaches it. The stored
-//                 progress and the game manager's ProgressFill keep their meaning; only the bar
-//                 and its label show the climb instead.
+//                 and whose label gives it ("23 m", written when the number changes), until the cutter
+//                 reaches it. The stored progress and the game manager's ProgressFill keep their meaning;
+//                 only the bar and its label show the climb instead.
 //   MenuInfo      the start menu names the level to be played and the best score, and shows the
 //                 pictures of the selected pipe and ring skins by the buttons that change them (the
 //                 idle track behind wears them already, under whatever theme the attempt drew).

@@ -126,8 +126,8 @@ ShopManager& BuildShopScreen(SceneObject& canvas) {
   engine::UiRect& selector = BuildSelector(holder);
   holder.SetActive(false);
 
-  auto& back = ui::MakeButton(inside, "Back", ui::Key{"shop.back"}, ui::kBottom, vec2(0.0f, 140.0f), vec2(440.0f, 140.0f),
-                              ui::kQuiet);
+  auto& back = ui::MakeButton(inside, "Back", ui::Key{"shop.back"}, ui::kBottom, vec2(0.0f, 140.0f),
+                              vec2(440.0f, 140.0f), ui::kQuiet);
   // The list is built once per scene life, so the shop closes by starting the scene again: the
   // menu returns, and a newly chosen pipe skin lines the new track.
   back.onClick.Subscribe([] {
@@ -150,15 +150,16 @@ AppRating& BuildRatingLayer(SceneObject& canvas) {
   SceneObject& box = card.Owner();
   ui::Text(box, "Title", ui::Key{"rating.title"}, ui::kTitleSize, ui::kTop, vec2(0.0f, -110.0f),
            vec2(820.0f, 120.0f));
-  ui::Text(box, "Message", ui::Key{"rating.message"},
-           ui::kTextSize, ui::kTop, vec2(0.0f, -290.0f), vec2(780.0f, 200.0f));
+  ui::Text(box, "Message", ui::Key{"rating.message"}, ui::kTextSize, ui::kTop, vec2(0.0f, -290.0f),
+           vec2(780.0f, 200.0f));
   for (int i = 0; i < 5; ++i) {
     ui::Picture(box, "Star " + std::to_string(i + 1), engine::sprites::Star(), ui::kTop,
                 vec2(static_cast<float>(i - 2) * 120.0f, -460.0f), vec2(100.0f));
   }
-  auto& go = ui::MakeButton(box, "Rate", ui::Key{"rating.rate"}, ui::kBottom, vec2(0.0f, 230.0f), vec2(600.0f, 150.0f));
-  auto& close =
-      ui::MakeButton(box, "Later", ui::Key{"rating.later"}, ui::kBottom, vec2(0.0f, 80.0f), vec2(600.0f, 120.0f), ui::kQuiet);
+  auto& go = ui::MakeButton(box, "Rate", ui::Key{"rating.rate"}, ui::kBottom, vec2(0.0f, 230.0f),
+                            vec2(600.0f, 150.0f));
+  auto& close = ui::MakeButton(box, "Later", ui::Key{"rating.later"}, ui::kBottom, vec2(0.0f, 80.0f),
+                               vec2(600.0f, 120.0f), ui::kQuiet);
   auto& rating = layer.Add<AppRating>();
   rating.AndroidRatingURI = StorePageTemplate(LoadBuildSettings().ratingStore);
   rating.buttonGo = go;

@@ -112,11 +112,12 @@ RunEnding& BuildEndingLayer(engine::Scene& scene, std::vector<engine::Ref<engine
   engine::Image& card = ui::Card(banner, "Backing", ui::kCenter, engine::vec2(0.0f),
                                  engine::vec2(960.0f, 280.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.82f));
   card.raycastTarget = false;
-  engine::Label& text = ui::Text(banner, "Text", strings::Format("ending.level_complete", 1), ui::kTitleSize * 1.15f, ui::kCenter,
-                                 engine::vec2(0.0f, 30.0f), engine::vec2(940.0f, 150.0f), ui::kGold);
+  engine::Label& text =
+      ui::Text(banner, "Text", strings::Format("ending.level_complete", 1), ui::kTitleSize * 1.15f,
+               ui::kCenter, engine::vec2(0.0f, 30.0f), engine::vec2(940.0f, 150.0f), ui::kGold);
   text.wrap = false;
-  ui::Text(banner, "Subtitle", ui::Key{"ending.subtitle"}, ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -75.0f),
-           engine::vec2(900.0f, 80.0f), ui::kPaper);
+  ui::Text(banner, "Subtitle", ui::Key{"ending.subtitle"}, ui::kTextSize, ui::kCenter,
+           engine::vec2(0.0f, -75.0f), engine::vec2(900.0f, 80.0f), ui::kPaper);
   auto& ending = canvasObject.Add<RunEnding>();
   ending.held = std::move(held);
   ending.layer = layer;

@@ -167,12 +167,14 @@ engine::Label& Localize(engine::Label& label, Key key) {
 
 engine::Label& Text(engine::SceneObject& parent, std::string name, Key text, float fontSize, vec2 anchor,
                     vec2 position, vec2 size, vec4 color) {
-  return Localize(Text(parent, std::move(name), std::string(), fontSize, anchor, position, size, color), text);
+  return Localize(Text(parent, std::move(name), std::string(), fontSize, anchor, position, size, color),
+                  text);
 }
 
 engine::Button& MakeButton(engine::SceneObject& parent, std::string name, Key caption, vec2 anchor,
                            vec2 position, vec2 size, vec4 color) {
-  engine::Button& button = MakeButton(parent, std::move(name), std::string(" "), anchor, position, size, color);
+  engine::Button& button =
+      MakeButton(parent, std::move(name), std::string(" "), anchor, position, size, color);
   if (auto* label = button.Owner().FindChild("Label")) Localize(*label->Get<engine::Label>(), caption);
   return button;
 }

@@ -10,8 +10,8 @@
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
-#include "game/core/Strings.h"
 #include "game/core/SoundManager.h"
+#include "game/core/Strings.h"
 #include "game/screens/AnimationEvents.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/ShopItem.h"
@@ -85,7 +85,8 @@ void UIGameOver::GameResult() {
   if (!manager) return;
   SetText(levelText, strings::Format("result.level", levelPlayed));
   SetText(scoreText, std::to_string(manager->Score()));
-  SetText(bestScoreText, strings::Format("result.best", Store().GetInt(keys::kBestScore, keys::kDefaultBestScore)));
+  SetText(bestScoreText,
+          strings::Format("result.best", Store().GetInt(keys::kBestScore, keys::kDefaultBestScore)));
   SetActive(won, gameResult);
   SetActive(lost, !gameResult);
   if (gameResult) {

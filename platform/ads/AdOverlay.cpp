@@ -184,7 +184,8 @@ void AdOverlay::Draw(engine::RenderContext& context) {
   DrawText(context, captions_.heading, px(22.0f), row(0.05f, 0.06f), kMuted);
   DrawText(context, video ? captions_.video : captions_.interstitial, px(44.0f), row(0.12f, 0.1f), kInk);
   if (video) {
-    const std::string middle = shown_.videoFinished ? captions_.rewardEarned : Countdown(shown_.videoRemaining);
+    const std::string middle =
+        shown_.videoFinished ? captions_.rewardEarned : Countdown(shown_.videoRemaining);
     DrawText(context, middle, px(shown_.videoFinished ? 46.0f : 120.0f), row(0.3f, 0.2f),
              shown_.videoFinished ? kEarned : kInk);
     // The countdown bar empties as the video plays.
@@ -193,9 +194,8 @@ void AdOverlay::Draw(engine::RenderContext& context) {
     const double left = shown_.videoSeconds > 0.0 ? shown_.videoRemaining / shown_.videoSeconds : 0.0;
     DrawRect(context, Rect{bar.position, vec2(bar.size.x * static_cast<float>(1.0 - left), bar.size.y)},
              kAccent);
-    DrawText(context,
-             shown_.videoFinished ? captions_.collect : captions_.watch,
-             px(22.0f), row(0.62f, 0.12f), kMuted);
+    DrawText(context, shown_.videoFinished ? captions_.collect : captions_.watch, px(22.0f),
+             row(0.62f, 0.12f), kMuted);
   } else {
     DrawText(context, captions_.interstitialNote, px(24.0f), row(0.32f, 0.25f), kMuted);
   }

@@ -10,7 +10,8 @@ std::string SystemLocale() {
   char buffer[64] = {};
   EM_ASM(
       {
-        var language = (typeof navigator != 'undefined' && navigator.language) ? String(navigator.language) : '';
+        var language =
+            (typeof navigator != 'undefined' && navigator.language) ? String(navigator.language) : '';
         stringToUTF8(language, $0, $1);
       },
       buffer, static_cast<int>(sizeof buffer));

@@ -103,10 +103,10 @@ TEST(Language, TheLocaleIsReadInThePosixOrderAndNamesTheLanguage) {
 // The browser hands over a language tag instead (navigator.language).
 TEST(Language, ABrowsersLanguageTagNamesTheLanguage) {
   const std::pair<const char*, Language> cases[] = {
-      {"zh-CN", Language::Chinese},   {"zh", Language::Chinese},         {"zh-Hans", Language::Chinese},
-      {"zh-Hans-HK", Language::Chinese}, {"zh-SG", Language::Chinese},   {"zh-TW", Language::English},
-      {"zh-Hant", Language::English}, {"zh-Hant-CN", Language::English}, {"en-US", Language::English},
-      {"", Language::English},        {"ZH-cn", Language::Chinese},      {"zhx", Language::English},
+      {"zh-CN", Language::Chinese},      {"zh", Language::Chinese},         {"zh-Hans", Language::Chinese},
+      {"zh-Hans-HK", Language::Chinese}, {"zh-SG", Language::Chinese},      {"zh-TW", Language::English},
+      {"zh-Hant", Language::English},    {"zh-Hant-CN", Language::English}, {"en-US", Language::English},
+      {"", Language::English},           {"ZH-cn", Language::Chinese},      {"zhx", Language::English},
   };
   for (const auto& [tag, expected] : cases) {
     EXPECT_EQ(spinward::LanguageForLocale(tag), expected) << tag;
@@ -166,7 +166,8 @@ class StringsTest : public ::testing::Test {
   void SetUp() override {
     dir_.Write("Text/en.json", R"({"a.plain": "PLAIN", "a.level": "LEVEL {n}", "a.two": "{a} of {b}",
                                   "a.only_english": "ENGLISH"})");
-    dir_.Write("Text/zh-Hans.json", R"({"a.plain": "普通", "a.level": "第 {n} 关", "a.two": "{b} 中的 {a}"})");
+    dir_.Write("Text/zh-Hans.json",
+               R"({"a.plain": "普通", "a.level": "第 {n} 关", "a.two": "{b} 中的 {a}"})");
     engine::Assets::SetRoot(dir_.Path());
     FreshStore().SetString(keys::kLanguage, "en");
     strings::Reset();
@@ -209,7 +210,8 @@ TEST_F(StringsTest, TextsAndPlaceholdersComeInTheLanguageInUse) {
     ++count;
   }
   EXPECT_EQ(count, 3) << "each fault once:\n" << warnings;
-  EXPECT_NE(warnings.find("Text/zh-Hans.json: no text for \"a.only_english\""), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("Text/zh-Hans.json: no text for \"a.only_english\""), std::string::npos)
+      << warnings;
   EXPECT_NE(warnings.find("no text for \"a.nowhere\""), std::string::npos) << warnings;
   EXPECT_NE(warnings.find("nothing fills {n}"), std::string::npos) << warnings;
 }
@@ -224,7 +226,8 @@ TEST_F(StringsTest, ABrokenTableIsNamedWithItsFaultAndTheEnglishTextsShow) {
       {R"(["a list"])", "Text/zh-Hans.json"},
       {R"({"a.plain": 3})", "Text/zh-Hans.json: field 'a.plain': expected a string"},
       {R"({"A Key": "x"})", "Text/zh-Hans.json: the key \"A Key\" is not a key"},
-      {R"({"a.level": "第 {n 关"})", "Text/zh-Hans.json: field 'a.level': has a '{' that opens no placeholder"},
+      {R"({"a.level": "第 {n 关"})",
+       "Text/zh-Hans.json: field 'a.level': has a '{' that opens no placeholder"},
       {R"({"a.level": "第 {} 关"})", "field 'a.level': has a '{' that opens no placeholder"},
       {R"({"a.level": "第 n} 关"})", "field 'a.level': has a '}' that closes no placeholder"},
   };

@@ -1,8 +1,8 @@
 // Every label of every screen fits its control in both languages, in the smallest window the
 // layout is made for (320×480) and the default one: the text, drawn as the label draws it (its
 // font size at the canvas's scale, wrapped to its width where it wraps), is no wider than the
-// label's rectangle, and the lines of a wrapped text are no taller than it. Labels keep their font size (nothing shrinks to fit), so a text that
-// is too long shows as one that runs out of its button.
+// label's rectangle, and the lines of a wrapped text are no taller than it. Labels keep their font size
+// (nothing shrinks to fit), so a text that is too long shows as one that runs out of its button.
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ void EveryLabelFits(ScreenRun& run, engine::SceneObject* root, Fit& fit) {
       const int wrapWidth = label->wrap ? std::max(1, static_cast<int>(std::floor(box.size.x))) : 0;
       const engine::TextImage drawn = engine::text::Render(label->text, pixels, wrapWidth, label->alignment);
       fit.seen.insert(label->text);
-      if (std::getenv("TEXTFIT_DEBUG")) std::fprintf(stderr, "%s: %s\n", root->Name().c_str(), label->text.c_str());
+      if (std::getenv("TEXTFIT_DEBUG"))
+        std::fprintf(stderr, "%s: %s\n", root->Name().c_str(), label->text.c_str());
       EXPECT_LE(drawn.width, box.size.x + 1.0f)
           << "'" << label->text << "' (" << label->Owner().Name() << ") is " << drawn.width
           << " px wide in a label of " << box.size.x;
@@ -132,7 +133,8 @@ void WalkEveryScreen(Language language, Fit& fit) {
   ASSERT_NE(word, nullptr);
   word->SetActive(true);  // the bar's "FINISH" marker, as at 100%
   EveryLabelFits(run, run.Find("HUD"), fit);
-  for (const char* layer : {"Paused", "Count In", "Level Complete"}) EveryLabelFits(run, Anywhere(run, layer), fit);
+  for (const char* layer : {"Paused", "Count In", "Level Complete"})
+    EveryLabelFits(run, Anywhere(run, layer), fit);
   for (std::string_view hint : {"hint.wider_pipe", "hint.obstacle", "hint.inverse_obstacle"}) {
     engine::SceneObject* card = Anywhere(run, "Tutorial Hint");
     ASSERT_NE(card, nullptr);
@@ -149,7 +151,8 @@ void WalkEveryScreen(Language language, Fit& fit) {
   EveryLabelFits(run, run.Find("Game Over"), fit);
   run.Press("Chests Button");
   EveryLabelFits(run, run.Find("Key Chests"), fit);
-  for (const char* chest : {"Chest 1", "Chest 2", "Chest 3"}) run.Press(run.Find(chest)->FindChild("Closed"), chest);
+  for (const char* chest : {"Chest 1", "Chest 2", "Chest 3"})
+    run.Press(run.Find(chest)->FindChild("Closed"), chest);
   EXPECT_TRUE(run.RunUntil([&] { return run.Shows("No Thanks"); }, 400));
   EveryLabelFits(run, run.Find("Key Chests"), fit);
   run.Press("No Thanks");
@@ -181,10 +184,10 @@ void WalkEveryScreen(Language language, Fit& fit) {
 TEST(TextFit, EveryLabelFitsItsControlInEnglish) {
   Fit fit;
   WalkEveryScreen(Language::English, fit);
-  for (const char* text : {"TAP TO START", "SETTINGS", "LANGUAGE", "English", "Nothing logged yet.", "SELECT RING",
-                           "FINISH", "Paused", "LEVEL 1 COMPLETE", "RATE SPINWARD", "REVIVE (VIDEO)",
-                           "CLAIM x2 (VIDEO)", "UNLOCK NEW SKIN", "KEY CHESTS", "WATCH VIDEO: 3 KEYS", "PROP BOX",
-                           "COLLECT", "Wider pipe — let go!"}) {
+  for (const char* text : {"TAP TO START", "SETTINGS", "LANGUAGE", "English", "Nothing logged yet.",
+                           "SELECT RING", "FINISH", "Paused", "LEVEL 1 COMPLETE", "RATE SPINWARD",
+                           "REVIVE (VIDEO)", "CLAIM x2 (VIDEO)", "UNLOCK NEW SKIN", "KEY CHESTS",
+                           "WATCH VIDEO: 3 KEYS", "PROP BOX", "COLLECT", "Wider pipe — let go!"}) {
     EXPECT_TRUE(fit.seen.contains(text)) << "'" << text << "' was never checked";
   }
 }
@@ -193,8 +196,8 @@ TEST(TextFit, EveryLabelFitsItsControlInChinese) {
   Fit fit;
   WalkEveryScreen(Language::Chinese, fit);
   for (const char* text : {"点击开始", "设置", "语言", "中文", "还没有日志。", "选择刀环", "终点", "已暂停",
-                           "第 1 关完成", "给 SPINWARD 评分", "复活（看视频）", "双倍领取（看视频）", "钥匙宝箱",
-                           "看视频：得 3 把钥匙", "道具箱", "收下", "管道变粗——松开！"}) {
+                           "第 1 关完成", "给 SPINWARD 评分", "复活（看视频）", "双倍领取（看视频）",
+                           "钥匙宝箱", "看视频：得 3 把钥匙", "道具箱", "收下", "管道变粗——松开！"}) {
     EXPECT_TRUE(fit.seen.contains(text)) << "'" << text << "' was never checked";
   }
 }
