@@ -54,11 +54,21 @@ TEST(SettingsKeys, EveryStoredKeyHasItsExactNameTypeAndDefault) {
   }
   // The named constants are the same strings.
   const std::set<std::string_view> named = {
-      keys::kScore,         keys::kLevel,         keys::kCoins,
-      keys::kBestScore,     keys::kIsRating,      keys::kKeyAmount,
-      keys::kSoundSwitch,   keys::kVibrateSwitch, keys::kReducedMotion,
-      keys::kSkinSelected,  keys::kRingSelected,  keys::kLanguage,
-      keys::kHintWiderPipe, keys::kHintObstacle,  keys::kHintInverseObstacle,
+      keys::kScore,
+      keys::kLevel,
+      keys::kCoins,
+      keys::kBestScore,
+      keys::kIsRating,
+      keys::kKeyAmount,
+      keys::kSoundSwitch,
+      keys::kVibrateSwitch,
+      keys::kReducedMotion,
+      keys::kSkinSelected,
+      keys::kRingSelected,
+      keys::kLanguage,
+      keys::kHintWiderPipe,
+      keys::kHintObstacle,
+      keys::kHintInverseObstacle,
   };
   for (const keys::KeyInfo& info : keys::kAll) EXPECT_TRUE(named.contains(info.key)) << info.key;
   EXPECT_EQ(named.size(), keys::kAll.size());
