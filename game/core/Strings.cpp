@@ -53,7 +53,11 @@ const TextTable* Table(Language language) {
   if (!state.tried[index]) {
     state.tried[index] = true;
     TableLoad load = LoadTable(language);
-    if (!load.error.empty()) engine::Log::Error(load.error + "; its texts show in English where it has none");
+    if (!load.error.empty()) {
+      engine::Log::Error(load.error + (language == Language::English
+                                           ? "; the texts show as their keys"
+                                           : "; its texts show in English instead"));
+    }
     state.tables[index] = std::move(load.table);
   }
   return state.tables[index] ? &*state.tables[index] : nullptr;
@@ -165,16 +169,21 @@ const std::string& Get(std::string_view key) {
   if (const std::string* text = Find(language, key)) return *text;
   if (language != Language::English) {
     if (const std::string* text = Find(Language::English, key)) {
-      WarnOnce(std::string(Info(language).id) + ":" + std::string(key),
-               FileOf(language) + ": no text for \"" + std::string(key) + "\"; the English one shows");
+      if (Table(language)) {  // a table that did not load has said so once already
+        WarnOnce(std::string(Info(language).id) + ":" + std::string(key),
+                 FileOf(language) + ": no text for \"" + std::string(key) + "\"; the English one shows");
+      }
       return *text;
     }
   }
   State& state = TheState();
   auto found = state.missing.find(key);
   if (found == state.missing.end()) {
-    engine::Log::Warning(FileOf(Language::English) + ": no text for \"" + std::string(key) +
-                         "\"; the key shows instead");
+    // A table that did not load has said so once already.
+    if (Table(Language::English)) {
+      engine::Log::Warning(FileOf(Language::English) + ": no text for \"" + std::string(key) +
+                           "\"; the key shows instead");
+    }
     found = state.missing.emplace(key).first;
   }
   return *found;

@@ -70,6 +70,8 @@ TEST(DataCheck, ABrokenFileIsNamedWithItsField) {
       {"Text/zh-Hans.json", R"({"menu.level": "第 {level} 关"})",
        "Text/zh-Hans.json: key \"menu.level\": unknown placeholder {level}"},
       {"Text/en.json", "{ not json", "Text/en.json"},
+      {"Text/zh-Hans.json", "{\"box.open\": \"打开 \\ue000\"}",
+       "Text/zh-Hans.json: key \"box.open\": no font has U+E000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + std::string(": ") + c.contents);
