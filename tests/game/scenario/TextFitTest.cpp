@@ -126,7 +126,10 @@ void WalkEveryScreen(Language language, Fit& fit) {
     run.Press("Back");
   }
   // The layers over a run, each shown for the check.
-  EveryLabelFits(run, Anywhere(run, "Notice"), fit);
+  engine::SceneObject* notice = Anywhere(run, "Notice");
+  ASSERT_NE(notice, nullptr);
+  notice->FindChild("Text")->Get<engine::Label>()->text = spinward::strings::Get("notice.no_video");
+  EveryLabelFits(run, notice, fit);
   run.Press("Start Button");
   run.Manager()->gameUI->ShowFinishArrow();
   engine::SceneObject* word = Anywhere(run, "Finish Word");
@@ -187,7 +190,7 @@ TEST(TextFit, EveryLabelFitsItsControlInEnglish) {
   for (const char* text : {"TAP TO START", "SETTINGS", "LANGUAGE", "English", "Nothing logged yet.",
                            "SELECT RING", "FINISH", "Paused", "LEVEL 1 COMPLETE", "RATE SPINWARD",
                            "REVIVE (VIDEO)", "CLAIM x2 (VIDEO)", "UNLOCK NEW SKIN", "KEY CHESTS",
-                           "WATCH VIDEO: 3 KEYS", "PROP BOX", "COLLECT", "Wider pipe — let go!"}) {
+                           "WATCH VIDEO: 3 KEYS", "PROP BOX", "COLLECT", "Wider pipe — let go!", "No video is ready yet. Try again in a moment."}) {
     EXPECT_TRUE(fit.seen.contains(text)) << "'" << text << "' was never checked";
   }
 }
@@ -197,7 +200,7 @@ TEST(TextFit, EveryLabelFitsItsControlInChinese) {
   WalkEveryScreen(Language::Chinese, fit);
   for (const char* text : {"点击开始", "设置", "语言", "中文", "还没有日志。", "选择刀环", "终点", "已暂停",
                            "第 1 关完成", "给 SPINWARD 评分", "复活（看视频）", "双倍领取（看视频）",
-                           "钥匙宝箱", "看视频：得 3 把钥匙", "道具箱", "收下", "管道变粗——松开！"}) {
+                           "钥匙宝箱", "看视频：得 3 把钥匙", "道具箱", "收下", "管道变粗——松开！", "视频还没准备好，请稍后再试。"}) {
     EXPECT_TRUE(fit.seen.contains(text)) << "'" << text << "' was never checked";
   }
 }
