@@ -191,8 +191,7 @@ const std::string& Get(std::string_view key) {
 
 std::string Format(std::string_view key, std::span<const Arg> args) {
   const std::string& pattern = Get(key);
-  std::string out;
-  out.reserve(pattern.size() + 16);
+  std::string out;  // short texts ("LEVEL 4") stay within the string's own buffer
   for (std::size_t at = 0; at < pattern.size(); ++at) {
     const std::size_t close = pattern[at] == '{' ? pattern.find('}', at + 1) : std::string::npos;
     if (close == std::string::npos) {

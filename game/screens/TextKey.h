@@ -3,11 +3,15 @@
 // current language, read when the component is enabled and again whenever the language changes
 // while it is (a hidden label reads it when it shows again). For labels whose whole text is one
 // entry of the table; a text built with numbers is written by its screen, which listens itself.
+//
+// Every text key of the program is told of a change through one list of them (no subscription of
+// its own), so that building a screen, or showing and hiding one, allocates no more than a label
+// of fixed text does.
 
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
+#include "game/core/Language.h"
 
 namespace spinward {
 
@@ -21,11 +25,13 @@ class TextKey : public engine::Component {
   void Apply();
 
  protected:
+  void OnCreate() override;
   void OnEnable() override;
-  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
-  engine::Event::Id subscription_ = 0;
+  bool applied_ = false;
+  Language appliedLanguage_ = Language::English;
 };
 
 }  // namespace spinward
