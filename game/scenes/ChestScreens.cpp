@@ -181,6 +181,7 @@ KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
 
   engine::Button& decline = ui::MakeButton(root, "No Thanks", ui::Key{"common.no_thanks"}, ui::kBottom,
                                            vec2(0.0f, 190.0f), vec2(440.0f, 120.0f), ui::kQuiet);
+  decline.cancel = true;
   panel.noThanks = decline.Owner();
   decline.Owner().SetActive(false);
 
@@ -199,6 +200,7 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
   engine::Button& open = ui::MakeButton(closed, "Open", ui::Key{"box.open"}, ui::kBottom, vec2(0.0f, 560.0f),
                                         vec2(560.0f, 150.0f), ui::kGood);
   ui::OnClick(open, panel, "PlayRewardAd");
+  open.primary = true;
   open.Owner().Add<VideoButton>();
   panel.openButton = open.Owner();
   ui::Text(open.Owner(), "Hint", ui::Key{"box.hint"}, ui::kSmallSize, ui::kCenter, vec2(0.0f, 130.0f),
@@ -228,11 +230,13 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
   engine::Button& collect = ui::MakeButton(opened, "Collect", ui::Key{"box.collect"}, ui::kBottom,
                                            vec2(0.0f, 560.0f), vec2(560.0f, 150.0f), ui::kAccent);
   ui::OnClick(collect, panel, "OnCollect");
+  collect.primary = true;
   opened.SetActive(false);
 
   engine::Button& decline = ui::MakeButton(root, "No Thanks", ui::Key{"common.no_thanks"}, ui::kBottom,
                                            vec2(0.0f, 330.0f), vec2(440.0f, 120.0f), ui::kQuiet);
   ui::OnClick(decline, panel, "ClickNoThanks");
+  decline.cancel = true;
   panel.noThanks = decline.Owner();
   decline.Owner().SetActive(false);
 

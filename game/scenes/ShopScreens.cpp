@@ -130,6 +130,7 @@ ShopManager& BuildShopScreen(SceneObject& canvas) {
                               vec2(440.0f, 140.0f), ui::kQuiet);
   // The list is built once per scene life, so the shop closes by starting the scene again: the
   // menu returns, and a newly chosen pipe skin lines the new track.
+  back.cancel = true;
   back.onClick.Subscribe([] {
     if (auto sounds = SoundManager::Instance()) sounds->ClickSound();
     engine::LoadScene(kGamePlaySceneIndex);
@@ -160,6 +161,8 @@ AppRating& BuildRatingLayer(SceneObject& canvas) {
                             vec2(600.0f, 150.0f));
   auto& close = ui::MakeButton(box, "Later", ui::Key{"rating.later"}, ui::kBottom, vec2(0.0f, 80.0f),
                                vec2(600.0f, 120.0f), ui::kQuiet);
+  go.primary = true;
+  close.cancel = true;
   auto& rating = layer.Add<AppRating>();
   rating.AndroidRatingURI = StorePageTemplate(LoadBuildSettings().ratingStore);
   rating.buttonGo = go;

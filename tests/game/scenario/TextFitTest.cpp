@@ -114,6 +114,7 @@ void WalkEveryScreen(Language language, Fit& fit) {
   EXPECT_EQ(spinward::strings::Current(), language);
 
   EveryLabelFits(run, run.Find("Start Menu"), fit);
+  EveryLabelFits(run, Anywhere(run, "Quit Prompt"), fit);
   run.Press("Settings Button");
   EveryLabelFits(run, run.Find("Settings"), fit);
   run.Press("Log Button");
@@ -190,7 +191,8 @@ TEST(TextFit, EveryLabelFitsItsControlInEnglish) {
   for (const char* text : {"TAP TO START", "SETTINGS", "LANGUAGE", "English", "Nothing logged yet.",
                            "SELECT RING", "FINISH", "Paused", "LEVEL 1 COMPLETE", "RATE SPINWARD",
                            "REVIVE (VIDEO)", "CLAIM x2 (VIDEO)", "UNLOCK NEW SKIN", "KEY CHESTS",
-                           "WATCH VIDEO: 3 KEYS", "PROP BOX", "COLLECT", "Wider pipe — let go!", "No video is ready yet. Try again in a moment."}) {
+                           "WATCH VIDEO: 3 KEYS", "PROP BOX", "COLLECT", "Wider pipe — let go!", "No video is ready yet. Try again in a moment.",
+                           "Quit Spinward?"}) {
     EXPECT_TRUE(fit.seen.contains(text)) << "'" << text << "' was never checked";
   }
 }
@@ -200,7 +202,7 @@ TEST(TextFit, EveryLabelFitsItsControlInChinese) {
   WalkEveryScreen(Language::Chinese, fit);
   for (const char* text : {"点击开始", "设置", "语言", "中文", "还没有日志。", "选择刀环", "终点", "已暂停",
                            "第 1 关完成", "给 SPINWARD 评分", "复活（看视频）", "双倍领取（看视频）",
-                           "钥匙宝箱", "看视频：得 3 把钥匙", "道具箱", "收下", "管道变粗——松开！", "视频还没准备好，请稍后再试。"}) {
+                           "钥匙宝箱", "看视频：得 3 把钥匙", "道具箱", "收下", "管道变粗——松开！", "视频还没准备好，请稍后再试。", "退出 SPINWARD？"}) {
     EXPECT_TRUE(fit.seen.contains(text)) << "'" << text << "' was never checked";
   }
 }
