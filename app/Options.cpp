@@ -80,6 +80,10 @@ std::string UsageText() {
          "press; Escape, Backspace or B go back (a run pauses, the menu asks whether to\n"
          "quit); Ctrl+Q quits at once. In a window, F3 shows the performance overlay.\n"
          "\n"
+         "The game speaks English or Simplified Chinese: the one chosen under LANGUAGE in\n"
+         "its settings (stored), else the locale's (LC_ALL, then LC_MESSAGES, then LANG:\n"
+         "zh_CN, zh_SG or zh gives Chinese, any other locale English).\n"
+         "\n"
          "SIGHUP, SIGINT and SIGTERM stop a run cleanly (progress saved, closing lines\n"
          "printed); the exit code is then 128 + the signal.\n";
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "game/core/Strings.h"
 #include "platform/ads/AdOverlay.h"
 #include "platform/native/RumbleOutput.h"
 
@@ -15,6 +16,23 @@ namespace {
 
 constexpr int kPhysicsOrder = -500;
 constexpr int kAudioOrder = 500;
+
+// The simulated adverts' captions in the player's language.
+platform::AdOverlay::Captions AdvertCaptions() {
+  platform::AdOverlay::Captions captions;
+  captions.banner = strings::Get("advert.banner");
+  captions.bannerNote = strings::Get("advert.banner_note");
+  captions.heading = strings::Get("advert.heading");
+  captions.video = strings::Get("advert.video");
+  captions.interstitial = strings::Get("advert.interstitial");
+  captions.rewardEarned = strings::Get("advert.reward_earned");
+  captions.collect = strings::Get("advert.collect");
+  captions.watch = strings::Get("advert.watch");
+  captions.interstitialNote = strings::Get("advert.interstitial_note");
+  captions.close = strings::Get("advert.close");
+  captions.closeForfeit = strings::Get("advert.close_forfeit");
+  return captions;
+}
 
 }  // namespace
 
@@ -60,6 +78,10 @@ void Services::AttachRenderer(engine::RenderSystem& render) {
     ads_->SetPointerSource(pointer);
     ads_->SetFocusRingSource([this] { return ui_ && ui_->FocusRingShown(); });
     runtime_.AddSystem(*ads_, platform::AdOverlay::kSystemOrder);
+    ads_->SetCaptions(AdvertCaptions());
+    captionsChange_ = strings::Changed().Subscribe([this] {
+      if (ads_) ads_->SetCaptions(AdvertCaptions());
+    });
   }
   ui_ = std::make_unique<engine::UiSystem>(&render);
   // Without a window, positions are the renderer's pixels.
@@ -80,6 +102,8 @@ void Services::AttachRenderer(engine::RenderSystem& render) {
 }
 
 void Services::DetachRenderer() {
+  strings::Changed().Unsubscribe(captionsChange_);
+  captionsChange_ = 0;
   if (ads_) {
     runtime_.RemoveSystem(*ads_);
     ads_.reset();

@@ -55,6 +55,7 @@ class Services {
   std::unique_ptr<platform::AdOverlay> ads_;
   engine::Window* window_ = nullptr;
   int windowEvents_ = 0;
+  int captionsChange_ = 0;  // the adverts' captions follow the language
   bool ownsControllerSubsystem_ = false;
   std::vector<_SDL_GameController*> controllers_;
 };

@@ -32,6 +32,7 @@
 #include "game/core/BuildSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundManager.h"
+#include "game/core/Strings.h"
 #include "game/scenes/Scenes.h"
 #include "game/screens/PauseLayer.h"
 #include "platform/native/web/BrowserVibration.h"
@@ -105,7 +106,8 @@ void Frame(void* argument) {
 // that stays valid until the next call.
 extern "C" {
 
-// {"frames":N,"state":S,"paused":B,"score":N,"coins":N,"level":N,"soundDb":F,"stored":{key:value...}}
+// {"frames":N,"state":S,"paused":B,"score":N,"coins":N,"level":N,"soundDb":F,"language":"en",
+//  "stored":{key:value...}}
 // state: 0 menu, 2 run, 3 game over; -1 before the game manager exists.
 EMSCRIPTEN_KEEPALIVE const char* spinward_probe() {
   static std::string out;
@@ -127,10 +129,10 @@ EMSCRIPTEN_KEEPALIVE const char* spinward_probe() {
   }
   std::snprintf(line, sizeof line,
                 "{\"frames\":%lld,\"state\":%d,\"paused\":%s,\"score\":%d,\"coins\":%d,\"level\":%d,"
-                "\"soundDb\":%.1f,\"stored\":{",
+                "\"soundDb\":%.1f,\"language\":\"%s\",\"stored\":{",
                 static_cast<long long>(runtime.GetTime().frameCount), state,
                 running->window && running->window->Paused() ? "true" : "false", score, coins, level,
-                soundDb);
+                soundDb, std::string(spinward::Info(spinward::strings::Current()).id).c_str());
   out = line;
   bool first = true;
   for (const auto& [key, value] : platform::SettingsStore::Instance().Rows()) {

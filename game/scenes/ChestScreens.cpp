@@ -139,27 +139,26 @@ SceneObject& BuildBox(SceneObject& panelRoot) {
 
 // A full-screen panel, inactive until the game-over screen shows it, with its title and the player's
 // coins: it covers the game-over screen's counter, and coin chests and the box add to this one.
-SceneObject& TitledPanel(SceneObject& parent, std::string name, std::string title, float titleY) {
+SceneObject& TitledPanel(SceneObject& parent, std::string name, ui::Key title, float titleY) {
   SceneObject& root = ui::Panel(parent, std::move(name));
   root.Add<BannerSpace>();  // the game-over screen's banner shows below it
   root.SetActive(false);
   ui::CoinCounter(root, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
-  ui::Text(root, "Title", std::move(title), ui::kTitleSize, ui::kTop, vec2(0.0f, titleY),
-           vec2(900.0f, 110.0f));
+  ui::Text(root, "Title", title, ui::kTitleSize, ui::kTop, vec2(0.0f, titleY), vec2(900.0f, 110.0f));
   return root;
 }
 
 }  // namespace
 
 KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
-  SceneObject& root = TitledPanel(parent, "Key Chests", "KEY CHESTS", -190.0f);
+  SceneObject& root = TitledPanel(parent, "Key Chests", ui::Key{"chests.title"}, -190.0f);
   auto& panel = root.Add<RewardPanel>();
-  ui::Text(root, "Hint", "A key opens a chest", ui::kSmallSize, ui::kTop, vec2(0.0f, -275.0f),
+  ui::Text(root, "Hint", ui::Key{"chests.hint"}, ui::kSmallSize, ui::kTop, vec2(0.0f, -275.0f),
            vec2(900.0f, 60.0f), kHint);
 
   SceneObject& best = ui::Node(root, "Best Prize", ui::kTop, vec2(0.0f, -430.0f), vec2(620.0f, 200.0f));
   ui::Card(best, "Back", ui::kCenter, vec2(0.0f), vec2(620.0f, 200.0f));
-  ui::Text(best, "Caption", "BEST PRIZE", ui::kTextSize, vec2(0.0f, 0.5f), vec2(190.0f, 0.0f),
+  ui::Text(best, "Caption", ui::Key{"chests.best_prize"}, ui::kTextSize, vec2(0.0f, 0.5f), vec2(190.0f, 0.0f),
            vec2(340.0f, 80.0f), ui::kGold);
   ui::Picture(best, "Glow", engine::sprites::Circle(128), vec2(1.0f, 0.5f), vec2(-130.0f, 0.0f), vec2(180.0f),
               vec4(1.0f, 0.84f, 0.2f, 0.25f));
@@ -173,15 +172,15 @@ KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
   panel.keys = keys;
   if (!keys.empty()) panel.keyRoot = keys.front()->Owner().Parent();
 
-  engine::Button& video = ui::MakeButton(root, "Video Keys", "WATCH VIDEO: 3 KEYS", ui::kBottom,
+  engine::Button& video = ui::MakeButton(root, "Video Keys", ui::Key{"chests.video_keys"}, ui::kBottom,
                                          vec2(0.0f, 370.0f), vec2(680.0f, 140.0f), ui::kGood);
   ui::OnClick(video, panel, "PlayVideoAd");
   video.Owner().Add<VideoButton>();
   panel.buttonVideo = video.Owner();
   video.Owner().SetActive(false);
 
-  engine::Button& decline = ui::MakeButton(root, "No Thanks", "NO THANKS", ui::kBottom, vec2(0.0f, 190.0f),
-                                           vec2(440.0f, 120.0f), ui::kQuiet);
+  engine::Button& decline = ui::MakeButton(root, "No Thanks", ui::Key{"common.no_thanks"}, ui::kBottom,
+                                           vec2(0.0f, 190.0f), vec2(440.0f, 120.0f), ui::kQuiet);
   decline.cancel = true;
   panel.noThanks = decline.Owner();
   decline.Owner().SetActive(false);
@@ -190,7 +189,7 @@ KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
 }
 
 PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
-  SceneObject& root = TitledPanel(parent, "Prop Box", "PROP BOX", -220.0f);
+  SceneObject& root = TitledPanel(parent, "Prop Box", ui::Key{"box.title"}, -220.0f);
   auto& panel = root.Add<BoxPanel>();
 
   SceneObject& box = BuildBox(root);
@@ -198,21 +197,21 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
 
   SceneObject& closed = ui::Stretch(root, "Closed");
   panel.closeRoot = closed;
-  engine::Button& open = ui::MakeButton(closed, "Open", "OPEN", ui::kBottom, vec2(0.0f, 560.0f),
+  engine::Button& open = ui::MakeButton(closed, "Open", ui::Key{"box.open"}, ui::kBottom, vec2(0.0f, 560.0f),
                                         vec2(560.0f, 150.0f), ui::kGood);
   ui::OnClick(open, panel, "PlayRewardAd");
   open.primary = true;
   open.Owner().Add<VideoButton>();
   panel.openButton = open.Owner();
-  ui::Text(open.Owner(), "Hint", "Watch a video to open the box", ui::kSmallSize, ui::kCenter,
-           vec2(0.0f, 130.0f), vec2(900.0f, 60.0f), kHint);
+  ui::Text(open.Owner(), "Hint", ui::Key{"box.hint"}, ui::kSmallSize, ui::kCenter, vec2(0.0f, 130.0f),
+           vec2(900.0f, 60.0f), kHint);
 
   SceneObject& opened = ui::Stretch(root, "Opened");
   panel.openRoot = opened;
   ui::Picture(opened, "Glow", engine::sprites::Circle(256), ui::kCenter, vec2(0.0f, 120.0f), vec2(620.0f),
               vec4(1.0f, 0.84f, 0.2f, 0.08f));
   // The coin prize: its label names no amount, since the box draws 500 or 400 as it opens.
-  engine::Label& coinText = ui::Text(opened, "Coin Prize", "COINS!", ui::kTitleSize, ui::kCenter,
+  engine::Label& coinText = ui::Text(opened, "Coin Prize", ui::Key{"box.coins"}, ui::kTitleSize, ui::kCenter,
                                      vec2(0.0f, -30.0f), vec2(700.0f, 110.0f), ui::kGold);
   ui::Picture(coinText.Owner(), "Coin", engine::sprites::Coin(), ui::kCenter, vec2(0.0f, 220.0f),
               vec2(260.0f));
@@ -224,18 +223,18 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
     cellButton->interactable = false;
     cellButton->disabledTint = vec4(1.0f);
   }
-  ui::Text(cell.Owner(), "Caption", "NEW SKIN!", ui::kTitleSize, ui::kCenter, vec2(0.0f, -240.0f),
+  ui::Text(cell.Owner(), "Caption", ui::Key{"box.new_skin"}, ui::kTitleSize, ui::kCenter, vec2(0.0f, -240.0f),
            vec2(700.0f, 110.0f), ui::kGold);
   cell.Owner().SetActive(false);
   panel.propItem = cell;
-  engine::Button& collect = ui::MakeButton(opened, "Collect", "COLLECT", ui::kBottom, vec2(0.0f, 560.0f),
-                                           vec2(560.0f, 150.0f), ui::kAccent);
+  engine::Button& collect = ui::MakeButton(opened, "Collect", ui::Key{"box.collect"}, ui::kBottom,
+                                           vec2(0.0f, 560.0f), vec2(560.0f, 150.0f), ui::kAccent);
   ui::OnClick(collect, panel, "OnCollect");
   collect.primary = true;
   opened.SetActive(false);
 
-  engine::Button& decline = ui::MakeButton(root, "No Thanks", "NO THANKS", ui::kBottom, vec2(0.0f, 330.0f),
-                                           vec2(440.0f, 120.0f), ui::kQuiet);
+  engine::Button& decline = ui::MakeButton(root, "No Thanks", ui::Key{"common.no_thanks"}, ui::kBottom,
+                                           vec2(0.0f, 330.0f), vec2(440.0f, 120.0f), ui::kQuiet);
   ui::OnClick(decline, panel, "ClickNoThanks");
   decline.cancel = true;
   panel.noThanks = decline.Owner();

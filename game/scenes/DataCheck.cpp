@@ -2,15 +2,25 @@
 
 #include <algorithm>
 
+#include "engine/ui/TextRaster.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/LevelTable.h"
-#include "platform/ads/AdSettings.h"
+#include "game/core/Strings.h"
 #include "game/scenes/ChestScreens.h"
 #include "game/scenes/Templates.h"
 #include "game/screens/RewardItemData.h"
 #include "game/track/TrackData.h"
+#include "platform/ads/AdSettings.h"
 
 namespace spinward {
+namespace {
+
+// The characters of `text` that no font of the game can draw.
+std::u32string MissingGlyphs(std::string_view text) {
+  return engine::text::Render(text, 16, 0, engine::TextAlign::Left).missing;
+}
+
+}  // namespace
 
 std::vector<std::string> CheckGameData() {
   std::vector<std::string> problems;
@@ -23,6 +33,7 @@ std::vector<std::string> CheckGameData() {
   for (std::string& problem : CheckBuildSettings()) problems.push_back(std::move(problem));
   for (std::string& problem : rewards::CheckFolder(kChestCount)) problems.push_back(std::move(problem));
   if (auto ads = platform::LoadAdSettings(); !ads) problems.push_back(ads.Error());
+  for (std::string& problem : strings::CheckTables(MissingGlyphs)) problems.push_back(std::move(problem));
   // A file's decode problems come joined; the check lists and counts each one.
   std::vector<std::string> lines;
   for (const std::string& problem : problems) {

@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiRect.h"
 #include "game/core/GameManager.h"
+#include "game/core/Strings.h"
 #include "game/scenes/ChestScreens.h"
 #include "game/scenes/GameScreens.h"
 #include "game/scenes/ShopScreens.h"
@@ -64,6 +65,11 @@ engine::Label& Line(SceneObject& parent, std::string name, std::string text, flo
   return label;
 }
 
+engine::Label& Line(SceneObject& parent, std::string name, ui::Key text, float size, float y,
+                    vec4 color = ui::kPaper) {
+  return ui::Localize(Line(parent, std::move(name), std::string(), size, y, color), text);
+}
+
 // The key counter and the pick-up animation live beside the panel, on the canvas.
 void AddKeyCounter(SceneObject& canvas, UIGameOver& screen) {
   SceneObject& counter =
@@ -94,10 +100,10 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   SceneObject& result = ui::Stretch(panel, "Result");
   result.Add<BannerSpace>();
   screen.result = result;
-  screen.levelText = Line(result, "Level", "LEVEL 1", ui::kTitleSize, 620.0f);
+  screen.levelText = Line(result, "Level", strings::Format("result.level", 1), ui::kTitleSize, 620.0f);
 
   SceneObject& won = ui::Node(result, "Won", ui::kCenter, vec2(0.0f, 440.0f), vec2(1000.0f, 220.0f));
-  Line(won, "Header", "COMPLETE!", ui::kTextSize * 1.2f, 50.0f, ui::kGold);
+  Line(won, "Header", ui::Key{"result.complete"}, ui::kTextSize * 1.2f, 50.0f, ui::kGold);
   ui::Picture(won, "Coin", engine::sprites::Coin(), ui::kCenter, vec2(-70.0f, -55.0f), vec2(80.0f));
   auto& rewardText = ui::Text(won, "Reward", "0", ui::kTextSize * 1.2f, ui::kCenter, vec2(60.0f, -55.0f),
                               vec2(200.0f, 90.0f), ui::kGold);
@@ -106,19 +112,21 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   screen.won = won;
 
   SceneObject& lost = ui::Node(result, "Lost", ui::kCenter, vec2(0.0f, 420.0f), vec2(1000.0f, 260.0f));
-  screen.percentsCompleteText = Line(lost, "Cleared", "0% CLEARED", ui::kTextSize * 1.2f, 70.0f, ui::kGold);
-  auto& revive = ui::MakeButton(lost, "Revive Button", "REVIVE (VIDEO)", ui::kCenter, vec2(0.0f, -70.0f),
-                                vec2(560.0f, 140.0f), ui::kGood);
+  screen.percentsCompleteText =
+      Line(lost, "Cleared", strings::Format("result.cleared", 0), ui::kTextSize * 1.2f, 70.0f, ui::kGold);
+  auto& revive = ui::MakeButton(lost, "Revive Button", ui::Key{"result.revive"}, ui::kCenter,
+                                vec2(0.0f, -70.0f), vec2(560.0f, 140.0f), ui::kGood);
   ui::OnClick(revive, manager, "WatchAds");
   revive.Owner().Add<VideoButton>();
   screen.reviveButton = revive.Owner();
   screen.lost = lost;
 
   screen.scoreText = Line(result, "Score", "0", 150.0f, 170.0f);
-  screen.bestScoreText = Line(result, "Best", "BEST 0", ui::kTextSize, 40.0f, vec4(1.0f, 1.0f, 1.0f, 0.8f));
+  screen.bestScoreText = Line(result, "Best", strings::Format("result.best", 0), ui::kTextSize, 40.0f,
+                              vec4(1.0f, 1.0f, 1.0f, 0.8f));
 
-  auto& chests = ui::MakeButton(result, "Chests Button", "OPEN CHESTS", ui::kCenter, vec2(0.0f, -200.0f),
-                                vec2(640.0f, 160.0f));
+  auto& chests = ui::MakeButton(result, "Chests Button", ui::Key{"result.open_chests"}, ui::kCenter,
+                                vec2(0.0f, -200.0f), vec2(640.0f, 160.0f));
   ui::Picture(chests.Owner(), "Key", engine::sprites::Key(), vec2(0.0f, 0.5f), vec2(70.0f, 0.0f),
               vec2(80.0f));
   ui::OnClick(chests, screen, "OpenRewardPanel");
@@ -127,14 +135,14 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
 
   SceneObject& offer =
       ui::Node(result, "Reward Offer", ui::kCenter, vec2(0.0f, -300.0f), vec2(900.0f, 420.0f));
-  auto& doubled = ui::MakeButton(offer, "Double Button", "CLAIM x2 (VIDEO)", ui::kCenter, vec2(0.0f, 100.0f),
-                                 vec2(680.0f, 160.0f), ui::kGood);
+  auto& doubled = ui::MakeButton(offer, "Double Button", ui::Key{"result.claim_double"}, ui::kCenter,
+                                 vec2(0.0f, 100.0f), vec2(680.0f, 160.0f), ui::kGood);
   ui::OnClick(doubled, screen, "ClickDouble");
   doubled.primary = true;
   doubled.Owner().Add<VideoButton>();
   screen.doubleButton = doubled.Owner();
-  auto& once = ui::MakeButton(offer, "No Thanks Button", "NO THANKS", ui::kCenter, vec2(0.0f, -100.0f),
-                              vec2(480.0f, 130.0f), ui::kQuiet);
+  auto& once = ui::MakeButton(offer, "No Thanks Button", ui::Key{"common.no_thanks"}, ui::kCenter,
+                              vec2(0.0f, -100.0f), vec2(480.0f, 130.0f), ui::kQuiet);
   ui::OnClick(once, screen, "RewardOnce");
   screen.rewardRoot = offer;
   screen.noThanks = once.Owner();
@@ -146,7 +154,8 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
     binding->target = engine::Ref<engine::Component>(&screen);
     binding->method = "ClickUnlockItem";
   }
-  Line(cell.Owner(), "Caption", "UNLOCK NEW SKIN", ui::kTextSize, kSkinCellSize.y * 0.5f + 60.0f, ui::kGold);
+  Line(cell.Owner(), "Caption", ui::Key{"result.unlock_skin"}, ui::kTextSize, kSkinCellSize.y * 0.5f + 60.0f,
+       ui::kGold);
   // It comes up where the reward offer's controls just were: a tap meant for them (a second tap of
   // NO THANKS) must not spend the coins.
   cell.Owner().Get<engine::Button>()->armSeconds = kOfferArmSeconds;
@@ -154,7 +163,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   cell.Owner().SetActive(false);
   screen.unlockItem = cell;
 
-  auto& next = ui::MakeButton(result, "Next Button", "NEXT", ui::kCenter, vec2(0.0f, -640.0f),
+  auto& next = ui::MakeButton(result, "Next Button", ui::Key{"result.next"}, ui::kCenter, vec2(0.0f, -640.0f),
                               vec2(420.0f, 140.0f), ui::kQuiet);
   ui::OnClick(next, manager, "Restart");
   next.primary = true;

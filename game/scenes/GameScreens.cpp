@@ -15,7 +15,9 @@
 #include "engine/ui/UiRect.h"
 #include "game/core/CustomToggle.h"
 #include "game/core/GameManager.h"
+#include "game/core/LanguageChoice.h"
 #include "game/core/SettingsKeys.h"
+#include "game/core/Strings.h"
 #include "game/core/UISettings.h"
 #include "game/scenes/RunInfo.h"
 #include "game/scenes/RunJuice.h"
@@ -125,11 +127,11 @@ engine::Label& OneLine(engine::Label& label) {
 // lies below. Shown from the settings screen.
 void AddLog(SceneObject& canvas, UIManager& ui) {
   SceneObject& view = ui::Panel(canvas, "Log", vec4(0.03f, 0.02f, 0.08f, 0.92f));
-  OneLine(
-      ui::Text(view, "Title", "LOG", ui::kTitleSize, ui::kTop, vec2(0.0f, -160.0f), vec2(1000.0f, 120.0f)));
+  OneLine(ui::Text(view, "Title", ui::Key{"log.title"}, ui::kTitleSize, ui::kTop, vec2(0.0f, -160.0f),
+                   vec2(1000.0f, 120.0f)));
   SceneObject& card = ui::Card(view, "Card", ui::kCenter, vec2(0.0f, 60.0f), vec2(1000.0f, 1240.0f)).Owner();
-  auto& lines = ui::Text(card, "Lines", LogView::kEmpty, ui::kSmallSize * 0.8f, ui::kCenter, vec2(0.0f),
-                         vec2(940.0f, 1180.0f), vec4(1.0f, 1.0f, 0.85f, 1.0f));
+  auto& lines = ui::Text(card, "Lines", strings::Get(LogView::kEmpty), ui::kSmallSize * 0.8f, ui::kCenter,
+                         vec2(0.0f), vec2(940.0f, 1180.0f), vec4(1.0f, 1.0f, 0.85f, 1.0f));
   lines.alignment = engine::TextAlign::Left;
   lines.verticalAlignment = engine::VerticalAlign::Bottom;
   // Every line of the session, kept whole and not drawn: the view shows its last lines.
@@ -138,8 +140,8 @@ void AddLog(SceneObject& canvas, UIManager& ui) {
   auto& shown = view.Add<LogView>();
   shown.source = whole;
   shown.shown = lines;
-  auto& close = ui::MakeButton(view, "Close Log Button", "CLOSE", ui::kBottom, vec2(0.0f, 150.0f),
-                               vec2(480.0f, 140.0f), ui::kQuiet);
+  auto& close = ui::MakeButton(view, "Close Log Button", ui::Key{"common.close"}, ui::kBottom,
+                               vec2(0.0f, 150.0f), vec2(480.0f, 140.0f), ui::kQuiet);
   ui::OnClick(close, ui, "UpdateLogVisible");
   close.cancel = true;
   view.SetActive(false);
@@ -224,15 +226,15 @@ UIGame& BuildHud(SceneObject& canvas) {
   auto& marker = strip.Add<FinishMarker>();
   marker.fill = fill;
   marker.climb = hud.percentText;
-  marker.word = OneLine(ui::Text(strip, "Finish Word", "FINISH", 34.0f, ui::kCenter, vec2(-10.0f, 44.0f),
-                                 vec2(560.0f, 44.0f), ui::kGold))
+  marker.word = OneLine(ui::Text(strip, "Finish Word", ui::Key{"hud.finish"}, 34.0f, ui::kCenter,
+                                 vec2(-10.0f, 44.0f), vec2(560.0f, 44.0f), ui::kGold))
                     .Owner();
 
   // The finish is near: an arrow and a word above the strip's end, that pop in and bob.
   SceneObject& arrow = ui::Node(panel, "Finish Arrow", ui::kBottom, vec2(300.0f, 300.0f), vec2(240.0f));
   ui::Card(arrow, "Backing", ui::kCenter, vec2(0.0f), vec2(230.0f), kHudBacking);
   ui::Picture(arrow, "Arrow", UpArrow(), ui::kCenter, vec2(0.0f, 30.0f), vec2(110.0f), ui::kAccent);
-  OneLine(ui::Text(arrow, "Word", "FINISH", ui::kSmallSize, ui::kCenter, vec2(0.0f, -70.0f),
+  OneLine(ui::Text(arrow, "Word", ui::Key{"hud.finish"}, ui::kSmallSize, ui::kCenter, vec2(0.0f, -70.0f),
                    vec2(240.0f, 60.0f), ui::kPaper));
   auto& arrowAnimator = arrow.Add<engine::Animator>();
   arrowAnimator.controller = FinishArrowController();
@@ -300,32 +302,33 @@ MenuScreen BuildMenu(SceneObject& canvas) {
   menu.start->primary = true;
 
   // The title in white over a dark drop shadow: it reads on a light sky and on a dark one.
-  OneLine(ui::Text(panel, "Title Shadow", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(6.0f, -338.0f),
-                   vec2(1000.0f, 160.0f), vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f)));
-  OneLine(ui::Text(panel, "Title", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(0.0f, -330.0f),
-                   vec2(1000.0f, 160.0f), ui::kPaper));
+  OneLine(ui::Text(panel, "Title Shadow", ui::Key{"game.title"}, ui::kTitleSize * 1.4f, ui::kTop,
+                   vec2(6.0f, -338.0f), vec2(1000.0f, 160.0f),
+                   vec4(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f)));
+  OneLine(ui::Text(panel, "Title", ui::Key{"game.title"}, ui::kTitleSize * 1.4f, ui::kTop,
+                   vec2(0.0f, -330.0f), vec2(1000.0f, 160.0f), ui::kPaper));
   // Where the player stands: the level to be played and the best score, under the title.
   auto& info = panel.Add<MenuInfo>();
-  info.level = OneLine(ui::Text(panel, "Next Level", "LEVEL 1", ui::kTitleSize, ui::kTop, vec2(0.0f, -500.0f),
-                                vec2(1000.0f, 110.0f), ui::kGold));
-  info.best = OneLine(ui::Text(panel, "Best Score", "BEST 0", ui::kTextSize, ui::kTop, vec2(0.0f, -590.0f),
-                               vec2(1000.0f, 70.0f), ui::kPaper));
-  OneLine(ui::Text(panel, "Hint", "TAP TO START", ui::kTextSize * 1.2f, ui::kBottom, vec2(0.0f, 620.0f),
-                   vec2(1000.0f, 90.0f)));
+  info.level = OneLine(ui::Text(panel, "Next Level", strings::Format("menu.level", 1), ui::kTitleSize,
+                                ui::kTop, vec2(0.0f, -500.0f), vec2(1000.0f, 110.0f), ui::kGold));
+  info.best = OneLine(ui::Text(panel, "Best Score", strings::Format("menu.best", 0), ui::kTextSize, ui::kTop,
+                               vec2(0.0f, -590.0f), vec2(1000.0f, 70.0f), ui::kPaper));
+  OneLine(ui::Text(panel, "Hint", ui::Key{"menu.tap_to_start"}, ui::kTextSize * 1.2f, ui::kBottom,
+                   vec2(0.0f, 620.0f), vec2(1000.0f, 90.0f)));
   // The start control's focus ring goes round its caption, not round the whole screen.
   menu.start->focusFrame =
       ui::Node(panel, "Start Focus Frame", ui::kBottom, vec2(0.0f, 620.0f), vec2(620.0f, 110.0f))
           .Get<engine::UiRect>();
-  OneLine(ui::Text(panel, "How To", "Hold to cut, release to roll", ui::kSmallSize, ui::kBottom,
-                   vec2(0.0f, 540.0f), vec2(1000.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.85f)));
+  OneLine(ui::Text(panel, "How To", ui::Key{"menu.how_to"}, ui::kSmallSize, ui::kBottom, vec2(0.0f, 540.0f),
+                   vec2(1000.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.85f)));
 
   ui::CoinCounter(panel, "Coins", ui::kTopRight, vec2(-230.0f, -80.0f));
-  menu.coinsVideo = &ui::MakeButton(panel, "Coins Video Button", "+400 VIDEO", ui::kTopRight,
+  menu.coinsVideo = &ui::MakeButton(panel, "Coins Video Button", ui::Key{"menu.coins_video"}, ui::kTopRight,
                                     vec2(-220.0f, -200.0f), vec2(380.0f, 120.0f), ui::kGood);
-  menu.rings = &ui::MakeButton(panel, "Rings Button", "RINGS", ui::kBottom, vec2(-340.0f, 260.0f),
+  menu.rings = &ui::MakeButton(panel, "Rings Button", ui::Key{"menu.rings"}, ui::kBottom,
+                               vec2(-340.0f, 260.0f), vec2(300.0f, 150.0f));
+  menu.pipes = &ui::MakeButton(panel, "Pipes Button", ui::Key{"menu.pipes"}, ui::kBottom, vec2(0.0f, 260.0f),
                                vec2(300.0f, 150.0f));
-  menu.pipes =
-      &ui::MakeButton(panel, "Pipes Button", "PIPES", ui::kBottom, vec2(0.0f, 260.0f), vec2(300.0f, 150.0f));
   // The selected skins on light discs, above the buttons that change them.
   for (float x : {-340.0f, 0.0f}) {
     ui::Picture(panel, x < 0.0f ? "Selected Ring Disc" : "Selected Pipe Disc", engine::sprites::Circle(128),
@@ -338,33 +341,38 @@ MenuScreen BuildMenu(SceneObject& canvas) {
                               vec2(0.0f, 425.0f), vec2(130.0f));
   info.ringSkin->raycastTarget = false;
   info.pipeSkin->raycastTarget = false;
-  menu.settings = &ui::MakeButton(panel, "Settings Button", "SETTINGS", ui::kBottom, vec2(340.0f, 260.0f),
-                                  vec2(300.0f, 150.0f), ui::kQuiet);
+  menu.settings = &ui::MakeButton(panel, "Settings Button", ui::Key{"menu.settings"}, ui::kBottom,
+                                  vec2(340.0f, 260.0f), vec2(300.0f, 150.0f), ui::kQuiet);
   return menu;
 }
 
 SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
   SceneObject& panel = ui::Panel(canvas, "Settings");
-  ui::Card(panel, "Card", ui::kCenter, vec2(0.0f), vec2(900.0f, 1000.0f));
-  OneLine(ui::Text(panel, "Title", "SETTINGS", ui::kTitleSize, ui::kCenter, vec2(0.0f, 380.0f),
+  ui::Card(panel, "Card", ui::kCenter, vec2(0.0f, -40.0f), vec2(900.0f, 1160.0f));
+  OneLine(ui::Text(panel, "Title", ui::Key{"settings.title"}, ui::kTitleSize, ui::kCenter, vec2(0.0f, 440.0f),
                    vec2(800.0f, 120.0f)));
 
   // The sound setting applies from the canvas (always there), so a stored "off" holds from the first
   // frame, not from the first visit to this screen.
   auto* sound = canvas.Get<UISettings>();
   struct Row {
-    const char* label;
+    const char* label;  // the object's name
+    std::string_view text;
     const char* name;
     std::string_view key;
     float y;
   };
-  // Reduced motion turns the camera's shake and the finish's slow-down off (off until turned on).
-  for (const Row& row : {Row{"SOUND", "Sound Switch", keys::kSoundSwitch, 240.0f},
-                         Row{"VIBRATION", "Vibration Switch", keys::kVibrateSwitch, 90.0f},
-                         Row{"LESS MOTION", "Reduced Motion Switch", keys::kReducedMotion, -60.0f}}) {
-    auto& label = ui::Text(panel, std::string(row.label) + " Label", row.label, ui::kTextSize, ui::kCenter,
-                           vec2(-160.0f, row.y), vec2(460.0f, 90.0f));
+  auto rowLabel = [&panel](const char* name, std::string_view text, float y) {
+    auto& label = ui::Text(panel, std::string(name) + " Label", ui::Key{text}, ui::kTextSize, ui::kCenter,
+                           vec2(-160.0f, y), vec2(460.0f, 90.0f));
     label.alignment = engine::TextAlign::Left;
+  };
+  // Reduced motion turns the camera's shake and the finish's slow-down off (off until turned on).
+  for (const Row& row :
+       {Row{"SOUND", "settings.sound", "Sound Switch", keys::kSoundSwitch, 300.0f},
+        Row{"VIBRATION", "settings.vibration", "Vibration Switch", keys::kVibrateSwitch, 160.0f},
+        Row{"LESS MOTION", "settings.less_motion", "Reduced Motion Switch", keys::kReducedMotion, 20.0f}}) {
+    rowLabel(row.label, row.text, row.y);
     engine::Toggle& toggle = ui::MakeSwitch(panel, row.name, ui::kCenter, vec2(250.0f, row.y));
     auto& custom = toggle.Owner().Add<CustomToggle>();
     custom.switchPrefs = std::string(row.key);
@@ -372,11 +380,16 @@ SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
     ui::OnChange(toggle, custom, "OnToggleSwitch");
     if (sound && row.key == keys::kSoundSwitch) ui::OnChange(toggle, *sound, "UpdateState");
   }
-  auto& log = ui::MakeButton(panel, "Log Button", "SHOW LOG", ui::kCenter, vec2(0.0f, -220.0f),
-                             vec2(480.0f, 130.0f), ui::kQuiet);
+  // The language: the control names the one in use, in its own words; a press takes the next.
+  rowLabel("LANGUAGE", "settings.language", -120.0f);
+  auto& language = ui::MakeButton(panel, "Language Button", ui::Key{"settings.language_name"}, ui::kCenter,
+                                  vec2(250.0f, -120.0f), vec2(260.0f, ui::kTouch), ui::kQuiet);
+  ui::OnClick(language, language.Owner().Add<LanguageChoice>(), "Next");
+  auto& log = ui::MakeButton(panel, "Log Button", ui::Key{"settings.show_log"}, ui::kCenter,
+                             vec2(0.0f, -270.0f), vec2(480.0f, 130.0f), ui::kQuiet);
   ui::OnClick(log, ui, "UpdateLogVisible");
-  auto& close = ui::MakeButton(panel, "Close Settings Button", "CLOSE", ui::kCenter, vec2(0.0f, -380.0f),
-                               vec2(480.0f, 140.0f));
+  auto& close = ui::MakeButton(panel, "Close Settings Button", ui::Key{"common.close"}, ui::kCenter,
+                               vec2(0.0f, -430.0f), vec2(480.0f, 140.0f));
   ui::ShowOnClick(close, panel, false);
   close.cancel = true;
   panel.SetActive(false);

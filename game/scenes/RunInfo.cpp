@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "game/core/GameManager.h"
 #include "game/core/StoredValues.h"
+#include "game/core/Strings.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/UiKit.h"
 #include "game/shop/SkinCatalogue.h"
@@ -24,8 +25,12 @@ constexpr float kFinishReach = 0.5f;
 
 }  // namespace
 
+int FinishMarker::ClimbUnits(float units) {
+  return static_cast<int>(std::ceil(std::max(units, 0.0f)));
+}
+
 std::string FinishMarker::ClimbText(float units) {
-  return std::to_string(static_cast<int>(std::ceil(std::max(units, 0.0f)))) + " m";
+  return strings::Format("hud.climb_left", ClimbUnits(units));
 }
 
 void FinishMarker::OnStart() {
@@ -48,7 +53,13 @@ void FinishMarker::OnUpdate() {
     fill->fillAmount = std::clamp(climbLeft_ / climbAtFull_, 0.0f, 1.0f);
     fill->color = ui::kGold;
   }
-  if (climb) climb->text = ClimbText(climbLeft_);
+  // Written when the whole units shown change (or the language), not every frame.
+  const int shown = ClimbUnits(climbLeft_);
+  if (climb && (shown != shownUnits_ || strings::Current() != shownLanguage_)) {
+    shownUnits_ = shown;
+    shownLanguage_ = strings::Current();
+    climb->text = ClimbText(climbLeft_);
+  }
   if (word) word->SetActive(true);
 }
 
@@ -58,18 +69,20 @@ void MenuInfo::OnEnable() {
 
 void MenuInfo::OnUpdate() {
   // The shop opens over the menu: a skin chosen there shows by the time the shop closes.
+  // A change of language in the settings over it shows at once.
   sinceRefresh_ += engine::Time::UnscaledDeltaTime();
-  if (sinceRefresh_ >= kRefreshSeconds) Refresh();
+  if (sinceRefresh_ >= kRefreshSeconds || strings::Current() != shownLanguage_) Refresh();
 }
 
 void MenuInfo::Refresh() {
   namespace keys = platform::settings_keys;
   sinceRefresh_ = 0.0f;
+  shownLanguage_ = strings::Current();
   auto write = [](engine::Label* label, std::string text) {
     if (label && label->text != text) label->text = std::move(text);
   };
-  write(level.Get(), "LEVEL " + std::to_string(stored::Level()));
-  write(best.Get(), "BEST " + std::to_string(stored::BestScore()));
+  write(level.Get(), strings::Format("menu.level", stored::Level()));
+  write(best.Get(), strings::Format("menu.best", stored::BestScore()));
   auto show = [](engine::Image* image, std::string_view folder, std::string_view key, const char* fallback,
                  std::string& shown) {
     if (!image) return;

@@ -28,10 +28,10 @@ void BuildBootScene(engine::Scene& scene) {
               ui::kCenter, engine::vec2(0.0f), engine::vec2(4000.0f));
   ui::Picture(screen, "Logo", SkinIcon("ring_1"), ui::kCenter, engine::vec2(0.0f, 260.0f),
               engine::vec2(380.0f));
-  ui::Text(screen, "Title", "SPINWARD", 120.0f, ui::kCenter, engine::vec2(0.0f, -20.0f),
+  ui::Text(screen, "Title", ui::Key{"game.title"}, 120.0f, ui::kCenter, engine::vec2(0.0f, -20.0f),
            engine::vec2(1000.0f, 160.0f));
-  ui::Text(screen, "Hint", "Hold to cut, release to roll", ui::kSmallSize, ui::kCenter,
-           engine::vec2(0.0f, -120.0f), engine::vec2(1000.0f, 70.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.75f));
+  ui::Text(screen, "Hint", ui::Key{"menu.how_to"}, ui::kSmallSize, ui::kCenter, engine::vec2(0.0f, -120.0f),
+           engine::vec2(1000.0f, 70.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.75f));
 
   const engine::vec2 barSize(720.0f, 44.0f);
   auto& bar = ui::Picture(screen, "Progress", engine::sprites::RoundedRect(360, 22, 11.0f), ui::kBottom,
@@ -40,7 +40,7 @@ void BuildBootScene(engine::Scene& scene) {
                            engine::vec2(0.0f), barSize, ui::kAccent);
   fill.fillMethod = engine::FillMethod::Horizontal;
   fill.fillAmount = 0.0f;
-  ui::Text(screen, "Label", "LOADING", ui::kSmallSize, ui::kBottom, engine::vec2(0.0f, 440.0f),
+  ui::Text(screen, "Label", ui::Key{"loading.label"}, ui::kSmallSize, ui::kBottom, engine::vec2(0.0f, 440.0f),
            engine::vec2(600.0f, 70.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.85f));
 
   loadingObject.Add<Loading>().m_pProgress = fill;

@@ -126,8 +126,8 @@ ShopManager& BuildShopScreen(SceneObject& canvas) {
   engine::UiRect& selector = BuildSelector(holder);
   holder.SetActive(false);
 
-  auto& back = ui::MakeButton(inside, "Back", "BACK", ui::kBottom, vec2(0.0f, 140.0f), vec2(440.0f, 140.0f),
-                              ui::kQuiet);
+  auto& back = ui::MakeButton(inside, "Back", ui::Key{"shop.back"}, ui::kBottom, vec2(0.0f, 140.0f),
+                              vec2(440.0f, 140.0f), ui::kQuiet);
   // The list is built once per scene life, so the shop closes by starting the scene again: the
   // menu returns, and a newly chosen pipe skin lines the new track.
   back.cancel = true;
@@ -149,17 +149,18 @@ AppRating& BuildRatingLayer(SceneObject& canvas) {
   SceneObject& layer = ui::Panel(canvas, "Rating");
   engine::Image& card = ui::Card(layer, "Card", ui::kCenter, vec2(0.0f, 40.0f), vec2(900.0f, 880.0f));
   SceneObject& box = card.Owner();
-  ui::Text(box, "Title", "RATE SPINWARD", ui::kTitleSize, ui::kTop, vec2(0.0f, -110.0f),
+  ui::Text(box, "Title", ui::Key{"rating.title"}, ui::kTitleSize, ui::kTop, vec2(0.0f, -110.0f),
            vec2(820.0f, 120.0f));
-  ui::Text(box, "Message", "Enjoying the game? Give it five stars in the store. It helps us a lot!",
-           ui::kTextSize, ui::kTop, vec2(0.0f, -290.0f), vec2(780.0f, 200.0f));
+  ui::Text(box, "Message", ui::Key{"rating.message"}, ui::kTextSize, ui::kTop, vec2(0.0f, -290.0f),
+           vec2(780.0f, 200.0f));
   for (int i = 0; i < 5; ++i) {
     ui::Picture(box, "Star " + std::to_string(i + 1), engine::sprites::Star(), ui::kTop,
                 vec2(static_cast<float>(i - 2) * 120.0f, -460.0f), vec2(100.0f));
   }
-  auto& go = ui::MakeButton(box, "Rate", "RATE NOW", ui::kBottom, vec2(0.0f, 230.0f), vec2(600.0f, 150.0f));
-  auto& close =
-      ui::MakeButton(box, "Later", "LATER", ui::kBottom, vec2(0.0f, 80.0f), vec2(600.0f, 120.0f), ui::kQuiet);
+  auto& go = ui::MakeButton(box, "Rate", ui::Key{"rating.rate"}, ui::kBottom, vec2(0.0f, 230.0f),
+                            vec2(600.0f, 150.0f));
+  auto& close = ui::MakeButton(box, "Later", ui::Key{"rating.later"}, ui::kBottom, vec2(0.0f, 80.0f),
+                               vec2(600.0f, 120.0f), ui::kQuiet);
   go.primary = true;
   close.cancel = true;
   auto& rating = layer.Add<AppRating>();

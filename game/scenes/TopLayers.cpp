@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/core/Strings.h"
 #include "game/player/PlayerController.h"
 #include "game/screens/BackKeys.h"
 #include "game/scenes/UiKit.h"
@@ -35,14 +36,6 @@ engine::SpritePtr DownArrow() {
     return engine::sprites::FromPixels("down-arrow", kW, kH, std::move(rgba));
   });
 }
-
-// The quit question's words, together for the string table.
-struct QuitTexts {
-  const char* question = "Quit Spinward?";
-  const char* note = "Your progress is saved.";
-  const char* quit = "QUIT";
-  const char* stay = "STAY";
-};
 
 }  // namespace
 
@@ -79,9 +72,9 @@ PauseLayer& BuildPauseLayer(engine::Scene& scene) {
   canvasObject.Add<FitCanvas>();
   // The panel's backdrop takes every press while it shows.
   engine::SceneObject& panel = ui::Panel(canvasObject, "Paused");
-  ui::Text(panel, "Title", "Paused", 120.0f, ui::kCenter, engine::vec2(0.0f, 80.0f),
+  ui::Text(panel, "Title", ui::Key{"pause.title"}, 120.0f, ui::kCenter, engine::vec2(0.0f, 80.0f),
            engine::vec2(1000.0f, 160.0f));
-  ui::Text(panel, "Resume", "Tap to play on", ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -60.0f),
+  ui::Text(panel, "Resume", ui::Key{"pause.resume"}, ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -60.0f),
            engine::vec2(1000.0f, 80.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.8f));
   // The count-in after a run's pause: a big number, and every press goes through to the game.
   engine::SceneObject& countIn = ui::Node(canvasObject, "Count In", ui::kCenter, engine::vec2(0.0f, 120.0f),
@@ -92,7 +85,7 @@ PauseLayer& BuildPauseLayer(engine::Scene& scene) {
   engine::Label& count = ui::Text(countIn, "Number", "3", 300.0f, ui::kCenter, engine::vec2(0.0f, 40.0f),
                                   engine::vec2(600.0f, 320.0f), ui::kGold);
   count.raycastTarget = false;
-  engine::Label& ready = ui::Text(countIn, "Ready", "Get ready", ui::kTextSize, ui::kCenter,
+  engine::Label& ready = ui::Text(countIn, "Ready", ui::Key{"count_in.ready"}, ui::kTextSize, ui::kCenter,
                                   engine::vec2(0.0f, -170.0f), engine::vec2(600.0f, 80.0f));
   ready.raycastTarget = false;
   auto& layer = canvasObject.Add<PauseLayer>();
@@ -109,20 +102,19 @@ BackKeys& BuildQuitLayer(engine::Scene& scene) {
   canvasObject.Add<engine::Canvas>().sortOrder = 60;  // over the interface and the ending, under the pause
   canvasObject.Add<FitCanvas>();
   auto& keys = canvasObject.Add<BackKeys>();
-  const QuitTexts texts;
   // A modal card: its backdrop keeps presses (and the focus) from the menu below.
   engine::SceneObject& prompt = ui::Panel(canvasObject, "Quit Prompt");
   engine::SceneObject& card =
       ui::Card(prompt, "Card", ui::kCenter, engine::vec2(0.0f, 40.0f), engine::vec2(860.0f, 640.0f)).Owner();
-  ui::Text(card, "Question", texts.question, ui::kTitleSize, ui::kTop, engine::vec2(0.0f, -120.0f),
+  ui::Text(card, "Question", ui::Key{"quit.question"}, ui::kTitleSize, ui::kTop, engine::vec2(0.0f, -120.0f),
            engine::vec2(800.0f, 120.0f));
-  ui::Text(card, "Note", texts.note, ui::kSmallSize, ui::kTop, engine::vec2(0.0f, -230.0f),
+  ui::Text(card, "Note", ui::Key{"quit.note"}, ui::kSmallSize, ui::kTop, engine::vec2(0.0f, -230.0f),
            engine::vec2(800.0f, 70.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.8f));
-  engine::Button& quit = ui::MakeButton(card, "Quit Button", texts.quit, ui::kBottom,
+  engine::Button& quit = ui::MakeButton(card, "Quit Button", ui::Key{"quit.quit"}, ui::kBottom,
                                         engine::vec2(-190.0f, 130.0f), engine::vec2(340.0f, 150.0f));
   ui::OnClick(quit, keys, "Quit");
   quit.primary = true;
-  engine::Button& stay = ui::MakeButton(card, "Stay Button", texts.stay, ui::kBottom,
+  engine::Button& stay = ui::MakeButton(card, "Stay Button", ui::Key{"quit.stay"}, ui::kBottom,
                                         engine::vec2(190.0f, 130.0f), engine::vec2(340.0f, 150.0f), ui::kQuiet);
   ui::ShowOnClick(stay, prompt, false);
   stay.cancel = true;
@@ -148,11 +140,12 @@ RunEnding& BuildEndingLayer(engine::Scene& scene, std::vector<engine::Ref<engine
   engine::Image& card = ui::Card(banner, "Backing", ui::kCenter, engine::vec2(0.0f),
                                  engine::vec2(960.0f, 280.0f), engine::vec4(0.08f, 0.05f, 0.16f, 0.82f));
   card.raycastTarget = false;
-  engine::Label& text = ui::Text(banner, "Text", "LEVEL 1 COMPLETE", ui::kTitleSize * 1.15f, ui::kCenter,
-                                 engine::vec2(0.0f, 30.0f), engine::vec2(940.0f, 150.0f), ui::kGold);
+  engine::Label& text =
+      ui::Text(banner, "Text", strings::Format("ending.level_complete", 1), ui::kTitleSize * 1.15f,
+               ui::kCenter, engine::vec2(0.0f, 30.0f), engine::vec2(940.0f, 150.0f), ui::kGold);
   text.wrap = false;
-  ui::Text(banner, "Subtitle", "Nice cutting!", ui::kTextSize, ui::kCenter, engine::vec2(0.0f, -75.0f),
-           engine::vec2(900.0f, 80.0f), ui::kPaper);
+  ui::Text(banner, "Subtitle", ui::Key{"ending.subtitle"}, ui::kTextSize, ui::kCenter,
+           engine::vec2(0.0f, -75.0f), engine::vec2(900.0f, 80.0f), ui::kPaper);
   auto& ending = canvasObject.Add<RunEnding>();
   ending.held = std::move(held);
   ending.layer = layer;

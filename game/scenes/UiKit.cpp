@@ -11,7 +11,9 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiRect.h"
 #include "game/core/SoundManager.h"
+#include "game/core/Strings.h"
 #include "game/screens/Coins.h"
+#include "game/screens/TextKey.h"
 
 namespace spinward {
 namespace {
@@ -155,6 +157,26 @@ engine::Label& Text(engine::SceneObject& parent, std::string name, std::string t
       Node(parent, std::move(name), anchor, position, size).Add<engine::Label>(std::move(text), fontSize);
   label.color = color;
   return label;
+}
+
+engine::Label& Localize(engine::Label& label, Key key) {
+  label.text = strings::Get(key.key);
+  label.Owner().Add<TextKey>().key = std::string(key.key);
+  return label;
+}
+
+engine::Label& Text(engine::SceneObject& parent, std::string name, Key text, float fontSize, vec2 anchor,
+                    vec2 position, vec2 size, vec4 color) {
+  return Localize(Text(parent, std::move(name), std::string(), fontSize, anchor, position, size, color),
+                  text);
+}
+
+engine::Button& MakeButton(engine::SceneObject& parent, std::string name, Key caption, vec2 anchor,
+                           vec2 position, vec2 size, vec4 color) {
+  engine::Button& button =
+      MakeButton(parent, std::move(name), std::string(" "), anchor, position, size, color);
+  if (auto* label = button.Owner().FindChild("Label")) Localize(*label->Get<engine::Label>(), caption);
+  return button;
 }
 
 engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::string caption, vec2 anchor,

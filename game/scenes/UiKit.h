@@ -138,8 +138,19 @@ engine::Image& Picture(engine::SceneObject& parent, std::string name, engine::Sp
                        vec2 position, vec2 size, vec4 color = vec4(1.0f));
 engine::Label& Text(engine::SceneObject& parent, std::string name, std::string text, float fontSize,
                     vec2 anchor, vec2 position, vec2 size, vec4 color = kPaper);
+// A text of the string table (game/core/Strings.h), by its key: the label shows it in the current
+// language and follows a change of language.
+struct Key {
+  std::string_view key;
+};
+engine::Label& Text(engine::SceneObject& parent, std::string name, Key text, float fontSize, vec2 anchor,
+                    vec2 position, vec2 size, vec4 color = kPaper);
+// Makes `label` show the text of `key` (see Key).
+engine::Label& Localize(engine::Label& label, Key key);
 // A rounded button with a caption (child "Label"); the size is raised to kTouch where smaller.
 engine::Button& MakeButton(engine::SceneObject& parent, std::string name, std::string caption, vec2 anchor,
+                           vec2 position, vec2 size, vec4 color = kAccent);
+engine::Button& MakeButton(engine::SceneObject& parent, std::string name, Key caption, vec2 anchor,
                            vec2 position, vec2 size, vec4 color = kAccent);
 // An on/off switch: a track with a knob; the knob (the toggle's graphic) shows while on, the child
 // "Off" picture while off (the CustomToggle's spriteOff). Starts on.

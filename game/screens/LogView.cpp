@@ -1,6 +1,7 @@
 #include "game/screens/LogView.h"
 
 #include "engine/ui/Label.h"
+#include "game/core/Strings.h"
 
 namespace spinward {
 
@@ -22,7 +23,7 @@ void LogView::Refresh() {
   // The log only grows: its length says whether there is anything new to show.
   if (text.size() == shownLength_) return;
   shownLength_ = text.size();
-  shown->text = text.empty() ? std::string(kEmpty) : Tail(text, kLines);
+  shown->text = text.empty() ? strings::Get(kEmpty) : Tail(text, kLines);
 }
 
 }  // namespace spinward

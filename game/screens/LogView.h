@@ -21,7 +21,7 @@ class LogView : public engine::Component {
 
  public:
   static constexpr std::size_t kLines = 18;
-  static constexpr const char* kEmpty = "Nothing logged yet.";
+  static constexpr std::string_view kEmpty = "log.empty";  // the text key of an empty log
 
   engine::Ref<engine::Label> source;  // the whole log (UIManager::logText)
   engine::Ref<engine::Label> shown;   // the lines on screen

@@ -9,6 +9,7 @@
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/StoredValues.h"
+#include "game/core/Strings.h"
 #include "game/screens/PauseLayer.h"
 
 namespace spinward {
@@ -60,7 +61,7 @@ void RunEnding::Start(bool won, int level) {
   }
   layer->SetActive(true);
   if (banner) banner->SetActive(won);
-  if (bannerText) bannerText->text = "LEVEL " + std::to_string(level) + " COMPLETE";
+  if (bannerText) bannerText->text = strings::Format("ending.level_complete", level);
   HoldAdverts(true);
   if (won) {
     slowed_ = !stored::ReducedMotion();

@@ -8,6 +8,7 @@
 #include "engine/ui/UiRect.h"
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
+#include "game/core/Strings.h"
 #include "game/player/PlayerController.h"
 #include "game/track/Pipe.h"
 #include "game/track/PipeGenerator.h"
@@ -94,7 +95,7 @@ void TutorialHints::Show(const Danger& danger) {
   showing_ = danger.text;
   passY_ = danger.y;
   shownFor_ = 0.0f;
-  if (label) label->text = std::string(danger.text);
+  if (label) label->text = strings::Get(danger.text);
   if (panel) panel->SetActive(true);
   PointAt(danger);
 }

@@ -28,9 +28,10 @@ class TutorialHints : public engine::Component {
   ENGINE_COMPONENT(TutorialHints)
 
  public:
-  static constexpr std::string_view kWiderPipe = "Wider pipe — let go!";
-  static constexpr std::string_view kLetGo = "Red spikes break a cutting cutter — let go!";
-  static constexpr std::string_view kHoldThrough = "White rings break a rolling cutter — hold through!";
+  // The hints' texts, by their keys in the string table.
+  static constexpr std::string_view kWiderPipe = "hint.wider_pipe";
+  static constexpr std::string_view kLetGo = "hint.obstacle";
+  static constexpr std::string_view kHoldThrough = "hint.inverse_obstacle";
 
   // Configured with the scene.
   engine::Ref<PlayerController> player;
@@ -42,7 +43,7 @@ class TutorialHints : public engine::Component {
   float lookAhead = 10.0f;
   float maxSeconds = 2.5f;
 
-  // The text on screen, or empty.
+  // The text key of the hint on screen, or empty.
   std::string_view Showing() const { return showing_; }
 
  protected:
@@ -52,7 +53,7 @@ class TutorialHints : public engine::Component {
  private:
   struct Danger {
     std::string_view key;   // the stored flag of its hint
-    std::string_view text;  // the hint
+    std::string_view text;  // the hint's text key
     float y = 0.0f;         // where it starts along the track
   };
   // The nearest danger ahead within lookAhead whose hint was never shown, or none.

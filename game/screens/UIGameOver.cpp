@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SettingsKeys.h"
 #include "game/core/SoundManager.h"
+#include "game/core/Strings.h"
 #include "game/screens/AnimationEvents.h"
 #include "game/screens/UIManager.h"
 #include "game/shop/ShopItem.h"
@@ -82,9 +83,10 @@ void UIGameOver::GameResult() {
   UpdateKeyAmount();
   auto manager = GameManager::Instance();
   if (!manager) return;
-  SetText(levelText, "LEVEL " + std::to_string(levelPlayed));
+  SetText(levelText, strings::Format("result.level", levelPlayed));
   SetText(scoreText, std::to_string(manager->Score()));
-  SetText(bestScoreText, "BEST " + std::to_string(Store().GetInt(keys::kBestScore, keys::kDefaultBestScore)));
+  SetText(bestScoreText,
+          strings::Format("result.best", Store().GetInt(keys::kBestScore, keys::kDefaultBestScore)));
   SetActive(won, gameResult);
   SetActive(lost, !gameResult);
   if (gameResult) {
@@ -92,7 +94,7 @@ void UIGameOver::GameResult() {
   } else {
     // A run that died past its target (before the finish) cleared all of it, not more.
     const int cleared = std::clamp(static_cast<int>(manager->ProgressFill() * 100.0f), 0, 100);
-    SetText(percentsCompleteText, std::to_string(cleared) + "% CLEARED");
+    SetText(percentsCompleteText, strings::Format("result.cleared", cleared));
   }
 }
 

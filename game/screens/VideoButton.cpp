@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/ads/ServicesManager.h"
+#include "game/core/Strings.h"
 
 namespace spinward {
 
@@ -27,7 +28,7 @@ void VideoButton::OnCreate() {
   button->onClick.Subscribe([self] {
     // As it was drawn when pressed: the press itself may have just shown the video.
     if (!self || !self->dimmed_) return;
-    if (auto notice = Notice::Instance()) notice->Show(kNotReady);
+    if (auto notice = Notice::Instance()) notice->Show(strings::Get(kNotReady));
   });
 }
 

@@ -23,7 +23,7 @@ class VideoButton : public engine::Component {
   ENGINE_COMPONENT(VideoButton)
 
  public:
-  static constexpr const char* kNotReady = "No video is ready yet. Try again in a moment.";
+  static constexpr std::string_view kNotReady = "notice.no_video";  // the text key
   static constexpr engine::vec4 kDimmed{0.55f, 0.55f, 0.55f, 0.7f};
 
   // A video would show now if asked for.

@@ -9,6 +9,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRect.h"
 #include "game/ads/ServicesManager.h"
+#include "game/core/Strings.h"
 #include "game/shop/ShopItem.h"
 #include "game/shop/SkinCatalogue.h"
 #include "platform/settings/SettingsStore.h"
@@ -36,7 +37,7 @@ void ShopManager::Select(engine::SceneObject& target) {
 void ShopManager::OnCreate() {
   Singleton<ShopManager>::OnCreate();
   const bool ring = shopType == ShopType::RING;
-  if (title) title->text = std::string(ring ? kRingTitle : kPipeTitle);
+  if (title) title->text = strings::Get(ring ? kRingTitle : kPipeTitle);
   if (!itemPrefab || !contentTransform) {
     engine::Log::Error("ShopManager: 'itemPrefab' or 'contentTransform' is not set; the shop stays empty");
     return;

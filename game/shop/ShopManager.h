@@ -31,8 +31,8 @@ class ShopManager : public Singleton<ShopManager> {
   ENGINE_COMPONENT(ShopManager)
 
  public:
-  static constexpr std::string_view kRingTitle = "SELECT RING";
-  static constexpr std::string_view kPipeTitle = "SELECT PIPE";
+  static constexpr std::string_view kRingTitle = "shop.select_ring";  // text keys
+  static constexpr std::string_view kPipeTitle = "shop.select_pipe";
 
   // Configured with the scene.
   std::shared_ptr<const engine::Template> itemPrefab;  // the cell; carries a ShopItem

@@ -147,6 +147,11 @@ void AdOverlay::DrawRounded(engine::RenderContext& context, const Rect& rect, co
   DrawRect(context, Rect{at + vec2(r, size.y - r), vec2(size.x - 2.0f * r, r)}, color);
 }
 
+void AdOverlay::SetCaptions(Captions captions) {
+  captions_ = std::move(captions);
+  texts_.clear();  // the drawn captions of the old texts
+}
+
 void AdOverlay::DrawText(engine::RenderContext& context, std::string_view text, int pixels, const Rect& box,
                          const vec4& color) {
   auto found = std::find_if(texts_.begin(), texts_.end(),
@@ -181,8 +186,8 @@ void AdOverlay::Draw(engine::RenderContext& context) {
     Rect upper{layout.banner.position, vec2(layout.banner.size.x, layout.banner.size.y * 0.6f)};
     Rect lower{layout.banner.position + vec2(0.0f, layout.banner.size.y * 0.55f),
                vec2(layout.banner.size.x, layout.banner.size.y * 0.4f)};
-    DrawText(context, "SIMULATED ADVERT · banner", px(20.0f), upper, kWhite);
-    DrawText(context, "not a real advert: a stand-in for testing", px(14.0f), lower, vec4(1, 1, 1, 0.7f));
+    DrawText(context, captions_.banner, px(20.0f), upper, kWhite);
+    DrawText(context, captions_.bannerNote, px(14.0f), lower, vec4(1, 1, 1, 0.7f));
   }
   if (!Captures()) return;
 
@@ -194,10 +199,11 @@ void AdOverlay::Draw(engine::RenderContext& context) {
     return Rect{panel.position + vec2(panel.size.x * 0.06f, panel.size.y * from),
                 vec2(panel.size.x * 0.88f, panel.size.y * height)};
   };
-  DrawText(context, "SIMULATED ADVERT · 模拟广告", px(22.0f), row(0.05f, 0.06f), kMuted);
-  DrawText(context, video ? "Rewarded video" : "Interstitial", px(44.0f), row(0.12f, 0.1f), kInk);
+  DrawText(context, captions_.heading, px(22.0f), row(0.05f, 0.06f), kMuted);
+  DrawText(context, video ? captions_.video : captions_.interstitial, px(44.0f), row(0.12f, 0.1f), kInk);
   if (video) {
-    const std::string middle = shown_.videoFinished ? "Reward earned" : Countdown(shown_.videoRemaining);
+    const std::string middle =
+        shown_.videoFinished ? captions_.rewardEarned : Countdown(shown_.videoRemaining);
     DrawText(context, middle, px(shown_.videoFinished ? 46.0f : 120.0f), row(0.3f, 0.2f),
              shown_.videoFinished ? kEarned : kInk);
     // The countdown bar empties as the video plays.
@@ -206,13 +212,10 @@ void AdOverlay::Draw(engine::RenderContext& context) {
     const double left = shown_.videoSeconds > 0.0 ? shown_.videoRemaining / shown_.videoSeconds : 0.0;
     DrawRect(context, Rect{bar.position, vec2(bar.size.x * static_cast<float>(1.0 - left), bar.size.y)},
              kAccent);
-    DrawText(context,
-             shown_.videoFinished ? "Close to collect your reward"
-                                  : "Watch to the end to earn the reward. Closing now earns nothing.",
-             px(22.0f), row(0.62f, 0.12f), kMuted);
+    DrawText(context, shown_.videoFinished ? captions_.collect : captions_.watch, px(22.0f),
+             row(0.62f, 0.12f), kMuted);
   } else {
-    DrawText(context, "A full-screen advert would show here. Nothing is bought or tracked.", px(24.0f),
-             row(0.32f, 0.25f), kMuted);
+    DrawText(context, captions_.interstitialNote, px(24.0f), row(0.32f, 0.25f), kMuted);
   }
   if (ringShown_ && ringShown_()) {
     // The interface's focus ring, on the one control there is.
@@ -221,7 +224,7 @@ void AdOverlay::Draw(engine::RenderContext& context) {
     DrawRounded(context, around, kWhite, around.size.y * 0.5f);
   }
   DrawRounded(context, layout.close, pressedClose_ ? kPressed : kInk, layout.close.size.y * 0.5f);
-  const char* close = video && !shown_.videoFinished ? "Close (no reward)" : "Close";
+  const std::string& close = video && !shown_.videoFinished ? captions_.closeForfeit : captions_.close;
   DrawText(context, close, px(26.0f), layout.close, kWhite);
 }
 

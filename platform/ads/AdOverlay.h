@@ -55,6 +55,24 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   AdOverlay(const AdOverlay&) = delete;
   AdOverlay& operator=(const AdOverlay&) = delete;
 
+  // What the overlays say, in the player's language (the game hands its texts over; these are the
+  // English ones).
+  struct Captions {
+    std::string banner = "SIMULATED ADVERT · banner";
+    std::string bannerNote = "not a real advert: a stand-in for testing";
+    std::string heading = "SIMULATED ADVERT · 模拟广告";
+    std::string video = "Rewarded video";
+    std::string interstitial = "Interstitial";
+    std::string rewardEarned = "Reward earned";
+    std::string collect = "Close to collect your reward";
+    std::string watch = "Watch to the end to earn the reward. Closing now earns nothing.";
+    std::string interstitialNote = "A full-screen advert would show here. Nothing is bought or tracked.";
+    std::string close = "Close";
+    std::string closeForfeit = "Close (no reward)";
+  };
+  void SetCaptions(Captions captions);
+  const Captions& CurrentCaptions() const { return captions_; }
+
   // The pointer in screen pixels, read at every BeginFrame (the driver's adapter).
   void SetPointerSource(std::function<engine::PointerFrame()> source) { source_ = std::move(source); }
   // The frame's navigation keys (read at every BeginFrame; the input system's keys when unset), and
@@ -118,6 +136,7 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
     engine::TexturePtr texture;
   };
   std::vector<Caption> texts_;
+  Captions captions_;
   std::map<const engine::Texture*, engine::MaterialPtr> materials_;
   engine::MaterialPtr plain_;
 };

@@ -29,6 +29,9 @@ inline constexpr std::string_view kReducedMotion = "reduced_motion";  // int, 0
 // folder as the default instead; "pipe_0_random" / "ring_0_random" ask for a random owned skin.
 inline constexpr std::string_view kSkinSelected = "skin_selected";  // string, "pipe_1"
 inline constexpr std::string_view kRingSelected = "ring_selected";  // string, "ring_1"
+// The language the player chose in the settings screen ("en", "zh-Hans"); empty or absent: the
+// system's locale decides.
+inline constexpr std::string_view kLanguage = "language";  // string, ""
 
 // The first-time hints: 1 once the hint was shown, so each shows once per player. int, 0; only 1
 // means shown.
@@ -56,7 +59,7 @@ struct KeyInfo {
 };
 
 // The fixed keys (the per-skin unlocked flags are built with UnlockedKey).
-inline constexpr std::array<KeyInfo, 14> kAll = {{
+inline constexpr std::array<KeyInfo, 15> kAll = {{
     {kScore, KeyType::Integer, 0, {}},
     {kLevel, KeyType::Integer, 1, {}},
     {kCoins, KeyType::Integer, 0, {}},
@@ -68,6 +71,7 @@ inline constexpr std::array<KeyInfo, 14> kAll = {{
     {kReducedMotion, KeyType::Integer, 0, {}},
     {kSkinSelected, KeyType::String, 0, "pipe_1"},
     {kRingSelected, KeyType::String, 0, "ring_1"},
+    {kLanguage, KeyType::String, 0, ""},
     {kHintWiderPipe, KeyType::Integer, 0, {}},
     {kHintObstacle, KeyType::Integer, 0, {}},
     {kHintInverseObstacle, KeyType::Integer, 0, {}},

@@ -35,7 +35,8 @@ function startServer() {
 }
 
 // --- pages ------------------------------------------------------------------------------------
-async function openPage(context, url, { phone = false, width = 1280, height = 800, refuseStorage = false } = {}) {
+async function openPage(context, url, { phone = false, width = 1280, height = 800, refuseStorage = false,
+                                       language = null } = {}) {
   const page = await context.newPage();
   const page_ = { page, errors: [], console: [] };
   page.on('console', (message) => {
@@ -46,14 +47,16 @@ async function openPage(context, url, { phone = false, width = 1280, height = 80
   page.on('pageerror', (error) => page_.errors.push(String(error)));
   await page.setViewport(phone ? { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
                                : { width, height, deviceScaleFactor: 1 });
-  await page.evaluateOnNewDocument((refuse) => {
+  await page.evaluateOnNewDocument((refuse, language) => {
+    // The browser's language, as a phone set to it reports it.
+    if (language) Object.defineProperty(navigator, 'language', { get: () => language });
     // Vibration as a phone has it, counted.
     window.spinwardVibrations = [];
     navigator.vibrate = (pattern) => { window.spinwardVibrations.push(pattern); return true; };
     if (refuse) {
       Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('storage refused', 'SecurityError'); } });
     }
-  }, refuseStorage);
+  }, refuseStorage, language);
   await page.goto(url, { waitUntil: 'load', timeout: kBound });
   return page_;
 }
@@ -214,6 +217,24 @@ async function main() {
       return 'sound ' + before.soundDb + ' dB / ' + off.soundDb + ' dB; no vibration when off';
     });
     if (d) await d.page.close();
+
+    // A phone whose browser speaks Chinese: the game does too, until the player chooses English.
+    await check('Chinese: a browser set to zh-CN gets the menu in Chinese; LANGUAGE switches to English, kept over a reload', async () => {
+      const zh = await openPage(await browser.createBrowserContext(), base, { phone: true, language: 'zh-CN' });
+      await waitProbe(zh, 'the menu in Chinese', (s) => s.state === 0 && s.language === 'zh-Hans');
+      await control(zh, 'Start Button');
+      for (let i = 0; i < 30; ++i) await zh.page.waitForFunction('true', { polling: 'raf' });
+      await zh.page.screenshot({ path: path.join(shots, 'web-zh-menu.png') });
+      const n = await zh.page.evaluate(() => window.spinwardPersisted || 0);
+      await tap(zh, 'Settings Button', true);
+      await tap(zh, 'Language Button', true);
+      await waitProbe(zh, 'English', (s) => s.language === 'en');
+      await waitPersisted(zh, n);
+      await zh.page.reload({ waitUntil: 'load', timeout: kBound });
+      await waitProbe(zh, 'the menu in English after the reload', (s) => s.state === 0 && s.language === 'en');
+      if (zh.errors.length) throw new Error('console errors: ' + zh.errors.join(' | '));
+      await zh.page.close();
+    });
 
     // The phone: touch, a run that cuts and breaks, vibration, a reload that keeps the progress.
     const phone = await browser.createBrowserContext();

@@ -64,6 +64,14 @@ TEST(DataCheck, ABrokenFileIsNamedWithItsField) {
       {"Skins/Pipes/pipe_2.json", R"({"icon": "../../etc/x", "pipePrefabs": ["prop_gem"]})",
        "Skins/Pipes/pipe_2.json: field 'icon'"},
       {"Rewards/coins_01.json", R"({"rtype": "COIN", "amount": 0})", "Rewards/coins_01.json: field 'amount'"},
+      // A string table that lacks a key, or breaks a placeholder.
+      {"Text/zh-Hans.json", R"({"menu.level": "第 {n} 关"})",
+       "Text/zh-Hans.json: key \"menu.tap_to_start\" is missing (English: \"TAP TO START\")"},
+      {"Text/zh-Hans.json", R"({"menu.level": "第 {level} 关"})",
+       "Text/zh-Hans.json: key \"menu.level\": unknown placeholder {level}"},
+      {"Text/en.json", "{ not json", "Text/en.json"},
+      {"Text/zh-Hans.json", "{\"box.open\": \"打开 \\ue000\"}",
+       "Text/zh-Hans.json: key \"box.open\": no font has U+E000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + std::string(": ") + c.contents);

@@ -17,6 +17,7 @@
 #include "engine/system/UrlOpener.h"
 #include "game/core/BuildSettings.h"
 #include "game/core/LevelTable.h"
+#include "game/core/Strings.h"
 #include "game/scenes/Templates.h"
 #include "game/screens/AppRating.h"
 #include "game/screens/RewardItemData.h"
@@ -159,6 +160,24 @@ std::vector<std::string> RunThemes(std::string_view bytes) {
 
 std::vector<std::string> RunReward(std::string_view bytes) {
   return ReadLogged("rewards", "Rewards/coins_fuzz.json", bytes, [] { rewards::Load("Rewards/coins_fuzz"); });
+}
+
+// A language's string table: a broken file is named with its fault and gives no table; a table that
+// loads has only well-formed keys, and every text of it formats without a crash whatever it holds.
+std::vector<std::string> RunStrings(std::string_view bytes) {
+  WriteBytes(AssetsRoot() / "Text/zh-Hans.json", bytes);
+  strings::TableLoad load = strings::LoadTable(Language::Chinese);
+  if (!load.error.empty()) {
+    if (load.table) Broken("strings", "a broken table is used");
+    return NamingFile("strings", {load.error}, "Text/zh-Hans.json");
+  }
+  if (!load.table) Broken("strings", "no table and no error");
+  for (const auto& [key, text] : load.table->texts) {
+    std::vector<std::string> faults;
+    strings::Placeholders(text, &faults);
+    if (!faults.empty()) Broken("strings", "a text with a malformed placeholder passes: " + key);
+  }
+  return {};
 }
 
 // The build's settings, and the store page they make: a file the check passes never gives an
@@ -350,6 +369,7 @@ const Target kTargets[] = {
     {"themes", [] { return Shipped({"Themes/themes.json"}); }, RunThemes},
     {"rewards", [] { return Shipped({"Rewards"}); }, RunReward},
     {"build", [] { return Shipped({"build.json"}); }, RunBuildSettings},
+    {"strings", [] { return Shipped({"Text"}); }, RunStrings},
     {"input", InputSeeds, RunInputFile},
     {"ads", [] { return Shipped({"Ads/ads.json"}); }, RunAdSettings},
     {"window",

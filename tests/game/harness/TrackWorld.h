@@ -64,10 +64,14 @@ inline constexpr float kStep = 0.02f;  // one frame = one physics step
 inline constexpr int kPropsPerRing = 6;
 inline constexpr int kLinesPerPipe = 4;
 
-// A temporary assets folder, the assets root while it lives; removed with the object.
+// A temporary assets folder, the assets root while it lives; removed with the object. The shipped
+// string tables come along, so that the screens built over it show their texts.
 class TempAssets {
  public:
-  TempAssets() : savedRoot_(engine::Assets::Root()) { engine::Assets::SetRoot(dir_.Path()); }
+  TempAssets() : savedRoot_(engine::Assets::Root()) {
+    std::filesystem::copy(std::filesystem::path(SPINWARD_ASSETS_DIR) / "Text", dir_.Path() / "Text");
+    engine::Assets::SetRoot(dir_.Path());
+  }
   ~TempAssets() { engine::Assets::SetRoot(savedRoot_); }
   TempAssets(const TempAssets&) = delete;
   TempAssets& operator=(const TempAssets&) = delete;

@@ -78,7 +78,7 @@ TEST(MenuControls, ShowLogOpensTheLogViewOverEverythingWithItsLastLinesAndItsClo
   EXPECT_FALSE(run.Shows("Log"));
   run.Press("Log Button");
   ASSERT_TRUE(run.Shows("Log"));
-  EXPECT_EQ(LogLines(run), spinward::LogView::kEmpty) << "an empty log says so";
+  EXPECT_EQ(LogLines(run), "Nothing logged yet.") << "an empty log says so";
   // On top: the view, not the settings card below it, takes a press in the middle of the screen.
   engine::SceneObject* hit = run.uiSystem->HitTest(engine::vec2(270.0f, 480.0f));
   ASSERT_NE(hit, nullptr);

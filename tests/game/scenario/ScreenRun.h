@@ -25,6 +25,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ads/ServicesManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/Strings.h"
 #include "game/player/PlayerController.h"
 #include "game/scenes/Scenes.h"
 #include "game/scenes/UiKit.h"
@@ -104,6 +105,7 @@ struct ScreenRun {
     spinward::RewardItem::ResetStaticsForTests();
     spinward::Pipe::ReSetId();
     spinward::PipeGenerator::configurationChecked = false;
+    spinward::strings::Reset();  // the language is chosen again, from this run's store
     engine::Random::Seed(seed);
     platform::SettingsStore::SetInstance(std::make_unique<platform::SettingsStore>());
     runtime.AddSystem(physics);

@@ -1,5 +1,6 @@
 // Offscreen pictures of the game's screens, taken as a player reaches them: the menu, the HUD
-// during a run, the game-over screen, the key chests and the shop. scripts/screenshots runs this
+// during a run, the game-over screen, the key chests and the shop, and the menu, the settings, the
+// shop, a run and the game-over screen in Chinese. scripts/screenshots runs this
 // with SPINWARD_SHOTS_DIR=docs to refresh the README's pictures; otherwise the pictures go to a
 // temporary folder and the test checks that every screen drew without errors.
 
@@ -93,6 +94,40 @@ TEST(Screenshots, EveryScreenAsAPlayerReachesIt) {
   run.Press("Rings Button");
   run.Frames(20);
   shots.Take("shop");
+  EXPECT_EQ(run.Errors(), std::vector<std::string>{});
+}
+
+// The same screens in Chinese, as a player whose choice is stored sees them, and the settings with
+// their LANGUAGE control.
+TEST(Screenshots, TheScreensInChinese) {
+  ScreenRun run(11, /*drawn=*/true);
+  ASSERT_TRUE(run.render) << "offscreen GL is needed for the pictures";
+  Shots shots(run);
+  Store().SetString("language", "zh-Hans");
+  Store().SetInt("coins", 650);
+  Store().SetInt("level", 4);
+  Store().SetInt("bestScore", 260);
+  run.Boot();
+  run.Frames(60);
+  shots.Take("zh-menu");
+  run.Press("Settings Button");
+  run.Frames(20);
+  shots.Take("zh-settings");
+  run.Press("Close Settings Button");
+  run.Press("Rings Button");
+  run.Frames(20);
+  shots.Take("zh-shop");
+  run.Press("Back");
+  run.Press("Start Button");
+  engine::Input::Inject(engine::InputEvent::PressAt({270.0f, 700.0f}));
+  run.Frames(70);
+  engine::Input::Inject(engine::InputEvent::ReleaseAt({270.0f, 700.0f}));
+  run.Frames(2);
+  shots.Take("zh-hud");
+  run.Manager()->SetScore(run.Manager()->Score() + 96);
+  run.Manager()->GameOver(true);
+  run.Frames(200);
+  shots.Take("zh-game-over");
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
 }
 

@@ -36,7 +36,7 @@ TEST(VideoControls, DimmedWhileTheNetworkHasNoVideoAndLitOnceOneHasLoaded) {
   EXPECT_TRUE(coins->Dimmed());
   a.run.Press("Coins Video Button");
   ASSERT_TRUE(Notice::Instance()->Showing()) << "a press with no video says so";
-  EXPECT_EQ(Notice::Instance()->Text(), VideoButton::kNotReady);
+  EXPECT_EQ(Notice::Instance()->Text(), "No video is ready yet. Try again in a moment.");
   EXPECT_FALSE(a.overlay.Captures());
   EXPECT_NE(a.OnScreenLog().find("视频广告未加载！"), std::string::npos) << "the request went out as before";
   EXPECT_TRUE(a.run.RunUntil([] { return !Notice::Instance()->Showing(); }, 200)) << "the line goes again";
