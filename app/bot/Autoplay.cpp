@@ -69,6 +69,12 @@ Autoplay::Autoplay(engine::Runtime& runtime, const AutoplaySettings& settings,
       screens_(Pilot(settings).reactionFrames, settings.seed ^ 0xc2b2ae3d27d4eb4full, settings.controls),
       startLevel_(StoredInt(keys::kLevel, keys::kDefaultLevel)) {}
 
+void Autoplay::EndFrame() {
+  if (frameBegan_ < 0.0) return;
+  work_.Add(NowMs() - frameBegan_);
+  frameBegan_ = -1.0;
+}
+
 void Autoplay::SetHand(bool down) {
   if (down == handDown_) return;
   engine::Input::Inject(down ? engine::InputEvent::Press() : engine::InputEvent::Release());
@@ -87,6 +93,7 @@ void Autoplay::BeginFrame() {
   }
   if (startedAt_ < 0.0) startedAt_ = now;
   lastFrameAt_ = now;
+  frameBegan_ = now;
   ++frames_;
 
   run_.See(Look(runtime_));
@@ -242,12 +249,13 @@ double Autoplay::FrameTimes::Percentile(double fraction) const {
 
 std::string Autoplay::Report() const {
   const double wallSeconds = startedAt_ < 0.0 ? 0.0 : (lastFrameAt_ - startedAt_) / 1000.0;
-  char line[256];
+  char line[320];
   std::snprintf(line, sizeof line,
                 "autoplay: %d attempts, %d won, %lld frames in %.2f s; frame ms median %.1f, p99 %.1f, "
-                "worst %.1f, worst in the first attempts %.1f",
+                "worst %.1f, worst in the first attempts %.1f; work ms median %.1f, p99 %.1f",
                 done_, wins_, static_cast<long long>(runtime_.GetTime().frameCount), wallSeconds,
-                times_.Percentile(0.5), times_.Percentile(0.99), times_.Percentile(1.0), firstUseWorstMs_);
+                times_.Percentile(0.5), times_.Percentile(0.99), times_.Percentile(1.0), firstUseWorstMs_,
+                work_.Percentile(0.5), work_.Percentile(0.99));
   return line;
 }
 

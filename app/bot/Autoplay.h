@@ -62,6 +62,7 @@ class Autoplay : public engine::FrameSystem {
            std::function<void(const std::string&)> write);
 
   void BeginFrame() override;
+  void EndFrame() override;
 
   // The summary line: attempts finished, wins, levels gained since the bot started, frames run.
   std::string Summary() const;
@@ -72,7 +73,10 @@ class Autoplay : public engine::FrameSystem {
   static constexpr long long kAttemptFrames = 20 * 60 * 60;  // twenty minutes
   int Wins() const { return wins_; }
 
-  // Wall time of each frame, start to start, for the closing log line.
+  // Wall times for the closing log line: of each frame, start to start, and of each frame's own
+  // work, from the bot's BeginFrame (the first system of a step) to its EndFrame (after the render
+  // and any scene switch). Where the host paces the frames (the browser's animation frames), only
+  // the second says what a frame costs.
   struct FrameTimes {
     static constexpr int kBins = 2000;  // 0.1 ms each, up to 200 ms
     std::array<std::uint32_t, kBins + 1> counts{};
@@ -81,6 +85,7 @@ class Autoplay : public engine::FrameSystem {
     double Percentile(double fraction) const;
   };
   const FrameTimes& Times() const { return times_; }
+  const FrameTimes& WorkTimes() const { return work_; }
   // "autoplay: ..." with the frame-time figures; written to the log by the caller at the end.
   std::string Report() const;
 
@@ -115,6 +120,8 @@ class Autoplay : public engine::FrameSystem {
   long long runStartFrame_ = 0;
 
   FrameTimes times_;
+  FrameTimes work_;
+  double frameBegan_ = -1.0;  // when this frame's BeginFrame came; -1 outside a frame
   // The slowest frame from the end of the loading screen to the end of the first kFirstUseAttempts.
   static constexpr int kFirstUseAttempts = 3;
   bool played_ = false;

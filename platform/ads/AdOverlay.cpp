@@ -98,6 +98,13 @@ void AdOverlay::BeginFrame() {
     engine::PointerFrame pointer = source_();
     HandlePointer(pointer.position, pointer.down, pointer.up);
   }
+  // After the pointer: a submit key's own press (Enter's, A's) began over the advert and stays its.
+  const engine::NavFrame keys = navSource_ ? navSource_() : engine::NavFrame::FromKeys();
+  keysTaken_ = Captures() && (keys.back || keys.submitDown);
+  if (keysTaken_) {
+    network_.CloseFullScreen();
+    Refresh();
+  }
   // The game reads no press that starts or goes on under a full-screen advert, nor the advert's own.
   if (Captures() || TakesPointer()) engine::Input::ClaimPointer();
 }
@@ -206,6 +213,12 @@ void AdOverlay::Draw(engine::RenderContext& context) {
   } else {
     DrawText(context, "A full-screen advert would show here. Nothing is bought or tracked.", px(24.0f),
              row(0.32f, 0.25f), kMuted);
+  }
+  if (ringShown_ && ringShown_()) {
+    // The interface's focus ring, on the one control there is.
+    const float ring = std::max(3.0f, std::round(8.0f * unit));
+    const Rect around{layout.close.position - vec2(2.0f * ring), layout.close.size + vec2(4.0f * ring)};
+    DrawRounded(context, around, kWhite, around.size.y * 0.5f);
   }
   DrawRounded(context, layout.close, pressedClose_ ? kPressed : kInk, layout.close.size.y * 0.5f);
   const char* close = video && !shown_.videoFinished ? "Close (no reward)" : "Close";

@@ -135,9 +135,12 @@ function nativeRun() {
     fs.rmSync(data, { recursive: true, force: true });
   }
 }
+// The bot's closing line: frame intervals (start to start) and each frame's own work (its step:
+// update and render, timed inside the program: performance.now() in the page).
 function frameLine(text) {
   const m = /frame ms median ([\d.]+), p99 ([\d.]+)/.exec(text);
-  return m ? { median: Number(m[1]), p99: Number(m[2]) } : null;
+  const w = /work ms median ([\d.]+), p99 ([\d.]+)/.exec(text);
+  return m && w ? { median: Number(m[1]), p99: Number(m[2]), workMedian: Number(w[1]), workP99: Number(w[2]) } : null;
 }
 
 async function main() {
@@ -292,8 +295,9 @@ async function main() {
     // The bot, three attempts, at the native run's size.
     let web = null;
     // Its frames come at the browser's animation frames, as a player's do: a frame that takes
-    // longer than the display's period waits for the next one, so the browser's times are whole
-    // periods (16.7 ms, 33.3 ms...), where offscreen frames take what they cost.
+    // longer than the display's period waits for the next one, so the browser's intervals are whole
+    // periods (16.7 ms, 33.3 ms...), where offscreen frames take what they cost. What a frame costs
+    // in the page is its work time, compared with the native run's work time for the same frames.
     await check(`?autoplay=3&seed=${kSeed}: the bot wins at least two`, async () => {
       const context = await browser.createBrowserContext();
       const b = await openPage(context, `${base}?autoplay=3&seed=${kSeed}`, { width: 540, height: 960 });
@@ -315,10 +319,16 @@ async function main() {
     if (web) {
       figures.push(['web_frame_ms_p50', web.median]);
       figures.push(['web_frame_ms_p99', web.p99]);
+      figures.push(['web_frame_work_ms_p50', web.workMedian]);
+      figures.push(['web_frame_work_ms_p99', web.workP99]);
       const native = nativeBinary && fs.existsSync(nativeBinary) ? frameLine(nativeRun()) : null;
       if (native) {
         figures.push(['native_frame_ms_p50', native.median]);
+        figures.push(['native_frame_work_ms_p50', native.workMedian]);
+        figures.push(['native_frame_work_ms_p99', native.workP99]);
+        // The paced interval over an unpaced frame: bounded below by the display's period.
         figures.push(['web_frame_ratio_vs_native', (web.median / native.median).toFixed(2)]);
+        figures.push(['web_work_ratio_vs_native', (web.workMedian / native.workMedian).toFixed(2)]);
       }
     }
   } finally {
