@@ -75,7 +75,10 @@ std::string UsageText() {
          "  --no-ads           no adverts: nothing is loaded or shown, rewarded videos are\n"
          "                     never ready (also \"enabled\": false in Ads/ads.json)\n"
          "\n"
-         "In a window, F3 shows the performance overlay.\n"
+         "Keys: hold Enter (or gamepad A) to cut, as with the mouse. On the screens the\n"
+         "arrows, Tab, Shift+Tab and the gamepad's pad move the focus; Enter, Space or A\n"
+         "press; Escape, Backspace or B go back (a run pauses, the menu asks whether to\n"
+         "quit); Ctrl+Q quits at once. In a window, F3 shows the performance overlay.\n"
          "\n"
          "SIGHUP, SIGINT and SIGTERM stop a run cleanly (progress saved, closing lines\n"
          "printed); the exit code is then 128 + the signal.\n";

@@ -58,6 +58,7 @@ void Services::AttachRenderer(engine::RenderSystem& render) {
   if (auto* network = dynamic_cast<platform::SimulatedAdNetwork*>(platform::AdNetwork::Instance())) {
     ads_ = std::make_unique<platform::AdOverlay>(*network, &render);
     ads_->SetPointerSource(pointer);
+    ads_->SetFocusRingSource([this] { return ui_ && ui_->FocusRingShown(); });
     runtime_.AddSystem(*ads_, platform::AdOverlay::kSystemOrder);
   }
   ui_ = std::make_unique<engine::UiSystem>(&render);
@@ -69,6 +70,10 @@ void Services::AttachRenderer(engine::RenderSystem& render) {
   ui_->SetPointerSource([this, pointer] {
     engine::PointerFrame frame = pointer();
     return ads_ ? ads_->ForInterface(frame) : frame;
+  });
+  ui_->SetNavigationSource([this] {
+    const engine::NavFrame keys = engine::NavFrame::FromKeys();
+    return ads_ ? ads_->ForInterface(keys) : keys;
   });
   ui_->SetClaimHandler([] { engine::Input::ClaimPointer(); });
   runtime_.AddSystem(*ui_, engine::UiSystem::kSystemOrder);

@@ -21,7 +21,10 @@
 //                                 attempt 30 of an offscreen autoplay, per frame; goal < 1
 //   bot_win_rate_1_10             share of attempts won by the bot with its default reaction, in
 //   bot_win_rate_21_30            10-attempt runs from stored level 1 and from stored level 21 (3
-//                                 seeds each); goals >= 0.9 and >= 0.6
+//                                 seeds each, headless at 540x960); goals >= 0.9 and >= 0.6
+//   bot_win_rate_1_10_1080x1920   the first of those on a 1080x1920 screen (headless: the same
+//                                 layout and presses as a window of that size, without drawing)
+//   bot_win_rate_1_2_1080x1920_offscreen  two attempts drawn offscreen at 1080x1920 (one seed)
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -210,15 +213,20 @@ double JsonNumber(const std::string& text, const std::string& key) {
   return std::atof(text.c_str() + at + key.size() + 3);
 }
 
-// The share of attempts the bot won from stored `level`, over three seeds.
-double WinRate(int level, const std::filesystem::path& scratch) {
+// The share of attempts the bot won from stored `level` on a screen of `size`, over `seeds`
+// (`attempts` each); `mode` is --headless or --offscreen.
+double WinRate(int level, const std::filesystem::path& scratch, const char* size = "540x960",
+               const char* mode = "--headless", std::vector<std::uint64_t> seeds = {1, 2, 3},
+               int attemptsEach = 10) {
   double wins = 0.0;
   double attempts = 0.0;
-  for (std::uint64_t seed : {1u, 2u, 3u}) {
+  for (std::uint64_t seed : seeds) {
     const std::filesystem::path data = TempDirectory();
     if (level != 1) platform::SettingsStore(data).SetInt("level", level);
-    Spawned run =
-        Spawn(Game({"--headless", "--autoplay", "10", "--seed", std::to_string(seed)}, data), scratch);
+    Spawned run = Spawn(Game({mode, "--size", size, "--autoplay", std::to_string(attemptsEach), "--seed",
+                              std::to_string(seed)},
+                             data),
+                        scratch);
     std::filesystem::remove_all(data);
     if (run.exitCode != 0) {
       std::fprintf(stderr, "bench_autoplay: the bot's run from level %d failed:\n%s", level,
@@ -342,6 +350,12 @@ int main() {
 
   std::printf("bot_win_rate_1_10: %.2f\n", WinRate(1, scratch));
   std::printf("bot_win_rate_21_30: %.2f\n", WinRate(21, scratch));
+  // The same bot on a screen twice as large each way (what it sees and where it presses scale).
+  std::printf("bot_win_rate_1_10_1080x1920: %.2f\n", WinRate(1, scratch, "1080x1920"));
+  std::fflush(stdout);
+  // And drawn: two attempts offscreen at that size (the software rasteriser takes about a minute).
+  std::printf("bot_win_rate_1_2_1080x1920_offscreen: %.2f\n",
+              WinRate(1, scratch, "1080x1920", "--offscreen", {1}, 2));
   std::filesystem::remove_all(scratch);
   std::filesystem::remove_all(data);
   return 0;

@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -94,6 +95,9 @@ class Component : public Object {
   // The type name given to ENGINE_COMPONENT, for messages.
   virtual std::string_view KindName() const = 0;
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // The same copy made at `place`, which holds storage for this very type (a scene started again
+  // in place rebuilds its components where they were).
+  virtual Component* CopyConstructAt(void* place) const = 0;
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -186,6 +190,9 @@ struct FastKindMark {
   }                                                             \
   std::unique_ptr<::engine::Component> Clone() const override { \
     return std::make_unique<Type>(*this);                       \
+  }                                                             \
+  ::engine::Component* CopyConstructAt(void* place) const override { \
+    return ::new (place) Type(*this);                           \
   }                                                             \
                                                                 \
  private:

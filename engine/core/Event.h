@@ -2,7 +2,9 @@
 // Events are lists of callbacks called in subscription order. Subscribing returns an id to
 // unsubscribe with. Invoking walks a copy, so a callback may subscribe or unsubscribe freely: a
 // callback added during an invocation first runs at the next one, one removed is skipped.
-// Copying an event copies no subscribers: a cloned component starts with nobody listening.
+// Copying an event copies no subscribers: a cloned component starts with nobody listening. The
+// exception is the copy of a scene as its builder left it (a scene started again in place), whose
+// events keep what the builder subscribed, each callback copied with the rest of the scene.
 
 #include <algorithm>
 #include <functional>
@@ -12,6 +14,14 @@
 
 namespace engine {
 
+namespace detail {
+// True while a scene is copied as built or put back from that copy (engine/core/SceneReset.cpp).
+inline bool& CopyingSceneAsBuilt() {
+  static bool copying = false;
+  return copying;
+}
+}  // namespace detail
+
 template <class... Args>
 class EventOf {
  public:
@@ -19,7 +29,12 @@ class EventOf {
   using Id = int;
 
   EventOf() = default;
-  EventOf(const EventOf&) {}
+  EventOf(const EventOf& other) {
+    if (detail::CopyingSceneAsBuilt()) {
+      for (const Entry& entry : other.entries_) entries_.push_back({entry.id, std::make_shared<Callback>(*entry.callback)});
+      nextId_ = other.nextId_;
+    }
+  }
   EventOf& operator=(const EventOf&) { return *this; }
 
   Id Subscribe(Callback callback) {

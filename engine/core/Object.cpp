@@ -3,6 +3,10 @@
 namespace engine {
 
 void ThrowMissingReference(const ObjectHandle* handle) {
+  if (handle && handle->target) {
+    throw MissingReference("a reference to an earlier life of an object was used after that life ended; "
+                           "test the reference first");
+  }
   if (handle && !handle->description.empty()) {
     throw MissingReference("a reference to " + handle->description +
                            " was used after it was destroyed; test the reference first");

@@ -8,6 +8,7 @@
 // copy-constructible; a Ref field, or a container of them, is remapped by its copy constructor.
 
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,9 @@ class Object;
 
 struct ObjectHandle {
   Object* target = nullptr;
+  // Grows when the target starts a new life in place (a scene started again without being freed):
+  // a Ref taken in an earlier life reads as absent, as if its target had been freed.
+  std::uint32_t life = 0;
   std::string description;  // what the target was, kept for the message once it is gone
 };
 
@@ -73,18 +77,22 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) : handle_(target ? AsObject(target)->Handle() : nullptr) {}
-  Ref(T& target) : handle_(AsObject(&target)->Handle()) {}
-  Ref(const Ref& other) : handle_(detail::Remap(other.handle_)) {}
+  Ref(T* target) : handle_(target ? AsObject(target)->Handle() : nullptr), life_(handle_ ? handle_->life : 0) {}
+  Ref(T& target) : handle_(AsObject(&target)->Handle()), life_(handle_->life) {}
+  Ref(const Ref& other) : handle_(detail::Remap(other.handle_)) {
+    life_ = handle_ == other.handle_ ? other.life_ : handle_->life;
+  }
   Ref& operator=(const Ref& other) {
-    handle_ = detail::Remap(other.handle_);
+    std::shared_ptr<ObjectHandle> handle = detail::Remap(other.handle_);
+    life_ = handle == other.handle_ ? other.life_ : handle->life;
+    handle_ = std::move(handle);
     return *this;
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   T* Get() const {
-    if (!handle_ || !handle_->target) return nullptr;
+    if (!handle_ || !handle_->target || handle_->life != life_) return nullptr;
     // A handle only ever targets the object it was made for (or that object's clone, of the
     // same type), so the downcast is exact.
     return static_cast<T*>(handle_->target);
@@ -106,6 +114,7 @@ class Ref {
     return target;
   }
   std::shared_ptr<ObjectHandle> handle_;
+  std::uint32_t life_ = 0;
 };
 
 }  // namespace engine

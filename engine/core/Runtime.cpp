@@ -351,7 +351,7 @@ void Runtime::DestroyTree(SceneObject& root) {
   std::vector<SceneObject*> tree;
   root.CollectTree(tree);
   for (SceneObject* object : tree) {
-    object->freeing_ = true;
+    object->freeing_ = !object->kept_;
     for (const auto& component : object->components_) {
       if (component->created_ && ordered_[component->order_] == component.get()) {
         ordered_[component->order_] = nullptr;
@@ -407,9 +407,9 @@ void Runtime::FlushDestroyed() {
 
 // --- scenes --------------------------------------------------------------------------------------
 
-void Runtime::RegisterScene(int buildIndex, std::string name, SceneBuilder build) {
+void Runtime::RegisterScene(int buildIndex, std::string name, SceneBuilder build, SceneReload reload) {
   assert(!FindEntry(buildIndex) && "RegisterScene: that build index is taken");
-  scenes_.push_back({buildIndex, std::move(name), std::move(build)});
+  scenes_.push_back({buildIndex, std::move(name), std::move(build), reload});
 }
 
 const Runtime::SceneEntry* Runtime::FindEntry(int buildIndex) const {
@@ -463,6 +463,7 @@ std::shared_ptr<AsyncSceneLoad> Runtime::LoadSceneAsync(std::string_view name) {
 std::unique_ptr<Scene> Runtime::Build(const SceneEntry& entry) const {
   auto scene = std::make_unique<Scene>(entry.name, entry.buildIndex);
   entry.build(*scene);
+  if (entry.reload == SceneReload::InPlace) TakeSnapshot(*scene);
   return scene;
 }
 
@@ -494,6 +495,10 @@ void Runtime::Activate(std::unique_ptr<Scene> scene) {
   UnloadActive();
   active_ = std::move(scene);
   active_->live_ = true;
+  ActivateObjects();
+}
+
+void Runtime::ActivateObjects() {
   std::vector<Ref<SceneObject>> objects;
   for (const auto& object : active_->objects_) objects.emplace_back(*object);
   for (const Ref<SceneObject>& object : objects) {
@@ -510,7 +515,13 @@ void Runtime::SwitchScenes() {
   if (pendingLoad_ >= 0) {
     const SceneEntry* entry = FindEntry(pendingLoad_);
     pendingLoad_ = -1;
-    Activate(Build(*entry));
+    if (entry->reload == SceneReload::InPlace && active_->BuildIndex() == entry->buildIndex &&
+        HasBuiltCopy()) {
+      ResetActiveInPlace();
+      ++inPlaceReloads_;
+    } else {
+      Activate(Build(*entry));
+    }
     return;
   }
   // A background load is built at the start of the next frame (BuildRequestedLoad), so the frame

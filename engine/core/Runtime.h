@@ -27,6 +27,15 @@ class FrameSystem {
 
 using SceneBuilder = std::function<void(Scene&)>;
 
+// What LoadScene of the scene that is already active does. Rebuild: the builder runs again and the
+// old scene's objects are freed. InPlace: the builder runs once; a load of the active scene tears it
+// down with the same hooks (OnDisable, OnDestroy), frees only the objects made while it ran, puts
+// the builder's objects back as they were built (placement, flags, every component's fields) and
+// brings them to life again with the same hooks in the same order. Every reference to the old
+// life, from inside the scene or outside it, reads as absent afterwards, as after a rebuild. A built
+// object or component destroyed meanwhile is made again from the copy kept of the built scene.
+enum class SceneReload { Rebuild, InPlace };
+
 // A scene being loaded in the background. Progress reads 0 until the scene is built, then 0.9 while
 // the activation gate is closed, and 1 once the scene has replaced the active one.
 class AsyncSceneLoad {
@@ -68,7 +77,10 @@ class Runtime {
   bool QuitRequested() const { return quitRequested_; }
 
   // Scenes.
-  void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder build,
+                     SceneReload reload = SceneReload::Rebuild);
+  // Loads of the active scene that started it again in place (SceneReload::InPlace).
+  long long InPlaceReloads() const { return inPlaceReloads_; }
   // Switches after the current frame. An unknown index or name logs and does nothing.
   void LoadScene(int buildIndex);
   void LoadScene(std::string_view name);
@@ -134,12 +146,18 @@ class Runtime {
     int buildIndex;
     std::string name;
     SceneBuilder build;
+    SceneReload reload;
   };
 
   const SceneEntry* FindEntry(int buildIndex) const;
   const SceneEntry* FindEntry(std::string_view name) const;
   std::unique_ptr<Scene> Build(const SceneEntry& entry) const;
   void Activate(std::unique_ptr<Scene> scene);
+  void ActivateObjects();
+  // SceneReload::InPlace (SceneReset.cpp).
+  static void TakeSnapshot(Scene& scene);
+  bool HasBuiltCopy() const;
+  void ResetActiveInPlace();
   void UnloadActive();
   void DestroyTree(SceneObject& root);
   void FlushDestroyed();
@@ -158,6 +176,7 @@ class Runtime {
   std::unique_ptr<Scene> persistent_;
   std::vector<SceneEntry> scenes_;
   int pendingLoad_ = -1;
+  long long inPlaceReloads_ = 0;
   std::shared_ptr<AsyncSceneLoad> asyncLoad_;
   const SceneEntry* asyncEntry_ = nullptr;
 

@@ -50,6 +50,21 @@ class Scene {
   int buildIndex_;
   bool live_ = false;
   std::vector<std::unique_ptr<SceneObject>> objects_;
+
+  // The scene as its builder left it, for a scene registered to start again in place: a copy that
+  // is never live, and for each of its objects (in creation order) the live object it was copied
+  // from with that object's components.
+  struct Kept {
+    Ref<SceneObject> live;
+    SceneObject* copy;
+    std::vector<Ref<Component>> components;
+    std::vector<Component*> survivors;  // during a reset: the live components kept, by the copy's index
+  };
+  std::unique_ptr<Scene> pristine_;
+  std::vector<Kept> kept_;
+  // The copy's handles -> the live objects' and components' (the Refs of the copy point there as it
+  // is put back).
+  std::unique_ptr<detail::CloneMap> toLive_;
 };
 
 // An object tree kept outside every scene, copied by Instantiate. Code may change it; the change

@@ -153,6 +153,7 @@ class SceneObject : public Object {
   bool activeSelf_ = true;
   bool destroying_ = false;
   bool freeing_ = false;
+  bool kept_ = false;  // part of a scene being started again in place: torn down, not freed
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -67,6 +67,7 @@ class Transform {
  private:
   friend class SceneObject;
   friend struct Cloner;
+  friend class Runtime;
   void CopyLocal(const Transform& other);
   // Marks this world matrix and those of every descendant out of date. A transform whose matrix is
   // out of date has only out-of-date descendants (a child's matrix is worked out from its parent's),

@@ -27,6 +27,15 @@ const std::array<std::string, kKeyCount>& Names() {
     for (int i = 0; i < 10; ++i)
       n[static_cast<int>(Key::Num0) + i] = std::string(1, static_cast<char>('0' + i));
     for (int i = 0; i < 12; ++i) n[static_cast<int>(Key::F1) + i] = "f" + std::to_string(i + 1);
+    n[static_cast<int>(Key::Shift)] = "shift";
+    n[static_cast<int>(Key::Ctrl)] = "ctrl";
+    n[static_cast<int>(Key::PadA)] = "pad_a";
+    n[static_cast<int>(Key::PadB)] = "pad_b";
+    n[static_cast<int>(Key::PadUp)] = "pad_up";
+    n[static_cast<int>(Key::PadDown)] = "pad_down";
+    n[static_cast<int>(Key::PadLeft)] = "pad_left";
+    n[static_cast<int>(Key::PadRight)] = "pad_right";
+    n[static_cast<int>(Key::PadStart)] = "pad_start";
     return n;
   }();
   return names;
@@ -69,6 +78,23 @@ Key KeyFromSdl(int sdlKeycode) {
     case SDLK_DOWN: return Key::Down;
     case SDLK_LEFT: return Key::Left;
     case SDLK_RIGHT: return Key::Right;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return Key::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return Key::Ctrl;
+    default: return Key::Unknown;
+  }
+}
+
+Key KeyFromSdlButton(int sdlButton) {
+  switch (sdlButton) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::PadA;
+    case SDL_CONTROLLER_BUTTON_B: return Key::PadB;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Key::PadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Key::PadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::PadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::PadRight;
+    case SDL_CONTROLLER_BUTTON_START: return Key::PadStart;
     default: return Key::Unknown;
   }
 }

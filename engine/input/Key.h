@@ -1,6 +1,9 @@
 #pragma once
 // The keys the game and its tools read. Names are the ones input files use ("space", "enter",
-// "a", "f1"); anything else on the keyboard reads as Key::Unknown and is not recorded.
+// "a", "f1"); anything else on the keyboard reads as Key::Unknown and is not recorded. Either Shift
+// is "shift" and either Ctrl "ctrl". A gamepad's buttons and pad read as keys of their own
+// ("pad_a", "pad_up", ...), so that a game played with the pad is recorded and replays as played.
+// New keys go at the end: files name keys, so a recording made before a key existed reads the same.
 
 #include <optional>
 #include <string_view>
@@ -66,6 +69,15 @@ enum class Key {
   F10,
   F11,
   F12,
+  Shift,
+  Ctrl,
+  PadA,
+  PadB,
+  PadUp,
+  PadDown,
+  PadLeft,
+  PadRight,
+  PadStart,
   Count  // not a key: the number of entries above
 };
 
@@ -74,5 +86,7 @@ std::string_view KeyName(Key key);
 std::optional<Key> KeyFromName(std::string_view name);
 // The key for an SDL key code (SDL_Keycode); the keypad's Enter is Enter.
 Key KeyFromSdl(int sdlKeycode);
+// The key for an SDL game controller button (SDL_GameControllerButton); Unknown for the others.
+Key KeyFromSdlButton(int sdlButton);
 
 }  // namespace engine

@@ -40,15 +40,22 @@ std::vector<InputEvent> TranslateSdlEvent(const SDL_Event& event, glm::vec2 view
       break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      // The buttons the screens read (A presses, B goes back, the pad moves the focus) as keys;
+      // A also holds the pointer, as the cut of a run.
+      const Key key = KeyFromSdlButton(event.cbutton.button);
+      if (key != Key::Unknown) out.push_back(down ? InputEvent::KeyPress(key) : InputEvent::KeyRelease(key));
       if (event.cbutton.button != SDL_CONTROLLER_BUTTON_A) break;
-      out.push_back(event.type == SDL_CONTROLLERBUTTONDOWN
-                        ? InputEvent::Press(PointerSource::Gamepad, event.cbutton.which)
-                        : InputEvent::Release(PointerSource::Gamepad, event.cbutton.which));
+      out.push_back(down ? InputEvent::Press(PointerSource::Gamepad, event.cbutton.which)
+                         : InputEvent::Release(PointerSource::Gamepad, event.cbutton.which));
       break;
+    }
     case SDL_CONTROLLERDEVICEREMOVED:
-      // A controller unplugged while holding A would otherwise hold the pointer for ever.
+      // A controller unplugged while holding A would otherwise hold the pointer (and a control
+      // pressed by its A) for ever.
       out.push_back(InputEvent::Release(PointerSource::Gamepad, event.cdevice.which));
+      out.push_back(InputEvent::KeyRelease(Key::PadA));
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

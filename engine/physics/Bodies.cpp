@@ -44,6 +44,7 @@ namespace physics_detail {
 
 void BodyEntry::Recycle(Rigidbody& owner) {
   body = &owner;
+  object = &owner.Owner();
   freshBody = true;
   solids.clear();
   triggers.clear();
@@ -83,6 +84,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
   }
   BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
   entry.Recycle(body);
+  entry.targeted = body.hasMoveTarget_ || body.hasRotationTarget_;
   body.link_.Set(&owner, index);
   ++liveBodies;
 
@@ -97,8 +99,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
   const std::int32_t index = body.link_.index;
   BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
   SaveVelocities(entry);
-  if (entry.inWorld) world.removeRigidBody(entry.rigid.get());
-  entry.inWorld = false;
+  TakeOutOfWorld(entry);
   entry.stale = false;
   body.link_.Reset();
   entry.body = nullptr;
@@ -138,12 +139,20 @@ void PhysicsWorld::Impl::PlaceBody(std::int32_t index, const btTransform& object
   entry.rigid->setWorldTransform(centre);
   // Bullet never wakes a kinematic body itself; a dynamic one is woken by whoever moved it.
   if (entry.kinematic) entry.rigid->activate(true);
+  Watch(index);
   // A teleport must not read as a fast move: a kinematic body's velocity comes from the difference.
   if (teleport) entry.rigid->setInterpolationWorldTransform(centre);
   for (std::int32_t member : entry.triggers) {
     ColliderEntry& trigger = colliders[static_cast<std::size_t>(member)];
     PlaceStandalone(trigger, objectPlacement * trigger.local);
   }
+}
+
+void PhysicsWorld::Impl::Watch(std::int32_t index) {
+  BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
+  if (entry.watched) return;
+  entry.watched = true;
+  watched.push_back(index);
 }
 
 void PhysicsWorld::Impl::SaveVelocities(BodyEntry& entry) {
@@ -157,8 +166,7 @@ void PhysicsWorld::Impl::RebuildBody(std::int32_t index) {
   Rigidbody& body = *entry.body;
   entry.stale = false;
   SaveVelocities(entry);
-  if (entry.inWorld) world.removeRigidBody(entry.rigid.get());
-  entry.inWorld = false;
+  TakeOutOfWorld(entry);
   if (entry.freshBody) entry.MakeFreshBody(index, emptyShape);
 
   SceneObject& object = body.Owner();
@@ -239,8 +247,26 @@ void PhysicsWorld::Impl::AddToWorld(BodyEntry& entry) {
   const bool solid = entry.rigid->getCollisionShape() != &emptyShape;
   world.addRigidBody(entry.rigid.get(), group, solid ? MaskOf(group) : 0);
   entry.inWorld = true;
+  const std::int32_t index = entry.rigid->getUserIndex();
+  if (!entry.kinematic) {
+    entry.dynamicAt = static_cast<std::int32_t>(dynamicBodies.size());
+    dynamicBodies.push_back(index);
+  }
   // Bullet puts a kinematic body it takes in to sleep: it is new here, so it is awake for a step.
   if (entry.kinematic) entry.rigid->activate(true);
+  Watch(index);
+}
+
+void PhysicsWorld::Impl::TakeOutOfWorld(BodyEntry& entry) {
+  if (!entry.inWorld) return;
+  world.removeRigidBody(entry.rigid.get());
+  entry.inWorld = false;
+  if (entry.dynamicAt < 0) return;
+  const std::int32_t last = dynamicBodies.back();
+  dynamicBodies[static_cast<std::size_t>(entry.dynamicAt)] = last;
+  bodies[static_cast<std::size_t>(last)].dynamicAt = entry.dynamicAt;
+  dynamicBodies.pop_back();
+  entry.dynamicAt = -1;
 }
 
 void PhysicsWorld::Impl::ApplyMotionType(std::int32_t index) {
@@ -290,8 +316,7 @@ void PhysicsWorld::Impl::SetMotion(std::int32_t index) {
   if (entry.kinematic == body.isKinematic_) return;
   SaveVelocities(entry);
   const btTransform placement = ObjectPlacementOf(entry);
-  if (entry.inWorld) world.removeRigidBody(entry.rigid.get());
-  entry.inWorld = false;
+  TakeOutOfWorld(entry);
   entry.kinematic = body.isKinematic_;
   if (entry.kinematic) {
     body.velocity_ = vec3(0.0f);
@@ -324,6 +349,10 @@ void PhysicsWorld::Impl::SettleAll() {
   // which keeps the order they enter Bullet's world (and so the simulation) the same run to run.
   for (std::size_t i = 0; i < staleBodies.size(); ++i) {
     const std::int32_t index = staleBodies[i];
+    if (index < 0) {
+      JoinStatic(~index);
+      continue;
+    }
     const BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
     if (entry.body && entry.stale) RebuildBody(index);  // else left, rebuilt already, or listed twice
   }

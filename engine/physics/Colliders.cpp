@@ -46,6 +46,7 @@ void physics_detail::ColliderEntry::Recycle(Collider& owner, std::uint32_t regis
   trigger = owner.IsTrigger();
   shapeCurrent = false;
   objectInWorld = false;
+  joining = false;
   local = btTransform::getIdentity();
   stamp = 0;
   scale = vec3(1.0f);
@@ -123,6 +124,19 @@ void PhysicsWorld::Impl::Attach(std::int32_t index, bool rebuild) {
     return;
   }
 
+  // Static: its shape now (a bad size is told when it is added), and it joins Bullet's world with
+  // the bodies before the next step, in the order they all came (Bullet's bounding-volume tree is
+  // only as good as that order).
+  if (!entry.shapeCurrent || collider.Owner().transform.LossyScale() != entry.scale) BuildShape(entry);
+  entry.joining = true;
+  staleBodies.push_back(~index);
+}
+
+void PhysicsWorld::Impl::JoinStatic(std::int32_t index) {
+  ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
+  if (!entry.collider || !entry.joining) return;
+  entry.joining = false;
+  Collider& collider = *entry.collider;
   SceneObject& holder = collider.Owner();
   if (!entry.shapeCurrent || holder.transform.LossyScale() != entry.scale) BuildShape(entry);
   if (!entry.object) entry.object = std::make_unique<btCollisionObject>();
@@ -137,12 +151,22 @@ void PhysicsWorld::Impl::Attach(std::int32_t index, bool rebuild) {
   const int group = entry.trigger ? kStaticTrigger : kStatic;
   world.addCollisionObject(entry.object.get(), group, MaskOf(group));
   entry.objectInWorld = true;
+  entry.staticAt = static_cast<std::int32_t>(statics.size());
+  statics.push_back(index);
 }
 
 void PhysicsWorld::Impl::Detach(std::int32_t index, bool forget) {
   ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
   if (entry.objectInWorld) world.removeCollisionObject(entry.object.get());
   entry.objectInWorld = false;
+  entry.joining = false;
+  if (entry.staticAt >= 0) {
+    const std::int32_t last = statics.back();
+    statics[static_cast<std::size_t>(entry.staticAt)] = last;
+    colliders[static_cast<std::size_t>(last)].staticAt = entry.staticAt;
+    statics.pop_back();
+    entry.staticAt = -1;
+  }
   if (entry.body >= 0) {
     const std::int32_t bodyIndex = entry.body;
     BodyEntry& body = bodies[static_cast<std::size_t>(bodyIndex)];
@@ -183,6 +207,11 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderEntry& entry, const btTransform
   entry.object->setWorldTransform(placement);
   entry.object->setInterpolationWorldTransform(placement);
   entry.object->activate(true);
+  // A volume of a body sleeps with it (its body is watched); one without a body after the step.
+  if (entry.body < 0 && !entry.watched) {
+    entry.watched = true;
+    wokenStatics.push_back(static_cast<std::int32_t>(&entry - colliders.data()));
+  }
 }
 
 }  // namespace engine

@@ -19,17 +19,20 @@ int MaskOf(int group) {
   }
 }
 
-std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop) {
-  // The whole chain: the world matrix's version, without a walk up the parents.
-  if (!stop) return object.transform.WorldVersion();
+namespace {
+std::uint64_t Mix(std::uint64_t stamp, std::uint64_t value) {
+  stamp ^= value;
+  stamp *= 0xff51afd7ed558ccdull;
+  return stamp ^ (stamp >> 33);
+}
+}  // namespace
+
+std::uint64_t ChainStamp(const SceneObject& object, const SceneObject* stop) {
   // Each transform's version only grows, so mixing (identity, version) pairs of the chain gives a
   // value that changes with any of them, and with a new parent anywhere up the chain.
   std::uint64_t stamp = 0x9e3779b97f4a7c15ull;
-  for (const SceneObject* at = &object; at && at != stop; at = at->Parent()) {
-    stamp ^= reinterpret_cast<std::uintptr_t>(at) + at->transform.Version();
-    stamp *= 0xff51afd7ed558ccdull;
-    stamp ^= stamp >> 33;
-  }
+  for (const SceneObject* at = &object; at && at != stop; at = at->Parent())
+    stamp = Mix(stamp, reinterpret_cast<std::uintptr_t>(at) + at->transform.Version());
   return stamp;
 }
 

@@ -89,6 +89,7 @@ void Rigidbody::MovePosition(const vec3& target) {
   }
   moveTarget_ = target;
   hasMoveTarget_ = true;
+  link_.world->State().bodies[static_cast<std::size_t>(link_.index)].targeted = true;
 }
 
 void Rigidbody::MoveRotation(const quat& target) {
@@ -98,6 +99,7 @@ void Rigidbody::MoveRotation(const quat& target) {
   }
   rotationTarget_ = target;
   hasRotationTarget_ = true;
+  link_.world->State().bodies[static_cast<std::size_t>(link_.index)].targeted = true;
 }
 
 vec3 Rigidbody::Velocity() const {

@@ -11,11 +11,22 @@ using namespace physics_detail;
 
 namespace {
 
-// Writes a world placement to an object's transform; a root object's local placement is its world
-// one, which spares the parent's inverse.
+// Every transform from `object` up is the identity (as a pool or a folder object usually is).
+bool IdentityChain(const SceneObject* object) {
+  for (; object; object = object->Parent()) {
+    const Transform& t = object->transform;
+    if (t.LocalPosition() != vec3(0.0f) || t.LocalRotation() != quat(1.0f, 0.0f, 0.0f, 0.0f) ||
+        t.LocalScale() != vec3(1.0f))
+      return false;
+  }
+  return true;
+}
+
+// Writes a world placement to an object's transform; the local placement of a root object, or of
+// one under parents that are all the identity, is its world one, which spares the parents' inverse.
 void WriteTransform(SceneObject& object, const btTransform& placement, bool position, bool rotation) {
   Transform& transform = object.transform;
-  if (!object.Parent()) {
+  if (IdentityChain(object.Parent())) {
     if (position) transform.SetLocalPosition(FromBt(placement.getOrigin()));
     if (rotation) transform.SetLocalRotation(FromBt(placement.getRotation()));
     return;
@@ -31,10 +42,12 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     BodyEntry& entry = bodies[i];
     if (!entry.body || !entry.inWorld) continue;
+    SceneObject& object = *entry.object;
+    const std::uint64_t stamp = PlacementStamp(object);
+    // Most bodies stand still where they were: nothing moved them, nothing waits for them.
+    if (stamp == entry.stamp && !entry.targeted && !entry.childPlacements && entry.triggers.empty()) continue;
     const auto index = static_cast<std::int32_t>(i);
     Rigidbody& body = *entry.body;
-    SceneObject& object = body.Owner();
-    const std::uint64_t stamp = PlacementStamp(object);
     bool rebuild = false;
     if (stamp != entry.stamp && object.transform.LossyScale() != entry.scale) rebuild = true;
     if (entry.childPlacements) {
@@ -51,6 +64,7 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
     if (rebuild) RebuildBody(index);  // also takes the transform's placement
 
     const bool moving = body.hasMoveTarget_ || body.hasRotationTarget_;
+    entry.targeted = moving;
     if (moving) {
       btTransform placement = stamp != entry.stamp ? WorldPlacement(object) : ObjectPlacementOf(entry);
       if (body.hasMoveTarget_) placement.setOrigin(ToBt(body.moveTarget_));
@@ -72,14 +86,14 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
     }
   }
 
-  for (ColliderEntry& entry : colliders) {
-    if (!entry.collider || entry.body >= 0 || !entry.objectInWorld) continue;
+  for (std::int32_t index : statics) {
+    ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
     SceneObject& holder = entry.collider->Owner();
     const std::uint64_t stamp = PlacementStamp(holder);
     if (stamp == entry.stamp) continue;
     entry.stamp = stamp;
     if (holder.transform.LossyScale() != entry.scale) {
-      ColliderChanged(*entry.collider);
+      rescaled.push_back(index);  // leaves `statics`: after this walk
       continue;
     }
     PlaceStandalone(
@@ -87,11 +101,27 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
                    btTransform(btQuaternion::getIdentity(), ToBt(entry.collider->Center() * entry.scale)));
     world.updateSingleAabb(entry.object.get());
   }
-  SettleAll();  // a static collider that found a body above
+  for (std::int32_t index : rescaled) ColliderChanged(*colliders[static_cast<std::size_t>(index)].collider);
+  rescaled.clear();
+  SettleAll();  // a static collider that found a body above, or rescaled
 }
 
 void PhysicsWorld::Impl::WriteBackAfterStep() {
-  for (BodyEntry& entry : bodies) {
+  // Only the bodies something happened to: those placed or taken in since the last step, dynamic
+  // ones awake after it, and dynamic ones with volumes that were awake (see `watched`). Every other
+  // body sleeps, as it did after the last step, with nothing to write back. In index order, as a
+  // body's transform may sit below another's.
+  for (std::int32_t index : dynamicBodies) {
+    BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
+    if (entry.watched || !entry.rigid->isActive()) continue;
+    entry.watched = true;
+    watched.push_back(index);
+  }
+  std::sort(watched.begin(), watched.end());
+  std::size_t keep = 0;  // dynamic bodies whose volumes are awake: looked at again after the next step
+  for (std::int32_t index : watched) {
+    BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
+    entry.watched = false;
     if (!entry.body || !entry.inWorld) continue;
     Rigidbody& body = *entry.body;
     // A kinematic body is awake for the steps it moves in (PlaceBody wakes it) and sleeps in the
@@ -108,21 +138,27 @@ void PhysicsWorld::Impl::WriteBackAfterStep() {
       btCollisionObject& trigger = *colliders[static_cast<std::size_t>(member)].object;
       if (awake != trigger.isActive()) trigger.forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
     }
+    if (awake && !entry.triggers.empty()) watched[keep++] = index;
     if (entry.kinematic) {
       if (!body.hasMoveTarget_ && !body.hasRotationTarget_) continue;
       WriteTransform(body.Owner(), ObjectPlacementOf(entry), body.hasMoveTarget_, body.hasRotationTarget_);
       body.hasMoveTarget_ = body.hasRotationTarget_ = false;
     } else {
-      if (!entry.rigid->isActive()) continue;  // asleep: nothing moved
+      if (!awake) continue;  // asleep: nothing moved
       WriteTransform(body.Owner(), ObjectPlacementOf(entry), true, true);
     }
     entry.stamp = PlacementStamp(body.Owner());
   }
+  watched.resize(keep);
+  for (std::int32_t index : watched) bodies[static_cast<std::size_t>(index)].watched = true;
   // A collider without a body has had its bounds worked out in this step; it sleeps until moved.
-  for (ColliderEntry& entry : colliders) {
+  for (std::int32_t index : wokenStatics) {
+    ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
+    entry.watched = false;
     if (entry.collider && entry.body < 0 && entry.objectInWorld && entry.object->isActive())
       entry.object->forceActivationState(ISLAND_SLEEPING);
   }
+  wokenStatics.clear();
 }
 
 std::int32_t PhysicsWorld::Impl::ColliderAt(const btCollisionObject& object, int child) const {
@@ -147,6 +183,7 @@ void PhysicsWorld::Impl::CollectTriggerPairs() {
     // Only a trigger's own object has no contact response; pairs without one push, not report.
     if (!((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE))
       continue;
+    const std::size_t first = current.size();  // this manifold's pairs (its points mostly repeat one)
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& point = manifold->getContactPoint(p);
       if (point.getDistance() >= 0.0f) continue;
@@ -161,7 +198,9 @@ void PhysicsWorld::Impl::CollectTriggerPairs() {
       const bool aFirst = ca.order < cb.order;
       const std::uint32_t low = aFirst ? ca.order : cb.order;
       const std::uint32_t high = aFirst ? cb.order : ca.order;
-      current.push_back({(std::uint64_t{low} << 32) | high, aFirst ? ia : ib, aFirst ? ib : ia});
+      const std::uint64_t key = (std::uint64_t{low} << 32) | high;
+      if (current.size() > first && current.back().key == key) continue;
+      current.push_back({key, aFirst ? ia : ib, aFirst ? ib : ia});
     }
   }
   auto byKey = [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; };
@@ -177,7 +216,7 @@ void PhysicsWorld::Impl::CollectTriggerPairs() {
 bool PhysicsWorld::Impl::Participates(std::int32_t index, std::uint32_t order) const {
   const ColliderEntry& entry = colliders[static_cast<std::size_t>(index)];
   if (!entry.collider || entry.order != order || entry.pending) return false;
-  return entry.body >= 0 ? bodies[static_cast<std::size_t>(entry.body)].Present() : entry.objectInWorld;
+  return entry.body >= 0 ? bodies[static_cast<std::size_t>(entry.body)].Present() : entry.Present();
 }
 
 void PhysicsWorld::Impl::DispatchEntered() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -32,9 +33,19 @@ constexpr int kAllGroups = kDynamic | kStatic | kKinematic | kStaticTrigger | kB
 int MaskOf(int group);
 
 // A stamp of the local placements from `object` up to (not including) `stop`: it changes whenever
-// any of those transforms changes, or the chain of parents does. Without `stop` it is the world
-// matrix's version (Transform::WorldVersion), which needs no walk.
-std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop = nullptr);
+// any of those transforms changes, or the chain of parents does. Without `stop`, the whole chain:
+// the object's own version with its parent's world matrix version, which needs no walk.
+std::uint64_t ChainStamp(const SceneObject& object, const SceneObject* stop);
+inline std::uint64_t PlacementStamp(const SceneObject& object, const SceneObject* stop = nullptr) {
+  if (stop) return ChainStamp(object, stop);
+  // The object's own version, and its parent's world matrix version, which changes with anything
+  // above. Neither needs this object's world matrix worked out (a body Bullet moved is stamped
+  // right after its write-back; the matrix waits for whoever draws it).
+  const SceneObject* parent = object.Parent();
+  if (!parent) return object.transform.Version();
+  return object.transform.Version() + ((parent->transform.WorldVersion() << 32) ^
+                                       (reinterpret_cast<std::uintptr_t>(parent) * 0x9e3779b97f4a7c15ull));
+}
 
 btVector3 ToBt(const vec3& v);
 btQuaternion ToBt(const quat& q);
@@ -61,31 +72,40 @@ struct ColliderEntry {
   // part of the body's shape.
   std::unique_ptr<btCollisionObject> object;
   bool objectInWorld = false;
+  bool joining = false;  // static, waiting to join Bullet's world before the next step (listed)
+  std::int32_t staticAt = -1;  // its place in the world's `statics` while it is there as a static
+  bool Present() const { return objectInWorld || joining; }  // static: in the world as everything else sees it
   btTransform local = btTransform::getIdentity();  // placement in the body's frame, centre included
   std::uint64_t stamp = 0;  // static: the object's placement; attached: up to the body's object
   vec3 scale{1.0f};         // the object's scale the shape was built for
+  bool watched = false;     // listed in the world's `wokenStatics` for the end of the step
 
   // A fresh entry for `owner`, in the storage of this one.
   void Recycle(Collider& owner, std::uint32_t registration);
 };
 
 struct BodyEntry {
+  // What a step's walk reads of every body first, together.
   Rigidbody* body = nullptr;  // null: a free entry
+  SceneObject* object = nullptr;  // the body's object
+  std::uint64_t stamp = 0;
+  bool inWorld = false;  // in Bullet's world now
+  bool kinematic = false;
+  bool childPlacements = false;  // a collider sits on another object than the body's
+  bool targeted = false;         // a move-position or move-rotation may be waiting (the body has them)
   std::unique_ptr<btRigidBody> rigid;
   std::unique_ptr<btCompoundShape> compound;  // when the body has several or offset solids
   std::vector<std::int32_t> solids;           // collider entries, in compound child order
   std::vector<std::int32_t> triggers;         // collider entries with their own object
-  bool kinematic = false;
-  bool inWorld = false;  // in Bullet's world now
   // Its Bullet body waits to be rebuilt (Refresh), at the latest before the next step.
   bool stale = false;
   bool Present() const { return inWorld || stale; }  // in the world as everything else sees it
-  bool childPlacements = false;                      // a collider sits on another object than the body's
   vec3 comOffset{0.0f};  // centre of mass from the object's origin, scaled, object axes
   vec3 scale{1.0f};
-  std::uint64_t stamp = 0;
 
   bool freshBody = false;  // the Bullet body is made anew (in the kept storage) at the next rebuild
+  bool watched = false;    // listed in the world's `watched` for the end of the step
+  std::int32_t dynamicAt = -1;  // its place in the world's `dynamicBodies` while listed there
 
   // A fresh entry for `owner`, in the storage of this one.
   void Recycle(Rigidbody& owner);
@@ -117,7 +137,19 @@ struct PhysicsWorld::Impl {
   std::vector<std::int32_t> freeBodies;
   std::vector<std::int32_t> freeColliders;
   std::vector<std::int32_t> leaving;      // RemoveBody's list of the colliders it lets go
-  std::vector<std::int32_t> staleBodies;  // in the order they became stale
+  // Bodies in the order they became stale, and static colliders waiting to join (~index), in the
+  // order they came.
+  std::vector<std::int32_t> staleBodies;
+  // What the end of a step looks at, instead of every body and collider: the bodies placed or put
+  // in the world since the last step (a kinematic one is awake for that step only) and dynamic ones
+  // with volumes that were awake after it (their volumes sleep with them); the dynamic bodies in
+  // Bullet's world (those awake after the step are written back); colliders without a body that
+  // were placed (they sleep after the step that worked out their bounds).
+  std::vector<std::int32_t> watched;
+  std::vector<std::int32_t> dynamicBodies;  // in no order: a body leaving swaps the last into its place
+  std::vector<std::int32_t> wokenStatics;
+  std::vector<std::int32_t> statics;  // colliders in Bullet's world without a body, in no order
+  std::vector<std::int32_t> rescaled;  // statics found with a new scale before a step
   std::uint32_t nextOrder = 1;
   std::size_t liveBodies = 0;
   std::size_t liveColliders = 0;
@@ -140,12 +172,14 @@ struct PhysicsWorld::Impl {
   void Settle(std::int32_t index);
   void SettleAll();
   void AddToWorld(physics_detail::BodyEntry& entry);  // in its group, with its shape set
+  void TakeOutOfWorld(physics_detail::BodyEntry& entry);
   void ApplyMotionType(std::int32_t index);
   void SetMotion(std::int32_t index);  // kinematic <-> dynamic
   void ApplyGravity(std::int32_t index);
   void PlaceBody(std::int32_t index, const btTransform& objectPlacement, bool teleport);
   btTransform ObjectPlacementOf(const physics_detail::BodyEntry& entry) const;
   void SaveVelocities(physics_detail::BodyEntry& entry);
+  void Watch(std::int32_t index);  // looked at after the next step
 
   // Colliders (Colliders.cpp).
   void AddCollider(Collider& collider);
@@ -154,6 +188,7 @@ struct PhysicsWorld::Impl {
   // Finds the body the collider belongs to now and moves it there (or makes it static).
   void Attach(std::int32_t index, bool rebuild);
   void Detach(std::int32_t index, bool forget);
+  void JoinStatic(std::int32_t index);  // a static collider waiting to join goes into Bullet's world
   void BuildShape(physics_detail::ColliderEntry& entry);
   void PlaceStandalone(physics_detail::ColliderEntry& entry, const btTransform& placement);
 

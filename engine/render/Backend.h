@@ -39,10 +39,9 @@ class RenderBackend {
   virtual void BeginFrame(glm::ivec2 viewport) = 0;
   virtual void Clear(const vec4& color, bool colorToo) = 0;
   virtual void DrawSky(const Material& sky, const ViewUniforms& view) = 0;
-  // The instances of the following DrawBatch calls, all of them at once (one upload a flush).
-  virtual void UploadInstances(const InstanceData* instances, std::size_t count) = 0;
-  virtual void DrawBatch(const Mesh& mesh, const Material& material, std::size_t first, std::size_t count,
-                         const ViewUniforms& view) = 0;
+  // `count` instances of the mesh, read during the call.
+  virtual void DrawBatch(const Mesh& mesh, const Material& material, const InstanceData* instances,
+                         std::size_t count, const ViewUniforms& view) = 0;
   // A clip rectangle (x, y, width, height) in pixels from the bottom left; a width below 0
   // switches clipping off.
   virtual void SetClip(const glm::ivec4& rect) = 0;

@@ -99,6 +99,14 @@ class GlBackend : public RenderBackend {
       }
     }
     if (!error.empty()) return false;
+    // Bound for untextured draws, so that every draw samples a texture of one format and one
+    // filter: a software driver builds its shader code per such combination.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &blank_);
+    glBindTexture(GL_TEXTURE_2D, blank_);
+    SetSampling();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &skyVao_);
     glFrontFace(GL_CW);  // see MeshData::OrientByNormals
@@ -110,6 +118,7 @@ class GlBackend : public RenderBackend {
   ~GlBackend() override {
     for (auto& [id, mesh] : meshes_) Release(mesh);
     for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture.id);
+    glDeleteTextures(1, &blank_);
     for (Program& p : programs_) {
       if (p.id) glDeleteProgram(p.id);
     }
@@ -172,16 +181,7 @@ class GlBackend : public RenderBackend {
     glDepthMask(GL_TRUE);
   }
 
-  void UploadInstances(const InstanceData* instances, std::size_t count) override {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    std::size_t bytes = count * sizeof(InstanceData);
-    if (bytes > instanceCapacity_) instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-    // Fresh storage every flush (orphaning) so the driver need not wait for draws still reading it.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances);
-  }
-
-  void DrawBatch(const Mesh& mesh, const Material& material, std::size_t first, std::size_t count,
+  void DrawBatch(const Mesh& mesh, const Material& material, const InstanceData* instances, std::size_t count,
                  const ViewUniforms& view) override {
     if (mesh.Indices().empty()) return;
     ShaderFamily family = material.Family() == ShaderFamily::Sky ? ShaderFamily::Unlit : material.Family();
@@ -210,13 +210,17 @@ class GlBackend : public RenderBackend {
     GpuMesh& gpu = Upload(mesh);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const std::size_t base = first * sizeof(InstanceData);
+    // Each batch's instances start the buffer, in fresh storage (orphaning, so the driver need not
+    // wait for draws still reading the old). The attribute pointers are then the same for every
+    // draw: a software driver builds vertex code anew when their offsets change.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(InstanceData)), instances,
+                 GL_STREAM_DRAW);
     for (GLuint column = 0; column < 4; ++column) {
       glVertexAttribPointer(kInstanceLocation + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                            reinterpret_cast<const void*>(base + column * sizeof(vec4)));
+                            reinterpret_cast<const void*>(column * sizeof(vec4)));
     }
     glVertexAttribPointer(kInstanceLocation + 4, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                          reinterpret_cast<const void*>(base + offsetof(InstanceData, tint)));
+                          reinterpret_cast<const void*>(offsetof(InstanceData, tint)));
     glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
   }
@@ -298,17 +302,23 @@ class GlBackend : public RenderBackend {
     if (p.hasTexture < 0) return;
     const TexturePtr& texture = material.GetTexture();
     glUniform1i(p.hasTexture, texture ? 1 : 0);
-    if (!texture) return;
+    glActiveTexture(GL_TEXTURE0);
+    if (!texture) {
+      glBindTexture(GL_TEXTURE_2D, blank_);
+      return;
+    }
     GpuTexture& gpu = textures_[texture->Id()];
     gpu.lastUsed = frame_;
-    glActiveTexture(GL_TEXTURE0);
+    if (gpu.id && gpu.version != texture->Version()) {
+      // Changed pixels (a label's new text) go into a texture of their own: writing into the one
+      // that frames still queued read from makes a software driver wait for them to be drawn.
+      glDeleteTextures(1, &gpu.id);
+      gpu.id = 0;
+    }
     if (!gpu.id) {
       glGenTextures(1, &gpu.id);
       glBindTexture(GL_TEXTURE_2D, gpu.id);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      SetSampling();
       gpu.version = texture->Version() - 1;
     }
     glBindTexture(GL_TEXTURE_2D, gpu.id);
@@ -318,6 +328,13 @@ class GlBackend : public RenderBackend {
                    GL_UNSIGNED_BYTE, texture->Pixels().data());
       gpu.version = texture->Version();
     }
+  }
+
+  static void SetSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
   GpuMesh& Upload(const Mesh& mesh) {
@@ -363,8 +380,8 @@ class GlBackend : public RenderBackend {
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   GLuint instanceBuffer_ = 0;
-  std::size_t instanceCapacity_ = 0;
   GLuint skyVao_ = 0;
+  GLuint blank_ = 0;
   glm::ivec2 viewport_{0};
   long long frame_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Meshes.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Registry.h"
 
@@ -44,11 +45,32 @@ bool RenderContext::InView(const Mesh& mesh, const glm::mat4& model) const {
 void RenderContext::SetClip(const glm::ivec4& rect) {
   Flush();
   backend_->SetClip(rect);
+  clipped_ = rect.z >= 0;
 }
 
 void RenderContext::ClearClip() {
   Flush();
   backend_->SetClip(glm::ivec4(0, 0, -1, -1));
+  clipped_ = false;
+}
+
+int DrawStateIndex(const Material& material, bool clipped, bool mirrored) {
+  // The backend draws a sky material given as a mesh material with the unlit shader.
+  const bool unlit = material.Family() != ShaderFamily::Gradient;
+  int texture = 0;
+  if (const TexturePtr& t = material.GetTexture(); unlit && t) {
+    auto powerOfTwo = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    texture = 1 + (powerOfTwo(t->Width()) ? 0 : 1) + (powerOfTwo(t->Height()) ? 0 : 2);
+  }
+  return (unlit ? 1 : 0) | (material.transparent ? 2 : 0) | (material.doubleSided ? 4 : 0) | (clipped ? 8 : 0) |
+         // The winding matters only where faces are culled.
+         (mirrored && !material.doubleSided ? 16 : 0) | texture * 32;
+}
+
+void RenderContext::NoteState(int index) {
+  if (statesDrawn_.test(static_cast<std::size_t>(index))) return;
+  statesDrawn_.set(static_cast<std::size_t>(index));
+  ++stats_->drawStates;
 }
 
 void RenderContext::SetCamera(const Camera& camera) {
@@ -74,6 +96,7 @@ void RenderContext::ClearDepth() {
 
 void RenderContext::DrawSky(const Material& sky) {
   Flush();
+  NoteState(160);
   backend_->DrawSky(sky, view_);
   ++stats_->drawCalls;
   ++stats_->triangles;
@@ -106,7 +129,6 @@ void RenderContext::Flush() {
 
   instances_.resize(order_.size());
   for (std::size_t k = 0; k < order_.size(); ++k) instances_[k] = items_[order_[k].index].instance;
-  backend_->UploadInstances(instances_.data(), instances_.size());
 
   std::size_t start = 0;
   for (std::size_t k = 1; k <= order_.size(); ++k) {
@@ -116,7 +138,8 @@ void RenderContext::Flush() {
       if (next.mesh == first.mesh && next.material == first.material) continue;
     }
     std::size_t count = k - start;
-    backend_->DrawBatch(*first.mesh, *first.material, start, count, view_);
+    NoteState(DrawStateIndex(*first.material, clipped_, view_.mirrored));
+    backend_->DrawBatch(*first.mesh, *first.material, instances_.data() + start, count, view_);
     ++stats_->drawCalls;
     stats_->triangles += static_cast<long long>(first.mesh->TriangleCount() * count);
     stats_->instances += static_cast<int>(count);
@@ -215,6 +238,7 @@ void RenderSystem::Render() {
   context_.viewport_ = viewport_;
   context_.view_.time = Runtime::Exists() ? static_cast<float>(Time::TimeSinceStart()) : 0.0f;
   backend_->BeginFrame(viewport_);
+  if (stats_.frames == 1) WarmUp();
   // Index loop: a pass may add or remove passes for the next frame while it draws.
   for (std::size_t i = 0; i < passes_.size(); ++i) {
     passes_[i].pass->Draw(context_);
@@ -223,6 +247,55 @@ void RenderSystem::Render() {
   ++stats_.frames;
   stats_.renderMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void RenderSystem::WarmUp() {
+  const MeshPtr pixel = MakeMesh("warm-up pixel", shapes::Quad(vec2(1.0f)));
+  // Textures whose sides are (1) and are not (3) powers of two, and none.
+  std::vector<TexturePtr> textures;
+  for (const glm::ivec2 size : {glm::ivec2(1, 1), glm::ivec2(3, 1), glm::ivec2(1, 3), glm::ivec2(3, 3)}) {
+    textures.push_back(std::make_shared<Texture>(
+        size.x, size.y, std::vector<std::uint8_t>(static_cast<std::size_t>(size.x * size.y) * 4, 255)));
+  }
+  textures.push_back(nullptr);
+  std::vector<MaterialPtr> materials;
+  for (const TexturePtr& texture : textures) {
+    for (const ShaderFamily family : {ShaderFamily::Unlit, ShaderFamily::Gradient}) {
+      if (texture && family != ShaderFamily::Unlit) continue;
+      for (const bool transparent : {false, true}) {
+        for (const bool doubleSided : {false, true}) {
+          MaterialPtr material = Material::Create(family, "warm-up");
+          material->transparent = transparent;
+          material->doubleSided = doubleSided;
+          material->SetTexture(texture);
+          materials.push_back(std::move(material));
+        }
+      }
+    }
+  }
+  const auto width = static_cast<float>(std::max(1, viewport_.x));
+  const auto height = static_cast<float>(std::max(1, viewport_.y));
+  const glm::mat4 at = glm::translate(glm::mat4(1.0f), vec3(0.5f, 0.5f, 0.0f));
+  for (const bool clipped : {false, true}) {
+    if (clipped) context_.SetClip(glm::ivec4(0, 0, 1, 1));
+    for (const bool mirrored : {false, true}) {
+      // A pixel view, or the same view seen in a mirror (x runs right to left).
+      context_.SetView(glm::mat4(1.0f),
+                       mirrored ? glm::orthoLH_NO(width, 0.0f, 0.0f, height, -1.0f, 1.0f)
+                                : glm::orthoLH_NO(0.0f, width, 0.0f, height, -1.0f, 1.0f),
+                       vec3(0.0f));
+      for (const MaterialPtr& material : materials) {
+        context_.Draw(*pixel, *material, at);
+        context_.Flush();
+      }
+    }
+  }
+  context_.ClearClip();
+  context_.DrawSky(*Material::Create(ShaderFamily::Sky, "warm-up"));
+  // The frame's own statistics do not count the warm-up.
+  stats_.drawCalls = 0;
+  stats_.triangles = 0;
+  stats_.instances = 0;
 }
 
 bool RenderSystem::ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba) {
@@ -238,8 +311,7 @@ class NullBackend : public RenderBackend {
   void BeginFrame(glm::ivec2) override {}
   void Clear(const vec4&, bool) override {}
   void DrawSky(const Material&, const ViewUniforms&) override {}
-  void UploadInstances(const InstanceData*, std::size_t) override {}
-  void DrawBatch(const Mesh&, const Material&, std::size_t, std::size_t, const ViewUniforms&) override {}
+  void DrawBatch(const Mesh&, const Material&, const InstanceData*, std::size_t, const ViewUniforms&) override {}
   void SetClip(const glm::ivec4&) override {}
   bool ReadPixels(glm::ivec2&, std::vector<std::uint8_t>&) override { return false; }
 };

@@ -8,6 +8,7 @@
 // instanced call. The GL renderer needs a current context (Window opens one); the null renderer
 // runs the same gathering, batching and statistics without GL.
 
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,20 @@ struct RenderStats {
   double frameMs = 0.0;     // time from the previous frame's render to this one's
   double renderMs = 0.0;    // time spent in Render (gather, sort, submit)
   long long frames = 0;     // frames rendered so far
+  // Distinct draw states (DrawStateIndex, and the sky) drawn since the renderer started, the
+  // warm-up's included. Once it has run this stays at kDrawStates: no later frame meets a state
+  // that a driver would build code for then.
+  int drawStates = 0;
 };
+
+// The pipeline states a draw can ask for: shader family (gradient, or unlit for every other mesh
+// material), blending, culling and its winding, a clip rectangle, and for unlit ones no texture or
+// one whose width and height each are or are not a power of two. A software GL driver (llvmpipe)
+// builds machine code for each the first time it is drawn with it, which takes milliseconds; the
+// renderer draws every one of them once, in its second frame (WarmUp). 0 <= index < 160.
+int DrawStateIndex(const Material& material, bool clipped, bool mirrored);
+// The mesh states above that can occur (12 gradient, 60 unlit) and the sky.
+inline constexpr int kDrawStates = 73;
 
 // The drawing a pass can do. Draw calls queue; Flush (or the end of the pass) batches and submits.
 class RenderContext {
@@ -76,8 +90,12 @@ class RenderContext {
     bool operator<(const SortEntry& other) const { return key < other.key; }
   };
 
+  void NoteState(int index);
+
   RenderBackend* backend_ = nullptr;
   RenderStats* stats_ = nullptr;
+  bool clipped_ = false;
+  std::bitset<161> statesDrawn_;  // a bit per DrawStateIndex, and the last for the sky
   glm::ivec2 viewport_{0};
   ViewUniforms view_;
   vec4 planes_[6] = {};  // of the view volume, pointing inwards (all zero: everything in view)
@@ -132,6 +150,11 @@ class RenderSystem : public FrameSystem {
     RenderPass* pass;
     int order;
   };
+
+  // Draws every draw state once into a pixel of the frame that its passes then draw over (each
+  // frame starts with a full clear or the sky), so the first frame of play builds none. It runs
+  // in the second frame: the first one reaches the screen as soon as it can.
+  void WarmUp();
 
   std::unique_ptr<RenderBackend> backend_;
   std::unique_ptr<WorldPass> worldPass_;

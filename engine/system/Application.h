@@ -26,6 +26,10 @@ class Application {
   static bool IsDeveloperMode();
   static void SetDeveloperMode(bool on);
 
+  // Whether the program may end at the player's word (a quit key or control): on the desktop it
+  // may; a page in a browser is closed by the browser, never by the game.
+  static bool CanQuit();
+
   // True while a runtime exists to run frames: from its construction (scene loading included) to
   // the end of its destruction.
   static bool IsPlaying();

@@ -11,10 +11,17 @@
 // A control with `actOnPress` acts the moment the press lands on it and leaves the press to the
 // game (it claims nothing, and its release is no click): a tap-anywhere start whose held pointer
 // is already the first input of the run.
+//
+// Keys and the gamepad reach controls through the focus (see UiSystem): `primary` marks the
+// control a screen's focus starts on, `cancel` the one that the back key (Escape, Backspace,
+// gamepad B) presses, and `focusFrame`, when set, the rectangle that stands for the control in
+// the focus's moves and ring (a full-screen start control shows its ring round its caption).
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UiRect.h"
 
 namespace engine {
 
@@ -24,6 +31,9 @@ class Selectable : public Component {
   bool interactable = true;
   bool actOnPress = false;
   float armSeconds = 0.0f;
+  bool primary = false;
+  bool cancel = false;
+  Ref<UiRect> focusFrame;
   vec4 normalTint{1.0f};
   vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
   vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -57,12 +58,19 @@ class Raster {
   }
 
   SpritePtr Finish(std::string name) const {
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(pixels_.size() * 4);
+    std::vector<std::uint8_t> rgba(pixels_.size() * 4);
+    // A shape is mostly runs of one colour (inside, outside): a run's bytes are worked out once.
+    vec4 last(0.0f);
+    std::uint8_t bytes[4] = {0, 0, 0, 0};
+    std::uint8_t* out = rgba.data();
     for (const vec4& p : pixels_) {
-      for (int c = 0; c < 4; ++c) {
-        rgba.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(p[c], 0.0f, 1.0f) * 255.0f)));
+      if (p != last) {
+        for (int c = 0; c < 4; ++c)
+          bytes[c] = static_cast<std::uint8_t>(std::lround(std::clamp(p[c], 0.0f, 1.0f) * 255.0f));
+        last = p;
       }
+      std::memcpy(out, bytes, 4);
+      out += 4;
     }
     return FromPixels(std::move(name), width_, height_, std::move(rgba));
   }

@@ -61,6 +61,16 @@ void UiSystem::Layout() {
     canvas->size_ = screen / canvas->scale_;
     Visit(root, Rect{vec2(0.0f), canvas->size_}, Affine{}, Rect{vec2(0.0f), screen}, *canvas, true);
   }
+  // The layer that takes input begins at the last thing that catches a press anywhere on the screen.
+  scopeBegin_ = 0;
+  for (std::size_t i = nodes_.size(); i-- > 0;) {
+    const Rect shown = nodes_[i].screen.Intersect(nodes_[i].clip);
+    if (CatchesPresses(*nodes_[i].object) && shown.position.x <= 0.5f && shown.position.y <= 0.5f &&
+        shown.Max().x >= screen.x - 0.5f && shown.Max().y >= screen.y - 0.5f) {
+      scopeBegin_ = i;
+      break;
+    }
+  }
 }
 
 void UiSystem::Visit(SceneObject& object, const Rect& parent, const Affine& toCanvas, const Rect& clip,
@@ -194,6 +204,7 @@ void UiSystem::HandleWheel(vec2 position, float notches) {
 }
 
 void UiSystem::Click(Selectable& control) {
+  clicked_ = true;
   try {
     control.OnClick();
   } catch (const MissingReference& error) {
@@ -204,10 +215,24 @@ void UiSystem::Click(Selectable& control) {
 
 void UiSystem::BeginFrame() {
   pressTaken_ = false;
+  clicked_ = false;
+  const NavFrame keys = navSource_ ? navSource_() : NavFrame::FromKeys();
+  const bool keyPress = HandleNavigation(keys);
   if (!source_) return;
   PointerFrame frame = source_();
+  if (keyPress) {
+    // Enter's and gamepad A's own pointer press: the key has pressed the focused control.
+    frame.down = false;
+  } else if (frame.down && !keys.submitDown) {
+    ringShown_ = false;  // a pointer player: no ring until the next navigation key
+  }
   HandlePointer(frame.position, frame.down, frame.up, frame.held);
   if (frame.wheel != 0.0f) HandleWheel(frame.position, frame.wheel);
+  if (clicked_) {
+    // A click may have opened or closed a screen: the focus moves with it before anyone reads it.
+    Layout();
+    UpdateFocus();
+  }
 }
 
 void UiSystem::Draw(RenderContext& context) {
@@ -223,6 +248,7 @@ void UiSystem::Draw(RenderContext& context) {
     vec4 tint = control && control->Enabled() ? control->StateTint() : vec4(1.0f);
     graphic->DrawInto(context, node.screen, node.clip, tint, node.canvas->Scale());
   }
+  DrawFocusRing(context);
 }
 
 }  // namespace engine

@@ -16,6 +16,22 @@
 // that moment, may act on it; a press that went down elsewhere, on a layer since removed, before
 // the control came up (or too soon after, see Selectable::armSeconds) is nobody's until released,
 // and a release alone never acts.
+//
+// Keys and the gamepad (a NavFrame a frame, read from the input system's keys unless an adapter
+// sets SetNavigationSource) reach the controls through one focused control. Focusable are the
+// interactable controls, shown and active, of the topmost layer that takes input: the controls
+// drawn at or over the last object that catches presses on the whole screen (a full-screen panel,
+// a modal card's backdrop). The arrows and the pad move the focus to the nearest control that way
+// by layout; Tab and Shift+Tab in reading order (top to bottom, then left to right). Enter, Space
+// and gamepad A press the focused control as a pointer pressed and released on it would (armSeconds
+// and actOnPress included; a submit key's own pointer press, Enter's and A's, presses nothing
+// under the pointer then). Back (Escape, Backspace, gamepad B) presses the layer's `cancel`
+// control; without one the back is the game's (BackUnhandled). When the layer changes, or the
+// focused control goes, the focus goes to the layer's `primary` control (else its first in reading
+// order). The ring round the focused control shows from the first navigation key until a pointer
+// press lands somewhere: a mouse or touch player never sees it. A control inside a scroll list is
+// scrolled into view when it takes the focus. The focus walks the laid-out nodes without
+// allocating.
 
 #include <functional>
 #include <vector>
@@ -40,6 +56,26 @@ struct PointerFrame {
   float wheel = 0.0f;  // notches, positive away from the user
 };
 
+// One frame of the navigation keys (what went down this frame, and the submit keys' releases).
+struct NavFrame {
+  vec2 move{0.0f};  // an arrow or the pad: x right, y down (screen directions)
+  int tab = 0;      // +1 Tab, -1 Shift+Tab
+  bool submitDown = false;
+  bool submitUp = false;
+  bool back = false;
+  bool used = false;  // a navigation key went down (the ring shows from then on)
+
+  // From the current input system's keys (nothing without one).
+  static NavFrame FromKeys();
+  // The same with the actions taken away (an advert over the screens took them); `used` stays.
+  NavFrame Spent() const {
+    NavFrame spent;
+    spent.used = used;
+    spent.submitUp = submitUp;  // a key pressed before the advert came may still be let go
+    return spent;
+  }
+};
+
 class UiSystem : public FrameSystem, public RenderPass {
  public:
   // After the input system's BeginFrame, before any game code of the frame.
@@ -59,7 +95,22 @@ class UiSystem : public FrameSystem, public RenderPass {
   // Called when the UI takes a press (the adapter claims the pointer from the input system).
   void SetClaimHandler(std::function<void()> claim) { claim_ = std::move(claim); }
 
+  void SetNavigationSource(std::function<NavFrame()> source) { navSource_ = std::move(source); }
+
   void HandlePointer(vec2 position, bool down, bool up, bool held);
+  // Applies one frame of navigation keys; lays out first. Returns whether a submit key pressed a
+  // control (then this frame's pointer press is that key's, not a press at the pointer).
+  bool HandleNavigation(const NavFrame& keys);
+  // The focused control (validated at the last layout), or null.
+  Selectable* Focused() const;
+  // Puts the focus on a control of the layer that takes input (another is refused: false).
+  bool SetFocus(Selectable& control);
+  bool FocusRingShown() const { return ringShown_; }
+  // The back key found no cancel control this frame: the game may go back its own way.
+  bool BackUnhandled() const { return backUnhandled_; }
+  static bool BackUnhandledThisFrame();
+  // Where a control's focus ring goes (pixels, y down): its focus frame's rectangle, or its own.
+  static Rect FocusRect(const Selectable& control);
   void HandleWheel(vec2 position, float notches);
 
   bool PressTaken() const { return pressTaken_; }
@@ -92,6 +143,17 @@ class UiSystem : public FrameSystem, public RenderPass {
              Canvas& canvas, bool root);
   const Node* Hit(vec2 position) const;
   void Click(Selectable& control);
+  // Focus (UiFocus.cpp).
+  void UpdateFocus();
+  bool InScope(const Selectable& control) const;
+  Selectable* Candidate(const Node& node) const;
+  Selectable* FirstInScope(bool primaryOnly) const;
+  Selectable* Next(const Selectable& from, int step) const;
+  Selectable* Toward(const Selectable& from, vec2 direction) const;
+  Selectable* CancelControl() const;
+  void Focus(Selectable* control);
+  void KeepInView();
+  void DrawFocusRing(RenderContext& context);
 
   RenderSystem* render_;
   glm::ivec2 screen_{540, 960};
@@ -108,6 +170,16 @@ class UiSystem : public FrameSystem, public RenderPass {
   bool dragging_ = false;
   bool pressTaken_ = false;
   bool captured_ = false;
+
+  std::function<NavFrame()> navSource_;
+  std::size_t scopeBegin_ = 0;  // the first node of the layer that takes input
+  Ref<SceneObject> scopeRoot_;
+  Ref<Selectable> focused_;
+  Ref<Selectable> keyPressed_;  // pressed by a submit key, acting when the key is let go
+  bool ringShown_ = false;
+  bool backUnhandled_ = false;
+  bool clicked_ = false;  // a control acted this frame
+  MaterialPtr ringMaterial_;
 };
 
 }  // namespace engine

@@ -182,6 +182,7 @@ KeyChestScreen BuildKeyChestPanel(SceneObject& parent) {
 
   engine::Button& decline = ui::MakeButton(root, "No Thanks", "NO THANKS", ui::kBottom, vec2(0.0f, 190.0f),
                                            vec2(440.0f, 120.0f), ui::kQuiet);
+  decline.cancel = true;
   panel.noThanks = decline.Owner();
   decline.Owner().SetActive(false);
 
@@ -200,6 +201,7 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
   engine::Button& open = ui::MakeButton(closed, "Open", "OPEN", ui::kBottom, vec2(0.0f, 560.0f),
                                         vec2(560.0f, 150.0f), ui::kGood);
   ui::OnClick(open, panel, "PlayRewardAd");
+  open.primary = true;
   open.Owner().Add<VideoButton>();
   panel.openButton = open.Owner();
   ui::Text(open.Owner(), "Hint", "Watch a video to open the box", ui::kSmallSize, ui::kCenter,
@@ -229,11 +231,13 @@ PropBoxScreen BuildPropBoxPanel(SceneObject& parent) {
   engine::Button& collect = ui::MakeButton(opened, "Collect", "COLLECT", ui::kBottom, vec2(0.0f, 560.0f),
                                            vec2(560.0f, 150.0f), ui::kAccent);
   ui::OnClick(collect, panel, "OnCollect");
+  collect.primary = true;
   opened.SetActive(false);
 
   engine::Button& decline = ui::MakeButton(root, "No Thanks", "NO THANKS", ui::kBottom, vec2(0.0f, 330.0f),
                                            vec2(440.0f, 120.0f), ui::kQuiet);
   ui::OnClick(decline, panel, "ClickNoThanks");
+  decline.cancel = true;
   panel.noThanks = decline.Owner();
   decline.Owner().SetActive(false);
 

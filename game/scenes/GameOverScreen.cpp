@@ -122,6 +122,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   ui::Picture(chests.Owner(), "Key", engine::sprites::Key(), vec2(0.0f, 0.5f), vec2(70.0f, 0.0f),
               vec2(80.0f));
   ui::OnClick(chests, screen, "OpenRewardPanel");
+  chests.primary = true;
   screen.box = chests.Owner();
 
   SceneObject& offer =
@@ -129,6 +130,7 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   auto& doubled = ui::MakeButton(offer, "Double Button", "CLAIM x2 (VIDEO)", ui::kCenter, vec2(0.0f, 100.0f),
                                  vec2(680.0f, 160.0f), ui::kGood);
   ui::OnClick(doubled, screen, "ClickDouble");
+  doubled.primary = true;
   doubled.Owner().Add<VideoButton>();
   screen.doubleButton = doubled.Owner();
   auto& once = ui::MakeButton(offer, "No Thanks Button", "NO THANKS", ui::kCenter, vec2(0.0f, -100.0f),
@@ -148,12 +150,14 @@ UIGameOver& BuildGameOver(SceneObject& canvas, GameManager& manager, UIManager& 
   // It comes up where the reward offer's controls just were: a tap meant for them (a second tap of
   // NO THANKS) must not spend the coins.
   cell.Owner().Get<engine::Button>()->armSeconds = kOfferArmSeconds;
+  cell.Owner().Get<engine::Button>()->primary = true;
   cell.Owner().SetActive(false);
   screen.unlockItem = cell;
 
   auto& next = ui::MakeButton(result, "Next Button", "NEXT", ui::kCenter, vec2(0.0f, -640.0f),
                               vec2(420.0f, 140.0f), ui::kQuiet);
   ui::OnClick(next, manager, "Restart");
+  next.primary = true;
   next.Owner().SetActive(false);
   screen.next = next.Owner();
 

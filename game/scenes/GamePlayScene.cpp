@@ -154,6 +154,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
   AddSounds(scene);
   BuildHintLayer(scene, controller);
   BuildPauseLayer(scene);
+  BuildQuitLayer(scene);
   theme.fill = engine::Ref<engine::Graphic>(&BuildInterface(scene, manager));
 }
 

@@ -141,6 +141,7 @@ void AddLog(SceneObject& canvas, UIManager& ui) {
   auto& close = ui::MakeButton(view, "Close Log Button", "CLOSE", ui::kBottom, vec2(0.0f, 150.0f),
                                vec2(480.0f, 140.0f), ui::kQuiet);
   ui::OnClick(close, ui, "UpdateLogVisible");
+  close.cancel = true;
   view.SetActive(false);
   ui.logText = whole;
   ui.logView = view;
@@ -296,6 +297,7 @@ MenuScreen BuildMenu(SceneObject& canvas) {
   shade.sprite = engine::sprites::VerticalGradient(vec4(0.0f), vec4(0.1f, 0.05f, 0.2f, 0.5f));
   menu.start = &start.Add<engine::Button>();
   menu.start->actOnPress = true;
+  menu.start->primary = true;
 
   // The title in white over a dark drop shadow: it reads on a light sky and on a dark one.
   OneLine(ui::Text(panel, "Title Shadow", "SPINWARD", ui::kTitleSize * 1.4f, ui::kTop, vec2(6.0f, -338.0f),
@@ -310,6 +312,10 @@ MenuScreen BuildMenu(SceneObject& canvas) {
                                vec2(1000.0f, 70.0f), ui::kPaper));
   OneLine(ui::Text(panel, "Hint", "TAP TO START", ui::kTextSize * 1.2f, ui::kBottom, vec2(0.0f, 620.0f),
                    vec2(1000.0f, 90.0f)));
+  // The start control's focus ring goes round its caption, not round the whole screen.
+  menu.start->focusFrame =
+      ui::Node(panel, "Start Focus Frame", ui::kBottom, vec2(0.0f, 620.0f), vec2(620.0f, 110.0f))
+          .Get<engine::UiRect>();
   OneLine(ui::Text(panel, "How To", "Hold to cut, release to roll", ui::kSmallSize, ui::kBottom,
                    vec2(0.0f, 540.0f), vec2(1000.0f, 60.0f), vec4(1.0f, 1.0f, 1.0f, 0.85f)));
 
@@ -372,6 +378,7 @@ SceneObject& BuildSettings(SceneObject& canvas, UIManager& ui) {
   auto& close = ui::MakeButton(panel, "Close Settings Button", "CLOSE", ui::kCenter, vec2(0.0f, -380.0f),
                                vec2(480.0f, 140.0f));
   ui::ShowOnClick(close, panel, false);
+  close.cancel = true;
   panel.SetActive(false);
   return panel;
 }

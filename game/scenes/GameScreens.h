@@ -14,6 +14,10 @@
 //              "Next Button"
 //   settings   "Sound Switch" "Vibration Switch" "Log Button" "Close Settings Button"
 //   log        "Close Log Button"
+//   quit       "Quit Button" "Stay Button" (on the quit layer, TopLayers.h)
+//
+// For keys and the pad, each screen marks its main control `primary` (where its focus starts) and
+// its way back `cancel` (what Escape presses): see engine/ui/UiSystem.h.
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"

@@ -53,7 +53,8 @@ void BuildBootScene(engine::Scene& scene) {
 void RegisterScenes(engine::Runtime& runtime) {
   RegisterGameTemplates();
   runtime.RegisterScene(kBootSceneIndex, kBootSceneName, BuildBootScene);
-  runtime.RegisterScene(kGamePlaySceneIndex, kGamePlaySceneName, BuildGamePlayScene);
+  // Every attempt loads the gameplay scene again; it is built once and started again in place.
+  runtime.RegisterScene(kGamePlaySceneIndex, kGamePlaySceneName, BuildGamePlayScene, engine::SceneReload::InPlace);
 }
 
 }  // namespace spinward

@@ -130,6 +130,7 @@ ShopManager& BuildShopScreen(SceneObject& canvas) {
                               ui::kQuiet);
   // The list is built once per scene life, so the shop closes by starting the scene again: the
   // menu returns, and a newly chosen pipe skin lines the new track.
+  back.cancel = true;
   back.onClick.Subscribe([] {
     if (auto sounds = SoundManager::Instance()) sounds->ClickSound();
     engine::LoadScene(kGamePlaySceneIndex);
@@ -159,6 +160,8 @@ AppRating& BuildRatingLayer(SceneObject& canvas) {
   auto& go = ui::MakeButton(box, "Rate", "RATE NOW", ui::kBottom, vec2(0.0f, 230.0f), vec2(600.0f, 150.0f));
   auto& close =
       ui::MakeButton(box, "Later", "LATER", ui::kBottom, vec2(0.0f, 80.0f), vec2(600.0f, 120.0f), ui::kQuiet);
+  go.primary = true;
+  close.cancel = true;
   auto& rating = layer.Add<AppRating>();
   rating.AndroidRatingURI = StorePageTemplate(LoadBuildSettings().ratingStore);
   rating.buttonGo = go;

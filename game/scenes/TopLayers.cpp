@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/player/PlayerController.h"
+#include "game/screens/BackKeys.h"
 #include "game/scenes/UiKit.h"
 #include "game/screens/PauseLayer.h"
 #include "game/screens/RunEnding.h"
@@ -33,6 +35,14 @@ engine::SpritePtr DownArrow() {
     return engine::sprites::FromPixels("down-arrow", kW, kH, std::move(rgba));
   });
 }
+
+// The quit question's words, together for the string table.
+struct QuitTexts {
+  const char* question = "Quit Spinward?";
+  const char* note = "Your progress is saved.";
+  const char* quit = "QUIT";
+  const char* stay = "STAY";
+};
 
 }  // namespace
 
@@ -92,6 +102,33 @@ PauseLayer& BuildPauseLayer(engine::Scene& scene) {
   panel.SetActive(false);
   countIn.SetActive(false);
   return layer;
+}
+
+BackKeys& BuildQuitLayer(engine::Scene& scene) {
+  engine::SceneObject& canvasObject = scene.Create("Quit Canvas");
+  canvasObject.Add<engine::Canvas>().sortOrder = 60;  // over the interface and the ending, under the pause
+  canvasObject.Add<FitCanvas>();
+  auto& keys = canvasObject.Add<BackKeys>();
+  const QuitTexts texts;
+  // A modal card: its backdrop keeps presses (and the focus) from the menu below.
+  engine::SceneObject& prompt = ui::Panel(canvasObject, "Quit Prompt");
+  engine::SceneObject& card =
+      ui::Card(prompt, "Card", ui::kCenter, engine::vec2(0.0f, 40.0f), engine::vec2(860.0f, 640.0f)).Owner();
+  ui::Text(card, "Question", texts.question, ui::kTitleSize, ui::kTop, engine::vec2(0.0f, -120.0f),
+           engine::vec2(800.0f, 120.0f));
+  ui::Text(card, "Note", texts.note, ui::kSmallSize, ui::kTop, engine::vec2(0.0f, -230.0f),
+           engine::vec2(800.0f, 70.0f), engine::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+  engine::Button& quit = ui::MakeButton(card, "Quit Button", texts.quit, ui::kBottom,
+                                        engine::vec2(-190.0f, 130.0f), engine::vec2(340.0f, 150.0f));
+  ui::OnClick(quit, keys, "Quit");
+  quit.primary = true;
+  engine::Button& stay = ui::MakeButton(card, "Stay Button", texts.stay, ui::kBottom,
+                                        engine::vec2(190.0f, 130.0f), engine::vec2(340.0f, 150.0f), ui::kQuiet);
+  ui::ShowOnClick(stay, prompt, false);
+  stay.cancel = true;
+  prompt.SetActive(false);
+  keys.quitPrompt = prompt;
+  return keys;
 }
 
 RunEnding& BuildEndingLayer(engine::Scene& scene, std::vector<engine::Ref<engine::SceneObject>> held) {

@@ -63,7 +63,15 @@ void PauseLayer::OnUpdate() {
     return;
   }
   // The raw press: the backdrop has claimed it from the game.
-  if (!engine::Input::RawPointer().down) return;
+  if (engine::Input::RawPointer().down) TakeAnswer();
+}
+
+void PauseLayer::Answer() {
+  PauseLayer* layer = instance.Get();
+  if (layer && layer->paused_ && !layer->counting_) layer->TakeAnswer();
+}
+
+void PauseLayer::TakeAnswer() {
   if (panel) panel->SetActive(false);
   auto manager = GameManager::Instance();
   if (!manager || manager->CurrentGameState() != GameManager::GameState::Game || !countIn) {

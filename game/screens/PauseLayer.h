@@ -1,7 +1,8 @@
 #pragma once
 // The "Paused" layer of the desktop window. When the window loses focus or is minimised the
 // program calls Pause(): game time stops (time scale 0: no physics step, no delayed call, no
-// routine waiting on seconds) and the layer shows. The next press resumes the game where it was;
+// routine waiting on seconds) and the layer shows. The next press (or the back key, through
+// BackKeys, which also pauses a run) resumes the game where it was;
 // the layer's full-screen backdrop takes that press, so the game never reads it (no cut starts, no
 // control under it is pressed).
 //
@@ -34,6 +35,9 @@ class PauseLayer : public engine::Component {
   // Pauses the layer of the running scene; nothing happens without one (the loading screen) or
   // when already paused.
   static void Pause();
+  // The player's answer to the layer, as a press on it: on with the count-in during a run, else
+  // at once. Nothing happens unless the layer shows (paused, not counting in).
+  static void Answer();
   // Paused, the count-in included.
   static bool IsPaused();
   // The count-in is under way.
@@ -46,6 +50,7 @@ class PauseLayer : public engine::Component {
 
  private:
   void Resume();
+  void TakeAnswer();
   void ShowCount();
 
   static inline engine::Ref<PauseLayer> instance;

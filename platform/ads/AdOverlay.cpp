@@ -98,6 +98,13 @@ void AdOverlay::BeginFrame() {
     engine::PointerFrame pointer = source_();
     HandlePointer(pointer.position, pointer.down, pointer.up);
   }
+  // After the pointer: a submit key's own press (Enter's, A's) began over the advert and stays its.
+  const engine::NavFrame keys = navSource_ ? navSource_() : engine::NavFrame::FromKeys();
+  keysTaken_ = Captures() && (keys.back || keys.submitDown);
+  if (keysTaken_) {
+    network_.CloseFullScreen();
+    Refresh();
+  }
   // The game reads no press that starts or goes on under a full-screen advert, nor the advert's own.
   if (Captures() || TakesPointer()) engine::Input::ClaimPointer();
 }
@@ -122,6 +129,22 @@ void AdOverlay::DrawRect(engine::RenderContext& context, const Rect& rect, const
   context.Draw(*quad, MaterialFor(texture), flip * engine::UnitToPixels(rect), color);
   // In drawing order: the batcher would sort transparent draws by distance.
   context.Flush();
+}
+
+void AdOverlay::DrawRounded(engine::RenderContext& context, const Rect& rect, const vec4& color, float radius) {
+  const float r = std::floor(std::clamp(radius, 1.0f, std::min(rect.size.x, rect.size.y) * 0.5f));
+  const vec2 at = rect.position;
+  const vec2 size = rect.size;
+  // The discs first: the bands then cover all of each but its outer quarter (the rim's soft edge
+  // would show as a faint ring inside the card).
+  const engine::TexturePtr& disc = engine::sprites::Circle(static_cast<int>(2.0f * r))->GetTexture();
+  for (const vec2 corner : {vec2(0.0f), vec2(size.x - 2.0f * r, 0.0f), vec2(0.0f, size.y - 2.0f * r),
+                            size - 2.0f * r}) {
+    DrawRect(context, Rect{at + corner, vec2(2.0f * r)}, color, disc);
+  }
+  DrawRect(context, Rect{at + vec2(0.0f, r), vec2(size.x, size.y - 2.0f * r)}, color);
+  DrawRect(context, Rect{at + vec2(r, 0.0f), vec2(size.x - 2.0f * r, r)}, color);
+  DrawRect(context, Rect{at + vec2(r, size.y - r), vec2(size.x - 2.0f * r, r)}, color);
 }
 
 void AdOverlay::DrawText(engine::RenderContext& context, std::string_view text, int pixels, const Rect& box,
@@ -166,12 +189,7 @@ void AdOverlay::Draw(engine::RenderContext& context) {
   const bool video = shown_.fullScreen == AdScreen::FullScreen::Video;
   DrawRect(context, Rect{vec2(0.0f), vec2(screen)}, kShade);
   const Rect& panel = layout.panel;
-  // Shapes drawn at their size on screen, so the corners stay round (a few sizes per run).
-  auto rounded = [](const Rect& rect, float radius) {
-    return engine::sprites::RoundedRect(static_cast<int>(rect.size.x), static_cast<int>(rect.size.y), radius)
-        ->GetTexture();
-  };
-  DrawRect(context, panel, kCard, rounded(panel, 28.0f * unit));
+  DrawRounded(context, panel, kCard, 28.0f * unit);
   auto row = [&panel](float from, float height) {
     return Rect{panel.position + vec2(panel.size.x * 0.06f, panel.size.y * from),
                 vec2(panel.size.x * 0.88f, panel.size.y * height)};
@@ -196,8 +214,13 @@ void AdOverlay::Draw(engine::RenderContext& context) {
     DrawText(context, "A full-screen advert would show here. Nothing is bought or tracked.", px(24.0f),
              row(0.32f, 0.25f), kMuted);
   }
-  DrawRect(context, layout.close, pressedClose_ ? kPressed : kInk,
-           rounded(layout.close, layout.close.size.y * 0.5f));
+  if (ringShown_ && ringShown_()) {
+    // The interface's focus ring, on the one control there is.
+    const float ring = std::max(3.0f, std::round(8.0f * unit));
+    const Rect around{layout.close.position - vec2(2.0f * ring), layout.close.size + vec2(4.0f * ring)};
+    DrawRounded(context, around, kWhite, around.size.y * 0.5f);
+  }
+  DrawRounded(context, layout.close, pressedClose_ ? kPressed : kInk, layout.close.size.y * 0.5f);
   const char* close = video && !shown_.videoFinished ? "Close (no reward)" : "Close";
   DrawText(context, close, px(26.0f), layout.close, kWhite);
 }

@@ -15,6 +15,11 @@
 // an advert came up stays the interface's: a chest pressed as an interstitial appears still opens
 // when it is let go over it.
 //
+// Keys reach a full-screen advert before the interface below: its one control, close, is pressed by
+// the back keys (Escape, Backspace, gamepad B) and the submit keys (Enter, Space, gamepad A), and
+// the interface gets none of that frame's navigation (ForInterface). The close control wears the
+// interface's focus ring while the player uses keys (SetFocusRingSource).
+//
 // Add it to the runtime at kSystemOrder (after input, before the UI system), so that a press on
 // its close control is taken before anything else sees it.
 
@@ -52,6 +57,10 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
 
   // The pointer in screen pixels, read at every BeginFrame (the driver's adapter).
   void SetPointerSource(std::function<engine::PointerFrame()> source) { source_ = std::move(source); }
+  // The frame's navigation keys (read at every BeginFrame; the input system's keys when unset), and
+  // whether the interface shows its focus ring.
+  void SetNavigationSource(std::function<engine::NavFrame()> source) { navSource_ = std::move(source); }
+  void SetFocusRingSource(std::function<bool()> shown) { ringShown_ = std::move(shown); }
   void HandlePointer(engine::vec2 position, bool down, bool up);
   // The screen size when there is no render system.
   void SetScreenSize(glm::ivec2 size) { screen_ = size; }
@@ -65,6 +74,10 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   engine::PointerFrame ForInterface(const engine::PointerFrame& frame) const {
     return TakesPointer() ? engine::PointerFrame{frame.position} : frame;
   }
+  // The keys as the interface below may see them: none while a full-screen advert shows or took them.
+  engine::NavFrame ForInterface(const engine::NavFrame& keys) const {
+    return Captures() || keysTaken_ ? keys.Spent() : keys;
+  }
   const AdScreen& Shown() const { return shown_; }
   // The close control on the current screen (pixels, y down).
   engine::Rect CloseControl() const { return LayoutFor(ScreenSize()).close; }
@@ -77,6 +90,10 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   void DrawRect(engine::RenderContext& context, const engine::Rect& rect, const engine::vec4& color,
                 const engine::TexturePtr& texture = nullptr);
   // Text centred in `box`.
+  // A rectangle with round corners of `radius` pixels, in an opaque colour: bands and four discs,
+  // so no picture of the panel's own size is made (a few megabytes, and a hitch the first time).
+  void DrawRounded(engine::RenderContext& context, const engine::Rect& rect, const engine::vec4& color,
+                   float radius);
   void DrawText(engine::RenderContext& context, std::string_view text, int pixels, const engine::Rect& box,
                 const engine::vec4& color);
   const engine::Material& MaterialFor(const engine::TexturePtr& texture);
@@ -85,6 +102,9 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   engine::RenderSystem* render_;
   glm::ivec2 screen_{540, 960};
   std::function<engine::PointerFrame()> source_;
+  std::function<engine::NavFrame()> navSource_;
+  std::function<bool()> ringShown_;
+  bool keysTaken_ = false;  // this frame's keys closed the advert
   AdScreen shown_;
   bool pressedClose_ = false;
   bool ownsPress_ = false;   // the current press began on the banner or over a full-screen advert

@@ -173,6 +173,36 @@ TEST(Keys, DownInExactlyOneFramePerPressAndUnknownKeysIgnored) {
   EXPECT_TRUE(Input::PointerDown());
 }
 
+TEST(Keys, TheGamepadsButtonsAndPadAreKeysAndItsAAlsoThePointer) {
+  struct Case {
+    Uint8 button;
+    Key key;
+    bool pointer;
+  };
+  for (Case c : {Case{SDL_CONTROLLER_BUTTON_A, Key::PadA, true}, Case{SDL_CONTROLLER_BUTTON_B, Key::PadB, false},
+                 Case{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp, false},
+                 Case{SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown, false},
+                 Case{SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft, false},
+                 Case{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight, false},
+                 Case{SDL_CONTROLLER_BUTTON_START, Key::PadStart, false}}) {
+    SCOPED_TRACE(std::string(engine::KeyName(c.key)));
+    InputWorld world;
+    world.Step({Pad(true, kPad, c.button)});
+    EXPECT_TRUE(Input::KeyDown(c.key));
+    EXPECT_EQ(Input::PointerDown(), c.pointer);
+    EXPECT_EQ(engine::KeyFromName(engine::KeyName(c.key)), c.key) << "a recording names it";
+    world.Step({Pad(false, kPad, c.button)});
+    EXPECT_TRUE(Input::KeyUp(c.key));
+  }
+  InputWorld world;
+  world.Step({Pad(true, kPad)});
+  world.Step({PadRemoved(kPad)});
+  EXPECT_FALSE(Input::KeyHeld(Key::PadA)) << "an unplugged pad holds nothing";
+  world.Step({KeyEvent(true, SDLK_LSHIFT), KeyEvent(true, SDLK_RCTRL)});
+  EXPECT_TRUE(Input::KeyHeld(Key::Shift));
+  EXPECT_TRUE(Input::KeyHeld(Key::Ctrl));
+}
+
 // The UI's part: a system after input that claims presses that land in its top half.
 class FakeUi : public engine::FrameSystem {
  public:

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
@@ -163,6 +167,69 @@ TEST_F(NullWorld, ParticlesAreDrawnAsInstancesOfTheirMesh) {
   emitter->Play();
   EXPECT_EQ(Frame().instances, 12);
   EXPECT_EQ(render->Stats().drawCalls, 1);
+}
+
+// Every way DrawStateIndex tells draws apart, against the count the warm-up promises to draw: a
+// sky material given as a mesh material draws unlit, textures count by whether each side is a
+// power of two, the winding only where faces are culled, and a gradient ignores a texture.
+TEST(DrawStates, TheIndexTellsApartExactlyTheStatesTheWarmUpDraws) {
+  std::vector<engine::TexturePtr> textures = {nullptr};
+  for (auto [w, h] : {std::pair{1, 1}, {4, 2}, {5, 4}, {4, 3}, {6, 7}, {128, 128}, {129, 31}}) {
+    textures.push_back(std::make_shared<engine::Texture>(
+        w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w * h) * 4, 255)));
+  }
+  std::set<int> indices;
+  for (ShaderFamily family : {ShaderFamily::Gradient, ShaderFamily::Sky, ShaderFamily::Unlit}) {
+    for (const engine::TexturePtr& texture : textures) {
+      for (int bits = 0; bits < 16; ++bits) {
+        engine::MaterialPtr m = Material::Create(family, "any");
+        m->transparent = bits & 1;
+        m->doubleSided = bits & 2;
+        m->SetTexture(texture);
+        const int index = engine::DrawStateIndex(*m, bits & 4, bits & 8);
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, 160);
+        indices.insert(index);
+      }
+    }
+  }
+  EXPECT_EQ(static_cast<int>(indices.size()) + 1, engine::kDrawStates) << "the mesh states and the sky";
+}
+
+// The second frame draws every state once; the frames after it, whatever they draw (here a sky,
+// a culled gradient seen in a mirror, a clipped transparent label of odd size), meet none that is
+// new. The warm-up is not counted in that frame's own statistics.
+TEST_F(NullWorld, TheSecondFrameDrawsEveryStateOnceAndLaterFramesMeetNoNewOne) {
+  struct Labels : engine::RenderPass {
+    engine::MeshPtr quad = engine::MakeMesh("quad", engine::shapes::Quad());
+    engine::MaterialPtr label = Material::Create(ShaderFamily::Unlit, "label");
+    engine::MaterialPtr mirrored = Material::Create(ShaderFamily::Gradient, "mirrored");
+    Labels() {
+      label->transparent = true;
+      label->doubleSided = true;
+      label->SetTexture(std::make_shared<engine::Texture>(129, 31, std::vector<std::uint8_t>(129 * 31 * 4, 255)));
+    }
+    void Draw(engine::RenderContext& context) override {
+      context.SetPixelView();
+      context.SetClip(glm::ivec4(0, 0, 10, 10));
+      context.Draw(*quad, *label, glm::mat4(1.0f));
+      context.ClearClip();
+      context.SetView(glm::mat4(1.0f), glm::scale(glm::mat4(1.0f), vec3(-1.0f, 1.0f, 1.0f)), vec3(0.0f));
+      context.Draw(*quad, *mirrored, glm::mat4(1.0f));
+    }
+  } labels;
+  render->AddPass(labels, engine::RenderSystem::kCanvasPass);
+  engine::MaterialPtr sky = Material::Create(ShaderFamily::Sky, "sky");
+  runtime.StartScene([&](engine::Scene& s) {
+    s.Create("Main Camera").Add<engine::Camera>().sky = sky;
+    Prop(s, box, props);
+  });
+  const int firstCalls = Frame().drawCalls;
+  EXPECT_EQ(render->Stats().drawStates, 4) << "the first frame draws only its own";
+  EXPECT_EQ(Frame().drawStates, engine::kDrawStates);
+  EXPECT_EQ(render->Stats().drawCalls, firstCalls) << "the warm-up is not the frame's";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame().drawStates, engine::kDrawStates);
+  render->RemovePass(labels);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndT
   // Five game overs behind: the sixth, a win, brings the prop box first.
   GameManager::playTimes = 5;
   GameManager* manager = run.Manager();
+  const engine::Ref<GameManager> lifeBefore(manager);  // reads as absent once a new scene life begins
   manager->SetScore(manager->Score() + 30);  // ten coins of reward
   manager->GameOver(true);                   // the finish
   run.Frames(1);
@@ -121,7 +122,7 @@ TEST(ScreenFlow, AWinWithThePropBoxThenTheChestsTheDoubledRewardTheSkinOfferAndT
 
   // The next run: a fresh scene at the stored level with the coins kept.
   ASSERT_NE(run.Manager(), nullptr);
-  EXPECT_NE(run.Manager(), manager);
+  EXPECT_FALSE(lifeBefore) << "a new life of the scene";
   EXPECT_EQ(run.State(), GameState::Menu);
   EXPECT_EQ(run.Manager()->Level(), 3);
   EXPECT_EQ(Store().GetInt("coins", -1), coinsHeld);
@@ -170,6 +171,7 @@ TEST(ScreenFlow, ALossOffersTheReviveThenASecondLossEndsWithTheSkinBoughtFromThe
   ASSERT_TRUE(run.Shows("Unlock Item")) << "a skin costing exactly the coins held is offered";
   EXPECT_FALSE(run.Shows("Revive Button")) << "the player has moved on from the lost run";
   GameManager* manager = run.Manager();
+  const engine::Ref<GameManager> lifeBefore(manager);  // reads as absent once a new scene life begins
   run.Press("Unlock Item");
   run.Frames(1);
   EXPECT_EQ(Store().GetInt("coins", -1), 0);
@@ -177,7 +179,7 @@ TEST(ScreenFlow, ALossOffersTheReviveThenASecondLossEndsWithTheSkinBoughtFromThe
   EXPECT_EQ(Store().GetString("skin_selected", ""), "pipe_2");
   EXPECT_EQ(Store().GetInt("score", -1), 0) << "after a loss the next attempt starts from 0";
   ASSERT_NE(run.Manager(), nullptr);
-  EXPECT_NE(run.Manager(), manager) << "bought, the next run starts";
+  EXPECT_FALSE(lifeBefore) << "bought, the next run starts";
   EXPECT_EQ(run.State(), GameState::Menu);
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
 }
@@ -197,11 +199,12 @@ TEST(ScreenFlow, WithoutAVideoTheRewardIsTakenOnceAndWithoutASkinToBuyTheNextRun
   EXPECT_TRUE(run.Shows("Reward Offer"));
   ASSERT_TRUE(run.RunUntil([&] { return run.Shows("No Thanks Button"); }, 200));
   GameManager* manager = run.Manager();
+  const engine::Ref<GameManager> lifeBefore(manager);  // reads as absent once a new scene life begins
   run.Press("No Thanks Button");
   run.Frames(1);
   EXPECT_EQ(Store().GetInt("coins", -1), 3) << "three coins for nine points";
   ASSERT_NE(run.Manager(), nullptr);
-  EXPECT_NE(run.Manager(), manager) << "nothing to buy with 3 coins: the next run at once";
+  EXPECT_FALSE(lifeBefore) << "nothing to buy with 3 coins: the next run at once";
   EXPECT_EQ(run.Errors(), std::vector<std::string>{});
 }
 

@@ -117,6 +117,28 @@ TEST(Overlay, AFullScreenAdvertHoldsGameTimeAndThePointerUntilItsCloseIsClicked)
   }
 }
 
+TEST(Overlay, TheBackAndSubmitKeysCloseAFullScreenAdvertAndTheInterfaceBelowGetsNoneOfThem) {
+  for (engine::Key key : {engine::Key::Escape, engine::Key::Backspace, engine::Key::PadB, engine::Key::Enter,
+                          engine::Key::Space, engine::Key::PadA}) {
+    SCOPED_TRACE(std::string(engine::KeyName(key)));
+    Overlaid o;
+    o.ShowInterstitial();
+    o.Frame();
+    ASSERT_TRUE(o.overlay.Captures());
+    engine::Input::Inject(engine::InputEvent::KeyPress(key));
+    o.Frame();
+    o.network.Settle();
+    EXPECT_FALSE(o.overlay.Captures());
+    engine::NavFrame keys = engine::NavFrame::FromKeys();
+    EXPECT_TRUE(keys.used);
+    const engine::NavFrame below = o.overlay.ForInterface(keys);
+    EXPECT_FALSE(below.back || below.submitDown) << "the key closed the advert; it presses nothing below";
+    EXPECT_TRUE(below.used) << "the interface still learns that keys are in use (its ring)";
+    engine::Input::Inject(engine::InputEvent::KeyRelease(key));
+    o.Frame();
+  }
+}
+
 TEST(Overlay, TheVideoCountsDownAndItsCloseAtTheEndKeepsTheReward) {
   Overlaid o;
   o.ShowVideo();

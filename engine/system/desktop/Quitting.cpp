@@ -1,0 +1,9 @@
+#include "engine/system/Application.h"
+
+namespace engine {
+
+bool Application::CanQuit() {
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// The loading screen builds what play draws: once the gameplay scene is up, three attempts played
+// through every screen meet no draw state the renderer had not drawn already (a software GL driver
+// would build code for a new one in the middle of play).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/bot/Autoplay.h"
+#include "game/core/GameManager.h"
+#include "tests/app/AppRun.h"
+
+namespace {
+
+TEST(WarmUp, NoFrameOfThreeAttemptsDrawsAStateTheLoadingScreenDidNotBuild) {
+  app_test::AppRun run(1);
+  spinward::bot::AutoplaySettings settings;
+  settings.attempts = 3;
+  settings.seed = 1;
+  int lines = 0;
+  spinward::bot::Autoplay bot(run.runtime, settings, [&lines](const std::string&) { ++lines; });
+  run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+  int loadedStates = -1;
+  for (int frame = 0; frame < 20000 && !run.runtime.QuitRequested(); ++frame) {
+    run.runtime.Step(1.0f / 60.0f);
+    if (loadedStates < 0 && run.runtime.Find(spinward::kGameManagerObjectName)) {
+      loadedStates = run.render->Stats().drawStates;
+    }
+  }
+  run.runtime.RemoveSystem(bot);
+  ASSERT_GE(loadedStates, 0) << "the gameplay scene never came up";
+  EXPECT_EQ(lines, 3) << "three attempts played";
+  EXPECT_EQ(loadedStates, engine::kDrawStates) << "every state was built during loading";
+  EXPECT_EQ(run.render->Stats().drawStates, loadedStates) << "a frame of play drew a state first";
+  EXPECT_EQ(run.Errors(), std::vector<std::string>{});
+}
+
+}  // namespace
