@@ -132,13 +132,14 @@ int RunWithGl(engine::Runtime& runtime, const Options& options, RunSession& sess
   Services services(runtime, /*sound=*/settings.mode == engine::DisplayMode::Desktop);
   std::unique_ptr<engine::Window> window = engine::Window::Open(settings, error);
   if (!window) {
-    ReportFailure(options, error);
+    ReportFailure(options, FailureKind::Window, error);
     return 1;
   }
   if (desktop) SetWindowIcon(window->Handle());
   std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateGl(error);
   if (!render) {
-    ReportFailure(options, "the renderer could not start on " + window->GlDescription() + ":\n" + error);
+    ReportFailure(options, FailureKind::Renderer,
+                  "the renderer could not start on " + window->GlDescription() + ":\n" + error);
     return 1;
   }
   services.AttachWindow(*window);

@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdio>
+#include <string_view>
 
+#include "engine/assets/Assets.h"
 #include "engine/system/LogFile.h"
+#include "game/core/Language.h"
+#include "game/core/Strings.h"
+#include "platform/locale/SystemLocale.h"
 
 namespace spinward {
 namespace {
@@ -16,6 +22,49 @@ MessageBoxShower& Shower() {
   return shower;
 }
 
+struct BoxText {
+  std::string_view key;
+  std::string_view english;  // when no table can be read
+};
+constexpr BoxText kTitle{"failure.title", "Spinward cannot go on"};
+constexpr BoxText kLogPlace{"failure.log", "The game's log: {path}"};
+constexpr std::array<BoxText, 6> kLeads = {{
+    {"failure.already_running", "Spinward is already running. Close it first."},
+    {"failure.data_directory", "The folder for your progress cannot be used."},
+    {"failure.data_files",
+     "The game's files are missing or damaged. Reinstalling the game should mend them."},
+    {"failure.recording", "The recording cannot be used."},
+    {"failure.window", "The game's window could not open."},
+    {"failure.renderer", "The graphics driver does not offer OpenGL 3.3, which the game needs."},
+}};
+
+// The box's texts in the system's language. The settings store (and so a language the player chose
+// in the game) may be what failed, so only the locale is asked.
+class BoxTexts {
+ public:
+  BoxTexts() {
+    if (engine::Assets::Root().empty()) return;
+    const Language language = LanguageForLocale(platform::SystemLocale());
+    order_ = {language, Language::English};
+    for (Language each : order_) {
+      strings::TableLoad load = strings::LoadTable(each);
+      if (load.table) tables_[static_cast<std::size_t>(each)] = std::move(load.table);
+    }
+  }
+  std::string Get(const BoxText& text) const {
+    for (Language language : order_) {
+      const std::optional<strings::TextTable>& table = tables_[static_cast<std::size_t>(language)];
+      if (!table) continue;
+      if (auto found = table->texts.find(text.key); found != table->texts.end()) return found->second;
+    }
+    return std::string(text.english);
+  }
+
+ private:
+  std::array<std::optional<strings::TextTable>, kLanguages.size()> tables_;
+  std::array<Language, 2> order_{Language::English, Language::English};
+};
+
 }  // namespace
 
 void SetFailureLog(engine::LogFile* file) {
@@ -25,18 +74,25 @@ void SetMessageBoxShower(MessageBoxShower shower) {
   Shower() = std::move(shower);
 }
 
-void ReportFailure(const Options& options, const std::string& what) {
+void ReportFailure(const Options& options, FailureKind kind, const std::string& what) {
   std::fprintf(stderr, "spinward: %s\n", what.c_str());
   if (logFile) logFile->Record(engine::LogLevel::Error, what);
   if (options.driver != DriverKind::Window) return;
-  std::string text = what;
-  if (logFile) text += "\n\nThe game's log: " + logFile->Path().string();
+  const BoxTexts texts;
+  std::string text = texts.Get(kLeads[static_cast<std::size_t>(kind)]) + "\n\n" + what;
+  if (logFile) {
+    std::string place = texts.Get(kLogPlace);
+    if (const std::size_t at = place.find("{path}"); at != std::string::npos)
+      place.replace(at, std::string_view("{path}").size(), logFile->Path().string());
+    text += "\n\n" + place;
+  }
+  const std::string title = texts.Get(kTitle);
   if (Shower()) {
-    Shower()("Spinward cannot go on", text);
+    Shower()(title, text);
     return;
   }
   // Without a display the box cannot show either; standard error and the log have it.
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Spinward cannot go on", text.c_str(), nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
 }
 
 }  // namespace spinward

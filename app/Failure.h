@@ -15,9 +15,21 @@ class LogFile;
 
 namespace spinward {
 
+// What stopped the game. The box leads with a sentence for it in the player's language (from the
+// string tables, by the system's locale; English when the tables cannot be read, as when the data
+// files are what is missing), over `what`.
+enum class FailureKind {
+  AlreadyRunning,  // another copy holds the data directory
+  DataDirectory,   // the data directory cannot be used
+  DataFiles,       // the game's data files are missing or broken
+  Recording,       // a recording to make or replay cannot be used
+  Window,          // no window could be opened (no display)
+  Renderer,        // no OpenGL 3.3
+};
+
 // `what` says what happened and what to do, in one or two sentences, without the "spinward: "
-// prefix that standard error gets.
-void ReportFailure(const Options& options, const std::string& what);
+// prefix that standard error gets; standard error and the log get it as it is.
+void ReportFailure(const Options& options, FailureKind kind, const std::string& what);
 
 // The run's log file, which also receives the failure (null: none).
 void SetFailureLog(engine::LogFile* file);

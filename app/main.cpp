@@ -160,8 +160,9 @@ StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinw
   // Refused before anything is made there: a settings file the store cannot open would lose every
   // change of the run without a word of why.
   if (std::string problem = platform::SettingsStore::DirectoryProblem(choice.path); !problem.empty()) {
-    spinward::ReportFailure(options, "the data directory " + engine::Printable(choice.path.string(), 120) +
-                                         " (from " + choice.from + "): " + problem);
+    spinward::ReportFailure(options, spinward::FailureKind::DataDirectory,
+                            "the data directory " + engine::Printable(choice.path.string(), 120) + " (from " +
+                                choice.from + "): " + problem);
     return StartResult::BadDirectory;
   }
   std::error_code error;
@@ -184,17 +185,18 @@ StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinw
   switch (spinward::DataLock::Acquire(choice.path, lock, detail)) {
     case spinward::DataLock::Outcome::Held: break;
     case spinward::DataLock::Outcome::Busy:
-      spinward::ReportFailure(options, "the game is already running with the data directory " +
-                                           choice.path.string() +
-                                           (detail.empty() ? "" : " (" + detail + ")") +
-                                           "; close it first, or give this one another --data-dir");
+      spinward::ReportFailure(options, spinward::FailureKind::AlreadyRunning,
+                              "the game is already running with the data directory " + choice.path.string() +
+                                  (detail.empty() ? "" : " (" + detail + ")") +
+                                  "; close it first, or give this one another --data-dir");
       return StartResult::Busy;
     case spinward::DataLock::Outcome::Unavailable:
       // Without the lock nothing keeps a second copy off this directory, and two copies undo each
       // other's progress: refused like a busy one.
-      spinward::ReportFailure(options, "the data directory " + choice.path.string() +
-                                           " cannot be locked against a second copy of the game (" + detail +
-                                           "); remove or repair the lock file, or give another --data-dir");
+      spinward::ReportFailure(options, spinward::FailureKind::DataDirectory,
+                              "the data directory " + choice.path.string() +
+                                  " cannot be locked against a second copy of the game (" + detail +
+                                  "); remove or repair the lock file, or give another --data-dir");
       return StartResult::Busy;
   }
   engine::Application::SetDataDirectory(choice.path);
@@ -247,14 +249,16 @@ int main(int argc, char** argv) {
   std::string looked;
   std::filesystem::path assets = AssetsDirectory(options, looked);
   if (assets.empty()) {
-    spinward::ReportFailure(options, "the game's data files are missing (" +
-                                         (looked.empty() ? std::string() : "looked in " + looked) +
-                                         "); reinstall the game, or name them with --assets DIR");
+    spinward::ReportFailure(options, spinward::FailureKind::DataFiles,
+                            "the game's data files are missing (" +
+                                (looked.empty() ? std::string() : "looked in " + looked) +
+                                "); reinstall the game, or name them with --assets DIR");
     return 1;
   }
   if (!std::filesystem::is_directory(assets)) {
     spinward::ReportFailure(
-        options, "the data files are missing: " + assets.string() + " is not a directory (use --assets DIR)");
+        options, spinward::FailureKind::DataFiles,
+        "the data files are missing: " + assets.string() + " is not a directory (use --assets DIR)");
     return 1;
   }
   engine::Assets::SetRoot(assets);
@@ -266,7 +270,7 @@ int main(int argc, char** argv) {
                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   spinward::RunSession session(options, seed);
   if (std::string problem = session.Prepare(); !problem.empty()) {
-    spinward::ReportFailure(options, problem);
+    spinward::ReportFailure(options, spinward::FailureKind::Recording, problem);
     return 2;
   }
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
