@@ -11,7 +11,7 @@ std::string SystemLocale() {
   EM_ASM(
       {
         var language =
-            (typeof navigator != 'undefined' && navigator.language) ? String(navigator.language) : '';
+            (typeof navigator != "undefined" && navigator.language) ? String(navigator.language) : "";
         stringToUTF8(language, $0, $1);
       },
       buffer, static_cast<int>(sizeof buffer));
