@@ -253,10 +253,21 @@ async function main() {
       return 'canvas ' + size.join('x');
     });
     let stored = null;
-    await check('phone: a touch starts a run that cuts rings; held into a wider pipe it breaks and the game-over screen comes', async () => {
-      const n = await p.page.evaluate(() => window.spinwardPersisted || 0);
-      const { cutting, over } = await holdThroughARun(p, true);
-      await waitPersisted(p, n);
+    await check('phone: a touch starts a run that cuts rings; held on, it breaks and the game-over screen comes', async () => {
+      // Level 1 has no obstacles, and its track may lay no wider pipe after the clear start: a held
+      // run that wins is played again after a reload, where the next level's obstacles break it.
+      let run = null;
+      for (let attempt = 1; ; ++attempt) {
+        const level = (await probe(p)).level;
+        const n = await p.page.evaluate(() => window.spinwardPersisted || 0);
+        run = await holdThroughARun(p, true);
+        await waitPersisted(p, n);
+        if ((await probe(p)).level === level) break;
+        if (attempt === 3) throw new Error('three held runs in a row were won, none broke');
+        await p.page.reload({ waitUntil: 'load' });
+        await waitProbe(p, 'the menu after the reload', (s) => s.state === 0);
+      }
+      const { cutting, over } = run;
       stored = (await probe(p)).stored;
       // The game-over screen comes after the break's moment and grows into place: the picture
       // waits for its revive control and a second of frames more.
