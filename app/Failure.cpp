@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "engine/assets/Assets.h"
@@ -39,30 +40,23 @@ constexpr std::array<BoxText, 6> kLeads = {{
 }};
 
 // The box's texts in the system's language. The settings store (and so a language the player chose
-// in the game) may be what failed, so only the locale is asked.
+// in the game) may be what failed, so only the locale is asked. A text the table lacks, or every
+// text when no table can be read, is the English the box carries.
 class BoxTexts {
  public:
   BoxTexts() {
     if (engine::Assets::Root().empty()) return;
-    const Language language = LanguageForLocale(platform::SystemLocale());
-    order_ = {language, Language::English};
-    for (Language each : order_) {
-      strings::TableLoad load = strings::LoadTable(each);
-      if (load.table) tables_[static_cast<std::size_t>(each)] = std::move(load.table);
-    }
+    table_ = strings::LoadTable(LanguageForLocale(platform::SystemLocale())).table;
   }
   std::string Get(const BoxText& text) const {
-    for (Language language : order_) {
-      const std::optional<strings::TextTable>& table = tables_[static_cast<std::size_t>(language)];
-      if (!table) continue;
-      if (auto found = table->texts.find(text.key); found != table->texts.end()) return found->second;
+    if (table_) {
+      if (auto found = table_->texts.find(text.key); found != table_->texts.end()) return found->second;
     }
     return std::string(text.english);
   }
 
  private:
-  std::array<std::optional<strings::TextTable>, kLanguages.size()> tables_;
-  std::array<Language, 2> order_{Language::English, Language::English};
+  std::optional<strings::TextTable> table_;
 };
 
 }  // namespace
