@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/core/Instances.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -49,23 +50,54 @@ struct Cloner {
     }
     return *copies.at(&original);
   }
+
+  // The copy of `original` (made, or a spare used again) under `parent`, placed, its hooks run.
+  static SceneObject& Place(const SceneObject& original, SceneObject* parent, const vec3* position,
+                            const quat* rotation, const Object* find, Object** match, Scene* scene) {
+    Scene& target = parent ? parent->GetScene() : scene ? *scene : Runtime::Current().ActiveScene();
+    const bool fromTemplate = original.GetScene().IsTemplate();
+    // A copy of a template destroyed whole earlier is used again (Recycle.cpp); else a new one.
+    SceneObject* reused = fromTemplate && target.IsLive() && Runtime::Exists()
+                              ? Runtime::Current().ReuseSpare(original, target, parent)
+                              : nullptr;
+    if (!reused) {
+      detail::CloneMap map;
+      SceneObject& made = Cloner::Copy(original, target, parent, map);
+      if (fromTemplate) {
+        static std::uint64_t lastInstance = 0;
+        auto record = std::make_unique<detail::InstanceRecord>();
+        record->source = original.Handle();
+        record->id = ++lastInstance;
+        record->map = std::move(map);
+        std::vector<SceneObject*> tree;
+        made.CollectTree(tree);
+        record->size = tree.size();
+        for (SceneObject* object : tree) object->instanceId_ = record->id;
+        made.instance_ = std::move(record);
+      } else if (find && match) {
+        auto found = map.handles.find(find->Handle().get());
+        *match = found != map.handles.end() ? found->second->target : nullptr;
+      }
+      reused = &made;
+    }
+    SceneObject& copy = *reused;
+    if (copy.instance_ && find && match) {
+      const auto& handles = copy.instance_->map.handles;
+      auto found = handles.find(find->Handle().get());
+      *match = found != handles.end() ? found->second->target : nullptr;
+    }
+    if (position) copy.transform.SetPosition(*position);
+    if (rotation) copy.transform.SetRotation(*rotation);
+    if (target.IsLive() && copy.ActiveInHierarchy()) Lifecycle::ActivateTree(copy);
+    return copy;
+  }
 };
 
 namespace detail {
 
 SceneObject& CloneTree(const SceneObject& original, SceneObject* parent, const vec3* position,
                        const quat* rotation, const Object* find, Object** match, Scene* scene) {
-  Scene& target = parent ? parent->GetScene() : scene ? *scene : Runtime::Current().ActiveScene();
-  CloneMap map;
-  SceneObject& copy = Cloner::Copy(original, target, parent, map);
-  if (position) copy.transform.SetPosition(*position);
-  if (rotation) copy.transform.SetRotation(*rotation);
-  if (find && match) {
-    auto found = map.handles.find(find->Handle().get());
-    *match = found != map.handles.end() ? found->second->target : nullptr;
-  }
-  if (target.IsLive() && copy.ActiveInHierarchy()) Lifecycle::ActivateTree(copy);
-  return copy;
+  return Cloner::Place(original, parent, position, rotation, find, match, scene);
 }
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/Instances.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 
@@ -348,7 +349,8 @@ void Runtime::DestroyTree(SceneObject& root) {
   }
   if (SceneObject* parent = root.parent_) std::erase(parent->children_, &root);
   root.parent_ = nullptr;
-  std::vector<SceneObject*> tree;
+  std::vector<SceneObject*>& tree = treeScratch_;  // no hook runs from here on
+  tree.clear();
   root.CollectTree(tree);
   for (SceneObject* object : tree) {
     object->freeing_ = !object->kept_;
@@ -359,12 +361,15 @@ void Runtime::DestroyTree(SceneObject& root) {
       }
     }
   }
+  GatherSpares(tree, *root.scene_);
   root.scene_->FreeMarked();
 }
 
 void Runtime::FlushDestroyed() {
-  std::vector<DelayedDestroy> delayed;
+  // Both lists keep their capacity from frame to frame.
+  std::vector<DelayedDestroy>& delayed = delayedScratch_;
   std::swap(delayed, delayedDestroys_);
+  delayedDestroys_.clear();
   for (DelayedDestroy& entry : delayed) {
     if (!entry.object) continue;
     if (entry.due <= time_.time + kTimeEpsilon) {
@@ -373,6 +378,7 @@ void Runtime::FlushDestroyed() {
       delayedDestroys_.push_back(std::move(entry));
     }
   }
+  delayed.clear();
 
   for (int round = 0; round < 16 && !(destroyQueue_.empty() && componentDestroyQueue_.empty()); ++round) {
     std::vector<Ref<Component>> components;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 #include "engine/core/Time.h"
 
 namespace engine {
+
+namespace detail {
+struct InstanceRecord;
+}
 
 // A part of the engine outside core that takes part in the frame (input, physics, render, audio).
 class FrameSystem {
@@ -123,6 +128,12 @@ class Runtime {
   void Stop(const RoutineHandle& routine);
   void StopRoutinesOf(const Component& owner);
   void Register(Component& component);
+  // Instantiate's first try: a spare copy of `original` (a template's object) put back under
+  // `parent` in `target` as a fresh copy would be made, its hooks not run yet; null when there is
+  // none that fits.
+  SceneObject* ReuseSpare(const SceneObject& original, Scene& target, SceneObject* parent);
+  // Spare copies kept now, of every template (tests).
+  std::size_t SpareCount() const;
   // A component became enabled before its OnStart: the next first-frame phase has work.
   void NoteStartPending() { startsPending_ = true; }
 
@@ -160,6 +171,8 @@ class Runtime {
   void ResetActiveInPlace();
   void UnloadActive();
   void DestroyTree(SceneObject& root);
+  // Copies of templates destroyed whole (Recycle.cpp): gathered from a freed tree, and used again.
+  void GatherSpares(std::vector<SceneObject*>& tree, Scene& scene);
   void FlushDestroyed();
   void SwitchScenes();
   void BuildRequestedLoad();
@@ -188,6 +201,12 @@ class Runtime {
   std::vector<Ref<SceneObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<DelayedDestroy> delayedScratch_;
+  std::vector<SceneObject*> treeScratch_;
+  std::vector<SceneObject*> sourceScratch_;
+  std::vector<detail::InstanceRecord*> gathered_;
+  // Spare copies by the template object they copy; at most kSparesPerTemplate each.
+  std::unordered_map<const ObjectHandle*, std::vector<std::unique_ptr<detail::InstanceRecord>>> spares_;
   std::vector<Scheduled> scheduled_;
   unsigned long long nextSequence_ = 0;
   std::vector<std::shared_ptr<RunningRoutine>> routines_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/Instances.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -60,9 +61,12 @@ void Scene::FreeMarked() {
   // Free in two steps so that no component is freed while an object it may read is already gone.
   for (auto& object : objects_) {
     if (!object->freeing_) continue;
-    object->Handle()->description = "'" + object->Name() + "'";
+    // Only a handle that a reference still shares can be asked what it was.
+    if (object->Handle().use_count() > 1) object->Handle()->description = "'" + object->Name() + "'";
     for (const auto& component : object->components_) {
-      component->Handle()->description = std::string(component->KindName()) + " on '" + object->Name() + "'";
+      if (component->Handle().use_count() > 1) {
+        component->Handle()->description = std::string(component->KindName()) + " on '" + object->Name() + "'";
+      }
     }
     object->components_.clear();
   }
@@ -72,6 +76,8 @@ void Scene::FreeMarked() {
 void Scene::Adopt(std::unique_ptr<SceneObject> object) { objects_.push_back(std::move(object)); }
 
 Template::Template(std::string name)
-    : scene_(std::make_unique<Scene>("Template " + name, -1)), root_(&scene_->Create(name)) {}
+    : scene_(std::make_unique<Scene>("Template " + name, -1)), root_(&scene_->Create(name)) {
+  scene_->template_ = true;
+}
 
 }  // namespace engine

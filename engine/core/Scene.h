@@ -22,6 +22,7 @@ class Scene {
   const std::string& Name() const { return name_; }
   int BuildIndex() const { return buildIndex_; }
   bool IsLive() const { return live_; }
+  bool IsTemplate() const { return template_; }
 
   // A new object, at the root or under `parent` (which must belong to this scene).
   SceneObject& Create(std::string name, SceneObject* parent = nullptr);
@@ -49,6 +50,7 @@ class Scene {
   std::string name_;
   int buildIndex_;
   bool live_ = false;
+  bool template_ = false;  // a Template's tree
   std::vector<std::unique_ptr<SceneObject>> objects_;
 
   // The scene as its builder left it, for a scene registered to start again in place: a copy that

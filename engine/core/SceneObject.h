@@ -15,6 +15,9 @@
 namespace engine {
 
 class Scene;
+namespace detail {
+struct InstanceRecord;
+}
 
 class SceneObject : public Object {
  public:
@@ -154,6 +157,9 @@ class SceneObject : public Object {
   bool destroying_ = false;
   bool freeing_ = false;
   bool kept_ = false;  // part of a scene being started again in place: torn down, not freed
+  bool spare_ = false;  // gathered to be used again by the next copy of its template
+  std::uint64_t instanceId_ = 0;  // the template copy this object was made in (0: none)
+  std::unique_ptr<detail::InstanceRecord> instance_;  // on the root of a live template copy
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -118,15 +118,15 @@ MeshPtr UnitShape(const FillShape& fill, const Rect& clip) {
   Rect roundedClip{vec2(box[0], box[1]) / kSteps, vec2(box[2] - box[0], box[3] - box[1]) / kSteps};
 
   using Key = std::tuple<int, int, bool, int, std::array<int, 4>>;
-  static std::map<Key, std::weak_ptr<const Mesh>> cache;
+  // The cache holds its shapes, so a fill that animates (a countdown, a bar) builds each of its
+  // steps once a run rather than once per frame it changes; shapes nobody else holds are forgotten
+  // once the map has grown large.
+  static std::map<Key, MeshPtr> cache;
   Key key{static_cast<int>(rounded.method), static_cast<int>(rounded.origin), rounded.clockwise,
           Quantise(rounded.amount), box};
   auto found = cache.find(key);
-  if (found != cache.end()) {
-    if (MeshPtr alive = found->second.lock()) return alive;
-  }
-  // Shapes nobody holds any more are forgotten now and then so the map stays small.
-  if (cache.size() > 4096) std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+  if (found != cache.end()) return found->second;
+  if (cache.size() > 8192) std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; });
   MeshPtr mesh = Build(rounded, roundedClip);
   if (mesh) cache[key] = mesh;
   return mesh;

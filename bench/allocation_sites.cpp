@@ -1,0 +1,185 @@
+// Where the steady play's heap allocations come from: a 10-attempt headless autoplay in this
+// process (as bench_autoplay's), with a backtrace taken at every allocation after the first attempt,
+// printed to standard error as the call sites that allocate most, with their counts per frame.
+// Prints `steady_allocations_per_frame_sites` (the total per frame) for bench/run.
+//   bench_allocation_sites [seed] [attempts] [depth]
+
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "app/bot/Autoplay.h"
+#include "tests/app/AppRun.h"
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+constexpr int kFrames = 14;
+struct Site {
+  void* frames[kFrames];
+  int depth;
+};
+constexpr std::size_t kMaxSites = 400000;
+Site* sites = nullptr;
+std::size_t siteCount = 0;
+bool recording = false;
+thread_local bool inside = false;
+std::atomic<unsigned long long> total{0};
+
+void Note() {
+  if (!recording || inside) return;
+  inside = true;
+  ++total;
+  if (siteCount < kMaxSites) {
+    Site& site = sites[siteCount++];
+    site.depth = backtrace(site.frames, kFrames);
+  }
+  inside = false;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  Note();
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+  Note();
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return operator new(size, align);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+std::string Symbolise(void* address) {
+  Dl_info info{};
+  if (!dladdr(address, &info) || !info.dli_fname) return "?";
+  const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+  char command[1024];
+  std::snprintf(command, sizeof command, "addr2line -f -C -e '%s' 0x%lx 2>/dev/null", info.dli_fname,
+                static_cast<unsigned long>(offset));
+  std::string out;
+  if (FILE* pipe = popen(command, "r")) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe)) out += line;
+    pclose(pipe);
+  }
+  const std::size_t newline = out.find('\n');
+  if (newline == std::string::npos) return out;
+  std::string function = out.substr(0, newline);
+  std::string where = out.substr(newline + 1);
+  if (!where.empty() && where.back() == '\n') where.pop_back();
+  if (const std::size_t slash = where.rfind('/'); slash != std::string::npos) where = where.substr(slash + 1);
+  if (const std::size_t paren = function.find('('); paren != std::string::npos) function.resize(paren);
+  return function + " " + where;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
+  const int attempts = argc > 2 ? std::atoi(argv[2]) : 10;
+  const int depth = argc > 3 ? std::atoi(argv[3]) : 6;
+  sites = static_cast<Site*>(std::malloc(sizeof(Site) * kMaxSites));
+  long long steadyFrames = 0;
+  {
+    engine::Random::Seed(seed);
+    spinward::Options options;
+    std::unique_ptr<spinward::AdvertFrameClock> adverts =
+        spinward::StartAdverts(options, seed, spinward::AdvertTime::FixedFrames);
+    struct Unset {
+      ~Unset() { platform::AdNetwork::SetInstance(nullptr); }
+    } unset;
+    app_test::AppRun run(seed);
+    if (adverts) run.runtime.AddSystem(*adverts, spinward::AdvertFrameClock::kSystemOrder);
+    spinward::bot::AutoplaySettings settings;
+    settings.attempts = attempts;
+    settings.seed = seed;
+    spinward::bot::Autoplay bot(run.runtime, settings, [](const std::string&) {});
+    run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+    long long frames = 0;
+    while (!run.runtime.QuitRequested() && frames < 200000) {
+      recording = bot.AttemptsDone() >= 1;
+      if (recording) ++steadyFrames;
+      run.runtime.Step(1.0f / 60.0f);
+      ++frames;
+    }
+    recording = false;
+    run.runtime.RemoveSystem(bot);
+    if (adverts) run.runtime.RemoveSystem(*adverts);
+  }
+  // Each address named once; a site is the chain of the first `depth` frames outside the standard
+  // library, by function and line.
+  std::map<void*, std::string> names;
+  for (std::size_t i = 0; i < siteCount; ++i) {
+    for (int f = 2; f < sites[i].depth; ++f) names.emplace(sites[i].frames[f], std::string());
+  }
+  for (auto& [address, name] : names) name = Symbolise(address);
+  std::map<std::vector<std::string>, long long> groups;
+  for (std::size_t i = 0; i < siteCount; ++i) {
+    std::vector<std::string> key;
+    for (int f = 2; f < sites[i].depth && static_cast<int>(key.size()) < depth; ++f) {
+      const std::string& name = names[sites[i].frames[f]];
+      if (name.rfind("std::", 0) == 0 || name.find("/usr/include/c++") != std::string::npos) continue;
+      key.push_back(name);
+    }
+    ++groups[key];
+  }
+  std::vector<std::pair<long long, std::vector<std::string>>> sorted;
+  for (auto& [key, count] : groups) sorted.emplace_back(count, key);
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::fprintf(stderr, "%llu allocations in %lld steady frames (%zu sites)\n", total.load(), steadyFrames,
+               sorted.size());
+  int shown = 0;
+  for (const auto& [count, key] : sorted) {
+    if (++shown > 60) break;
+    std::fprintf(stderr, "\n%lld (%.3f a frame)\n", count, static_cast<double>(count) / steadyFrames);
+    for (const std::string& frame : key) std::fprintf(stderr, "    %s\n", frame.c_str());
+  }
+  std::printf("steady_allocations_per_frame_sites: %.2f\n",
+              steadyFrames ? static_cast<double>(total.load()) / steadyFrames : -1.0);
+  return 0;
+}

@@ -1,0 +1,175 @@
+// Copies of templates used again. A copy that is destroyed whole (every object it was made with
+// freed together, none added to or taken from its components) is not given back to the heap: its
+// objects and its components' storage wait, outside every scene, for the next Instantiate of the
+// same template, which rebuilds the components from the template where they were and puts the
+// objects back in the source's order and shape. What anyone sees is a fresh copy: the destroyed
+// copy's hooks ran as for any destruction, its components' destructors ran at the end of the frame
+// as before, every reference to it reads as absent from then on (a handle's life counter), and the
+// new copy gets its hooks from Instantiate in the same order. Only the memory is the same, so a
+// steady game (props, rings, obstacles, keys, effects made and destroyed over and over) stops
+// allocating once each template has as many spares as it needs at once.
+
+#include <cassert>
+
+#include "engine/core/Instances.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+namespace {
+
+// More than the game ever frees of one template at once (a scene reset frees every prop).
+constexpr std::size_t kSparesPerTemplate = 1024;
+
+}  // namespace
+
+detail::InstanceRecord::~InstanceRecord() {
+  // Components were allocated whole by their Clone (plain operator new of their own size).
+  for (Husk& husk : husks) ::operator delete(husk.place);
+}
+
+std::size_t Runtime::SpareCount() const {
+  std::size_t count = 0;
+  for (const auto& [source, list] : spares_) count += list.size();
+  return count;
+}
+
+void Runtime::GatherSpares(std::vector<SceneObject*>& tree, Scene& scene) {
+  // The copies rooted in this tree and about to be freed whole.
+  gathered_.clear();
+  for (SceneObject* object : tree) {
+    detail::InstanceRecord* record = object->instance_.get();
+    if (!record || !object->freeing_ || !record->source->target) continue;
+    record->order.clear();
+    gathered_.push_back(record);
+  }
+  if (gathered_.empty()) return;
+  for (SceneObject* object : tree) {
+    if (!object->instanceId_ || !object->freeing_) continue;
+    for (detail::InstanceRecord* record : gathered_) {
+      if (record->id == object->instanceId_) {
+        record->order.push_back(object);
+        break;
+      }
+    }
+  }
+  bool any = false;
+  for (detail::InstanceRecord*& record : gathered_) {
+    // An object of the copy lives on elsewhere, or was freed before: the copy is freed as usual.
+    std::vector<std::unique_ptr<detail::InstanceRecord>>& list = spares_[record->source.get()];
+    if (record->order.size() != record->size || record->order.front()->instance_.get() != record ||
+        list.size() >= kSparesPerTemplate) {
+      record = nullptr;
+      continue;
+    }
+    any = true;
+    for (SceneObject* object : record->order) {
+      object->freeing_ = false;
+      object->spare_ = true;
+    }
+  }
+  if (!any) return;
+  // Out of the scene, in the source's order (the tree lists parents before children, as the
+  // template's tree does while its shape is unchanged; Reuse checks).
+  // Ownership passes to the records below.
+  for (std::unique_ptr<SceneObject>& owned : scene.objects_) {
+    if (!owned->spare_) continue;
+    owned->spare_ = false;
+    (void)owned.release();
+  }
+  std::erase(scene.objects_, nullptr);
+  for (detail::InstanceRecord* record : gathered_) {
+    if (!record) continue;
+    std::unique_ptr<detail::InstanceRecord> owned = std::move(record->order.front()->instance_);
+    for (SceneObject* object : record->order) {
+      ++object->Handle()->life;
+      for (std::unique_ptr<Component>& component : object->components_) {
+        Component* place = component.release();
+        record->husks.push_back({place, &typeid(*place), place->Handle()});
+        ++place->Handle()->life;
+        place->~Component();
+      }
+      object->components_.clear();
+      object->parent_ = nullptr;
+      object->children_.clear();
+      record->objects.emplace_back(object);
+    }
+    record->order.clear();
+    spares_[owned->source.get()].push_back(std::move(owned));
+  }
+  gathered_.clear();
+}
+
+SceneObject* Runtime::ReuseSpare(const SceneObject& original, Scene& target, SceneObject* parent) {
+  auto found = spares_.find(original.Handle().get());
+  if (found == spares_.end() || found->second.empty()) return nullptr;
+  std::unique_ptr<detail::InstanceRecord> record = std::move(found->second.back());
+  found->second.pop_back();
+  std::vector<SceneObject*>& tree = sourceScratch_;
+  tree.clear();
+  const_cast<SceneObject&>(original).CollectTree(tree);
+  // The template may have been changed since: the spare must have its shape, component for
+  // component, or it is freed and a fresh copy made.
+  bool fits = tree.size() == record->objects.size();
+  std::size_t k = 0;
+  for (std::size_t i = 0; fits && i < tree.size(); ++i) {
+    for (const auto& component : tree[i]->components_) {
+      fits = k < record->husks.size() && *record->husks[k].type == typeid(*component);
+      if (!fits) break;
+      ++k;
+    }
+  }
+  if (!fits || k != record->husks.size()) return nullptr;
+
+  // The clone's map, pointed at this spare (keys already there: nothing allocated).
+  k = 0;
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    record->map.handles[tree[i]->Handle().get()] = record->objects[i]->Handle();
+    for (const auto& component : tree[i]->components_) {
+      record->map.handles[component->Handle().get()] = record->husks[k++].handle;
+    }
+  }
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    const SceneObject& source = *tree[i];
+    SceneObject& copy = *record->objects[i];
+    copy.scene_ = &target;
+    if (copy.name_ != source.name_) copy.name_ = source.name_;
+    if (copy.tag_ != source.tag_) copy.tag_ = source.tag_;
+    copy.activeSelf_ = source.activeSelf_;
+    copy.destroying_ = copy.freeing_ = copy.kept_ = false;
+    SceneObject* copyParent = parent;
+    if (i > 0) {
+      std::size_t at = i;
+      while (at-- > 0 && tree[at] != source.parent_) {
+      }
+      copyParent = record->objects[at].get();
+    }
+    copy.parent_ = copyParent;
+    if (copyParent) copyParent->children_.push_back(&copy);
+    copy.transform.worldStale_ = true;  // its children are put back after it
+    copy.transform.CopyLocal(source.transform);
+  }
+  {
+    detail::CloneMap* saved = detail::ActiveCloneMap();
+    detail::ActiveCloneMap() = &record->map;
+    k = 0;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+      SceneObject& copy = *record->objects[i];
+      for (const auto& component : tree[i]->components_) {
+        Component* made = component->CopyConstructAt(record->husks[k++].place);
+        made->owner_ = &copy;
+        copy.components_.emplace_back(made);
+      }
+    }
+    detail::ActiveCloneMap() = saved;
+  }
+  record->husks.clear();
+  SceneObject& root = *record->objects.front();
+  for (std::unique_ptr<SceneObject>& object : record->objects) target.objects_.push_back(std::move(object));
+  record->objects.clear();
+  root.instance_ = std::move(record);
+  return &root;
+}
+
+}  // namespace engine
