@@ -2,7 +2,7 @@
 // process (as bench_autoplay's), with a backtrace taken at every allocation after the first attempt,
 // printed to standard error as the call sites that allocate most, with their counts per frame.
 // Prints `steady_allocations_per_frame_sites` (the total per frame) for bench/run.
-//   bench_allocation_sites [seed] [attempts] [depth]
+//   bench_allocation_sites [seed] [attempts] [depth] [play]
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
   const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
   const int attempts = argc > 2 ? std::atoi(argv[2]) : 10;
   const int depth = argc > 3 ? std::atoi(argv[3]) : 6;
+  // "play": only frames that begin in a run of the track.
+  const bool playOnly = argc > 4 && std::string(argv[4]) == "play";
   sites = static_cast<Site*>(std::malloc(sizeof(Site) * kMaxSites));
   long long steadyFrames = 0;
   {
@@ -141,11 +143,24 @@ int main(int argc, char** argv) {
     spinward::bot::Autoplay bot(run.runtime, settings, [](const std::string&) {});
     run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
     long long frames = 0;
+    // Frames by the state they began in: allocations and frames.
+    std::map<int, std::pair<unsigned long long, long long>> byState;
     while (!run.runtime.QuitRequested() && frames < 200000) {
-      recording = bot.AttemptsDone() >= 1;
+      spinward::GameManager* manager = run.Manager();
+      const int state = manager ? static_cast<int>(manager->CurrentGameState()) : -1;
+      recording = bot.AttemptsDone() >= 1 &&
+                  (!playOnly || state == static_cast<int>(spinward::GameManager::GameState::Game));
+      const unsigned long long before = total;
       if (recording) ++steadyFrames;
       run.runtime.Step(1.0f / 60.0f);
+      if (recording) {
+        byState[state].first += total - before;
+        ++byState[state].second;
+      }
       ++frames;
+    }
+    for (const auto& [state, figures] : byState) {
+      std::fprintf(stderr, "state %d: %llu allocations in %lld frames\n", state, figures.first, figures.second);
     }
     recording = false;
     run.runtime.RemoveSystem(bot);

@@ -40,7 +40,8 @@ VoiceHandle AudioSystem::PlayLoop(const AudioClip& clip, const AudioRoute& route
 VoiceHandle AudioSystem::Start(const AudioClip& clip, const AudioRoute& route, float volume,
                                AudioSource* source, bool loop) {
   if (!backend_) {
-    Log::Debug("audio: silent, '" + clip.Name() + "' not played");
+    if (!toldSilent_) Log::Debug("audio: silent, '" + clip.Name() + "' not played, nor any sound after it");
+    toldSilent_ = true;
     return {};
   }
   double now = Now();

@@ -100,6 +100,7 @@ class AudioSystem : public FrameSystem {
   static double Now();
 
   std::unique_ptr<AudioBackend> backend_;
+  bool toldSilent_ = false;  // a silent system says so once, not for every sound of the run
   std::unique_ptr<ChannelAllocator> channels_;
   std::vector<Voice> voices_;
   std::uint64_t nextSerial_ = 1;

@@ -19,6 +19,21 @@ namespace engine {
 
 namespace {
 
+// The copy's objects, in the order gathered, hold the components of the source tree's, kind for
+// kind (none added or destroyed since it was made, the template not changed since).
+bool SameShape(const std::vector<SceneObject*>& source, const std::vector<SceneObject*>& copy) {
+  if (source.size() != copy.size()) return false;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const auto& want = source[i]->Components();
+    const auto& have = copy[i]->Components();
+    if (want.size() != have.size()) return false;
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      if (typeid(*want[k]) != typeid(*have[k])) return false;
+    }
+  }
+  return true;
+}
+
 // More than the game ever frees of one template at once (a scene reset frees every prop).
 constexpr std::size_t kSparesPerTemplate = 1024;
 
@@ -58,8 +73,14 @@ void Runtime::GatherSpares(std::vector<SceneObject*>& tree, Scene& scene) {
   for (detail::InstanceRecord*& record : gathered_) {
     // An object of the copy lives on elsewhere, or was freed before: the copy is freed as usual.
     std::vector<std::unique_ptr<detail::InstanceRecord>>& list = spares_[record->source.get()];
-    if (record->order.size() != record->size || record->order.front()->instance_.get() != record ||
-        list.size() >= kSparesPerTemplate) {
+    bool keep = record->order.size() == record->size && record->order.front()->instance_.get() == record &&
+                list.size() < kSparesPerTemplate;
+    if (keep) {
+      sourceScratch_.clear();
+      static_cast<SceneObject*>(record->source->target)->CollectTree(sourceScratch_);
+      keep = SameShape(sourceScratch_, record->order);
+    }
+    if (!keep) {
       record = nullptr;
       continue;
     }

@@ -206,7 +206,17 @@ void Runtime::CancelScheduled(const Component& target, std::string_view method) 
 }
 
 void Runtime::RunScheduled() {
-  std::vector<std::pair<double, unsigned long long>> due;
+  // Kept with its room: a call is due in most frames of play. A call may run a frame of its own
+  // (a test's), so a nested walk takes a list of its own.
+  std::vector<std::pair<double, unsigned long long>> nested;
+  std::vector<std::pair<double, unsigned long long>>& due = runningScheduled_ ? nested : dueScratch_;
+  due.clear();
+  struct Running {
+    bool& flag;
+    bool was;
+    explicit Running(bool& f) : flag(f), was(f) { flag = true; }
+    ~Running() { flag = was; }
+  } running(runningScheduled_);
   for (const Scheduled& entry : scheduled_) {
     if (entry.due <= time_.time + kTimeEpsilon) due.emplace_back(entry.due, entry.sequence);
   }
@@ -331,7 +341,8 @@ void Runtime::DestroyTree(SceneObject& root) {
     std::vector<Ref<Component>>& components = snapshot.List();
     std::erase_if(components, [](const Ref<Component>& c) { return !c || c->destroyed_; });
     if (components.empty()) break;
-    std::vector<SceneObject*> tree;
+    std::vector<SceneObject*>& tree = treeScratch_;  // read before any hook runs
+    tree.clear();
     root.CollectTree(tree);
     for (SceneObject* object : tree) object->destroying_ = true;
     // Disabled top down, then destroyed top down: every OnDestroy sees its whole tree disabled.

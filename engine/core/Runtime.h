@@ -203,6 +203,8 @@ class Runtime {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<DelayedDestroy> delayedScratch_;
   std::vector<SceneObject*> treeScratch_;
+  std::vector<std::pair<double, unsigned long long>> dueScratch_;
+  bool runningScheduled_ = false;
   std::vector<SceneObject*> sourceScratch_;
   std::vector<detail::InstanceRecord*> gathered_;
   // Spare copies by the template object they copy; at most kSparesPerTemplate each.

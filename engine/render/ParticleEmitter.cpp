@@ -16,8 +16,9 @@ void ParticleEmitter::Play() {
   playTime_ = 0.0f;
   rateCarry_ = 0.0f;
   nextBurst_ = 0;
-  std::stable_sort(bursts.begin(), bursts.end(),
-                   [](const Burst& a, const Burst& b) { return a.time < b.time; });
+  // Sorted once: a stable sort takes a scratch buffer from the heap even for a sorted list.
+  auto earlier = [](const Burst& a, const Burst& b) { return a.time < b.time; };
+  if (!std::is_sorted(bursts.begin(), bursts.end(), earlier)) std::stable_sort(bursts.begin(), bursts.end(), earlier);
   if (particles_.capacity() < static_cast<std::size_t>(maxParticles)) {
     particles_.reserve(static_cast<std::size_t>(std::max(maxParticles, 0)));
   }

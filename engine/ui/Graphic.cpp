@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/RenderSystem.h"
@@ -7,8 +9,28 @@
 
 namespace engine {
 
+namespace {
+
+// The own materials of graphics gone, for the graphics made after them.
+std::vector<MaterialPtr>& SpareMaterials() {
+  static std::vector<MaterialPtr> spares;
+  return spares;
+}
+
+}  // namespace
+
+Graphic::OwnMaterial::~OwnMaterial() {
+  if (!value || value.use_count() != 1 || SpareMaterials().size() >= 256) return;
+  value->SetTexture(nullptr);
+  SpareMaterials().push_back(std::move(value));
+}
+
 const Material& Graphic::DrawMaterial(const TexturePtr& texture) {
   if (material && material->Family() != ShaderFamily::Unlit) return *material;
+  if (!own_.value && !SpareMaterials().empty()) {
+    own_.value = std::move(SpareMaterials().back());
+    SpareMaterials().pop_back();
+  }
   if (!own_.value) {
     own_.value = Material::Create(ShaderFamily::Unlit, "ui");
     // The canvas is flat and drawn in order: blend, never write depth, draw either winding (the

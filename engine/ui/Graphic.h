@@ -47,6 +47,7 @@ class Graphic : public Component, public Colorable {
     OwnMaterial() = default;
     OwnMaterial(const OwnMaterial&) {}
     OwnMaterial& operator=(const OwnMaterial&) { return *this; }
+    ~OwnMaterial();  // gives the material to the next graphic made (graphics come and go in play)
   };
   OwnMaterial own_;
   MeshPtr shape_;  // kept while it is drawn: the pass reads it after DrawQuad returns

@@ -126,6 +126,21 @@ MeshPtr UnitShape(const FillShape& fill, const Rect& clip) {
           Quantise(rounded.amount), box};
   auto found = cache.find(key);
   if (found != cache.end()) return found->second;
+  const bool bar = (rounded.method == FillMethod::Horizontal || rounded.method == FillMethod::Vertical) &&
+                   box == std::array<int, 4>{0, 0, static_cast<int>(kSteps), static_cast<int>(kSteps)};
+  if (bar) {
+    // A bar filling as the game goes shows most of its steps sooner or later, a new one nearly
+    // every frame: all of them are built at its first use, so that play builds none.
+    for (int step = 1; step < static_cast<int>(kSteps); ++step) {
+      FillShape each = rounded;
+      each.amount = static_cast<float>(step) / kSteps;
+      Key at{static_cast<int>(each.method), static_cast<int>(each.origin), each.clockwise, step, box};
+      if (cache.count(at)) continue;
+      if (MeshPtr mesh = Build(each, roundedClip)) cache.emplace(at, std::move(mesh));
+    }
+    found = cache.find(key);
+    if (found != cache.end()) return found->second;
+  }
   if (cache.size() > 8192) std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; });
   MeshPtr mesh = Build(rounded, roundedClip);
   if (mesh) cache[key] = mesh;

@@ -12,26 +12,26 @@
 namespace spinward::stored {
 namespace {
 
-// Reads `key` and brings it into range with `fit`; logs and stores what it replaced.
-template <class Fit>
-int32_t Read(std::string_view key, int32_t fallback, Fit fit, std::string_view range) {
+// Reads `key` and brings it into range with `fit`; logs and stores what it replaced. `range` names
+// the range for that message only (reads happen during play: nothing is built for a sound value).
+template <class Fit, class Range>
+int32_t Read(std::string_view key, int32_t fallback, Fit fit, Range range) {
   platform::SettingsStore& store = platform::SettingsStore::Instance();
   if (!store.HasKey(key)) return fallback;
   const std::optional<int64_t> number = store.GetNumber(key);
   const int32_t value = number ? fit(*number) : fallback;
   if (number && value == *number) return value;
   engine::Log::Warning("settings: \"" + std::string(key) + "\" held " + store.Describe(key) + ", " +
-                       (number ? "outside " + std::string(range) : std::string("which is not a number")) +
+                       (number ? "outside " + std::string(range()) : std::string("which is not a number")) +
                        "; it is now " + std::to_string(value));
   store.SetInt(key, value);
   return value;
 }
 
 int32_t ReadBetween(std::string_view key, int32_t fallback, int32_t min, int32_t max) {
-  const std::string range = std::to_string(min) + " to " + std::to_string(max);
   return Read(
       key, fallback, [&](int64_t n) { return static_cast<int32_t>(std::clamp<int64_t>(n, min, max)); },
-      range);
+      [&] { return std::to_string(min) + " to " + std::to_string(max); });
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ int32_t LevelWithin(int64_t value) {
 }
 
 int32_t Level() {
-  return Read(keys::kLevel, keys::kDefaultLevel, LevelWithin, "1 to " + std::to_string(keys::kMaxLevel));
+  return Read(keys::kLevel, keys::kDefaultLevel, LevelWithin, [] { return "1 to " + std::to_string(keys::kMaxLevel); });
 }
 
 bool ReducedMotion() {

@@ -16,7 +16,13 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-// The unit vector along v, or zero for a zero vector (a prop lying on the line's own position).
+// The prop lists of lines gone, kept with their room for the lines laid after them (a line's list
+// is new with each line, and lines come and go all through a run).
+std::vector<std::vector<engine::Ref<engine::Rigidbody>>>& SpareLists() {
+  static std::vector<std::vector<engine::Ref<engine::Rigidbody>>> lists;
+  return lists;
+}
+
 }  // namespace
 
 void PropLine::GenerateProps(bool key) {
@@ -49,6 +55,10 @@ void PropLine::GenerateProps(bool key) {
     return;
   }
   const float lineY = GetTransform().Position().y;
+  if (propsList.capacity() == 0 && !SpareLists().empty()) {
+    propsList = std::move(SpareLists().back());
+    SpareLists().pop_back();
+  }
   for (int i = 0; i < n; ++i) {
     engine::SceneObject* prop = pool->GetProp();
     if (!prop) return;
@@ -135,6 +145,7 @@ void PropLine::OnDestroy() {
     }
   }
   propsList.clear();
+  if (propsList.capacity() > 0) SpareLists().push_back(std::move(propsList));
   auto manager = GameManager::Instance();
   if (withKey && manager && manager->keyState == GameManager::KeyState::BUSY) {
     manager->SetKeyState(GameManager::KeyState::EMPTY);

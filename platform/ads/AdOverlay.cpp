@@ -137,7 +137,14 @@ void AdOverlay::DrawRounded(engine::RenderContext& context, const Rect& rect, co
   const vec2 size = rect.size;
   // The discs first: the bands then cover all of each but its outer quarter (the rim's soft edge
   // would show as a faint ring inside the card).
-  const engine::TexturePtr& disc = engine::sprites::Circle(static_cast<int>(2.0f * r))->GetTexture();
+  const int diameter = static_cast<int>(2.0f * r);
+  auto known = std::find_if(discs_.begin(), discs_.end(), [&](const auto& d) { return d.first == diameter; });
+  if (known == discs_.end()) {
+    if (discs_.size() >= 8) discs_.clear();  // the window was resized often
+    discs_.emplace_back(diameter, engine::sprites::Circle(diameter)->GetTexture());
+    known = discs_.end() - 1;
+  }
+  const engine::TexturePtr& disc = known->second;
   for (const vec2 corner : {vec2(0.0f), vec2(size.x - 2.0f * r, 0.0f), vec2(0.0f, size.y - 2.0f * r),
                             size - 2.0f * r}) {
     DrawRect(context, Rect{at + corner, vec2(2.0f * r)}, color, disc);

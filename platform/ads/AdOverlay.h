@@ -139,6 +139,8 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   Captions captions_;
   std::map<const engine::Texture*, engine::MaterialPtr> materials_;
   engine::MaterialPtr plain_;
+  // The corner discs by diameter, a few in all (the sprite cache's lookup builds a key string).
+  std::vector<std::pair<int, engine::TexturePtr>> discs_;
 };
 
 }  // namespace platform

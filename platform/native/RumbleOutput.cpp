@@ -68,8 +68,10 @@ void SdlGamepadRumble::RefreshControllers() {
 }
 
 bool SdlGamepadRumble::Rumble(int32_t milliseconds) {
+  // Why nothing shakes is said once, not at every cut, until a rumble gets through again.
   if (!EnsureSubsystem()) {
-    engine::Log::Debug("native: vibrate " + std::to_string(milliseconds) + " ms: no window, no rumble");
+    if (!toldQuiet_) engine::Log::Debug("native: vibrate " + std::to_string(milliseconds) + " ms: no window, no rumble");
+    toldQuiet_ = true;
     return false;
   }
   RefreshControllers();
@@ -81,10 +83,11 @@ bool SdlGamepadRumble::Rumble(int32_t milliseconds) {
       rumbled = true;
     }
   }
-  if (!rumbled) {
+  if (!rumbled && !toldQuiet_) {
     engine::Log::Debug("native: vibrate " + std::to_string(milliseconds) +
                        " ms: no game controller with rumble connected");
   }
+  toldQuiet_ = !rumbled;
   return rumbled;
 }
 

@@ -49,6 +49,7 @@ class SdlGamepadRumble : public RumbleOutput {
   // Controllers this output opened, by joystick instance id; kept open, since closing one ends its
   // rumble at once.
   std::unordered_map<int32_t, _SDL_GameController*> controllers_;
+  bool toldQuiet_ = false;  // the reason nothing rumbles is in the log already
 };
 
 }  // namespace platform
