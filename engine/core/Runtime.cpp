@@ -391,8 +391,20 @@ void Runtime::FlushDestroyed() {
   }
   delayed.clear();
 
+  // The queues trade places with lists kept with their room (a flush inside a hook's flush takes
+  // lists of its own).
+  std::vector<Ref<Component>> nestedComponents;
+  std::vector<Ref<SceneObject>> nestedObjects;
+  std::vector<Ref<Component>>& components = flushing_ ? nestedComponents : componentsScratch_;
+  std::vector<Ref<SceneObject>>& objects = flushing_ ? nestedObjects : objectsScratch_;
+  struct Flushing {
+    bool& flag;
+    bool was;
+    explicit Flushing(bool& f) : flag(f), was(f) { flag = true; }
+    ~Flushing() { flag = was; }
+  } flushing(flushing_);
   for (int round = 0; round < 16 && !(destroyQueue_.empty() && componentDestroyQueue_.empty()); ++round) {
-    std::vector<Ref<Component>> components;
+    components.clear();
     std::swap(components, componentDestroyQueue_);
     for (const Ref<Component>& component : components) {
       if (!component || component->destroyed_) continue;
@@ -408,12 +420,14 @@ void Runtime::FlushDestroyed() {
       }
       std::erase_if(owner.components_, [&](const auto& owned) { return owned.get() == component.Get(); });
     }
-    std::vector<Ref<SceneObject>> objects;
+    objects.clear();
     std::swap(objects, destroyQueue_);
     for (const Ref<SceneObject>& object : objects) {
       if (object) DestroyTree(*object);
     }
   }
+  components.clear();
+  objects.clear();
 
   if (destroyedSinceCompaction_ > 0) {
     std::erase(ordered_, nullptr);

@@ -205,6 +205,9 @@ class Runtime {
   std::vector<SceneObject*> treeScratch_;
   std::vector<std::pair<double, unsigned long long>> dueScratch_;
   bool runningScheduled_ = false;
+  std::vector<Ref<Component>> componentsScratch_;
+  std::vector<Ref<SceneObject>> objectsScratch_;
+  bool flushing_ = false;
   std::vector<SceneObject*> sourceScratch_;
   std::vector<detail::InstanceRecord*> gathered_;
   // Spare copies by the template object they copy; at most kSparesPerTemplate each.
