@@ -45,9 +45,7 @@ void PlayCoinEffect() {
 std::vector<ShopItemData> AffordableLockedSkins(int coins) {
   std::vector<ShopItemData> candidates;
   for (std::string_view folder : {catalogue::kPipesFolder, catalogue::kRingsFolder}) {
-    for (ShopItemData& entry : catalogue::LoadFolder(folder)) {
-      if (!entry.IsUnlocked() && entry.price <= coins) candidates.push_back(std::move(entry));
-    }
+    for (ShopItemData& entry : catalogue::LoadLocked(folder, coins)) candidates.push_back(std::move(entry));
   }
   return candidates;
 }

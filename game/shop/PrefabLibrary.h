@@ -27,6 +27,7 @@ class PrefabLibrary {
   // Registers (or replaces) the template under `name`.
   static void Register(std::string name, TemplatePtr prefab, PrefabKind kind = PrefabKind::Other) {
     Map()[std::move(name)] = {std::move(prefab), kind};
+    ++Changes();
   }
   // The template of that name, or null.
   static TemplatePtr Find(std::string_view name) {
@@ -38,13 +39,22 @@ class PrefabLibrary {
     auto it = Map().find(name);
     return it == Map().end() ? PrefabKind::Other : it->second.kind;
   }
-  static void Clear() { Map().clear(); }
+  static void Clear() {
+    Map().clear();
+    ++Changes();
+  }
+  // Grows at every change of the library (what resolved a name before may resolve it otherwise).
+  static unsigned long long Generation() { return Changes(); }
 
  private:
   struct Entry {
     TemplatePtr prefab;
     PrefabKind kind = PrefabKind::Other;
   };
+  static unsigned long long& Changes() {
+    static unsigned long long changes = 0;
+    return changes;
+  }
   static std::map<std::string, Entry, std::less<>>& Map() {
     static std::map<std::string, Entry, std::less<>> map;
     return map;

@@ -1,6 +1,10 @@
 #include "game/shop/SkinCatalogue.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <deque>
+#include <filesystem>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
@@ -62,9 +66,106 @@ void LogAll(const std::vector<std::string>& errors) {
   for (const std::string& error : errors) engine::Log::Error(error);
 }
 
+// When a file was last written, and its size: a folder's read is used again while neither its
+// folder nor any of its files changed.
+struct Stamp {
+  long long seconds = -1;
+  long long nanoseconds = 0;
+  long long size = -1;
+  bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return {};
+  return {static_cast<long long>(status.st_mtim.tv_sec), static_cast<long long>(status.st_mtim.tv_nsec),
+          static_cast<long long>(status.st_size)};
+}
+
+// A folder as last read: its listing, the entries that loaded, and the messages the loads gave
+// (logged again at each use, as a new read would). Screens ask for the skins at every showing, so
+// a read is kept while it can be: the same assets folder, the same templates, no file of the
+// folder added, removed or written since.
+struct FolderRead {
+  std::string folder;
+  std::string root;
+  unsigned long long prefabs = 0;
+  std::string directory;
+  Stamp directoryStamp;
+  std::vector<std::string> files;
+  std::vector<Stamp> stamps;
+  bool listed = false;
+  std::string listError;
+  std::vector<engine::AssetEntry> listing;
+  std::vector<ShopItemData> entries;
+  std::vector<std::vector<std::string>> entryErrors;  // of each entry that loaded
+  std::vector<std::string> errors;
+};
+
+bool Fresh(const FolderRead& read) {
+  if (read.root != engine::Assets::Root().native() || read.prefabs != PrefabLibrary::Generation()) return false;
+  if (!(StampOf(read.directory) == read.directoryStamp)) return false;
+  for (std::size_t i = 0; i < read.files.size(); ++i) {
+    if (!(StampOf(read.files[i]) == read.stamps[i])) return false;
+  }
+  return true;
+}
+
+const FolderRead& Read(std::string_view folder) {
+  static std::deque<FolderRead> reads;  // a deque: a read handed out stays where it is
+  auto known = std::find_if(reads.begin(), reads.end(), [&](const FolderRead& r) { return r.folder == folder; });
+  if (known != reads.end() && Fresh(*known)) return *known;
+  FolderRead read;
+  read.folder = std::string(folder);
+  read.root = engine::Assets::Root().native();
+  read.prefabs = PrefabLibrary::Generation();
+  read.directory = (engine::Assets::Root() / std::filesystem::path(folder)).string();
+  // Stamped before reading: a change while it is read shows at the next use.
+  read.directoryStamp = StampOf(read.directory);
+  engine::AssetResult<std::vector<engine::AssetEntry>> listing = engine::Assets::List(folder);
+  if (!listing) {
+    read.listError = listing.Error();
+  } else {
+    read.listed = true;
+    read.listing = *listing;
+    for (const engine::AssetEntry& asset : read.listing) {
+      read.files.push_back((engine::Assets::Root() / std::filesystem::path(asset.path + ".json")).string());
+      read.stamps.push_back(StampOf(read.files.back()));
+      std::vector<std::string> errors;
+      if (auto entry = Load(folder, asset.name, asset.path, errors)) {
+        read.entries.push_back(std::move(*entry));
+        read.entryErrors.push_back(errors);
+      }
+      read.errors.insert(read.errors.end(), errors.begin(), errors.end());
+    }
+  }
+  if (known != reads.end()) {
+    *known = std::move(read);
+    return *known;
+  }
+  reads.push_back(std::move(read));
+  return reads.back();
+}
+
+// The entries of a folder that load, in listing order (the broken ones logged).
+const std::vector<ShopItemData>& Entries(std::string_view folder) {
+  const FolderRead& read = Read(folder);
+  if (!read.listed) engine::Log::Error(read.listError);
+  LogAll(read.errors);
+  return read.entries;
+}
+
 }  // namespace
 
 std::optional<ShopItemData> LoadEntry(std::string_view folder, std::string_view name) {
+  // A shipped entry that loads comes from the folder's read; anything else is read (and reported)
+  // as it stands.
+  const FolderRead& read = Read(folder);
+  for (std::size_t i = 0; i < read.entries.size(); ++i) {
+    if (read.entries[i].name != name) continue;
+    LogAll(read.entryErrors[i]);
+    return read.entries[i];
+  }
   std::vector<std::string> errors;
   std::optional<ShopItemData> entry =
       Load(folder, std::string(name), std::string(folder) + "/" + std::string(name), errors);
@@ -73,24 +174,21 @@ std::optional<ShopItemData> LoadEntry(std::string_view folder, std::string_view 
 }
 
 std::vector<ShopItemData> LoadFolder(std::string_view folder) {
-  std::vector<std::string> errors;
-  std::vector<ShopItemData> entries;
-  engine::AssetResult<std::vector<engine::AssetEntry>> listing = engine::Assets::List(folder);
-  if (!listing) {
-    engine::Log::Error(listing.Error());
-    return entries;
-  }
-  for (const engine::AssetEntry& asset : *listing) {
-    if (auto entry = Load(folder, asset.name, asset.path, errors)) entries.push_back(std::move(*entry));
-  }
-  LogAll(errors);
-  return entries;
+  return Entries(folder);
 }
 
 std::vector<ShopItemData> LoadUnlocked(std::string_view folder) {
   std::vector<ShopItemData> kept;
-  for (ShopItemData& entry : LoadFolder(folder)) {
-    if (entry.IsUnlocked()) kept.push_back(std::move(entry));
+  for (const ShopItemData& entry : Entries(folder)) {
+    if (entry.IsUnlocked()) kept.push_back(entry);
+  }
+  return kept;
+}
+
+std::vector<ShopItemData> LoadLocked(std::string_view folder, int price) {
+  std::vector<ShopItemData> kept;
+  for (const ShopItemData& entry : Entries(folder)) {
+    if (!entry.IsUnlocked() && entry.price <= price) kept.push_back(entry);
   }
   return kept;
 }
@@ -98,10 +196,10 @@ std::vector<ShopItemData> LoadUnlocked(std::string_view folder) {
 std::string SelectedName(std::string_view folder, std::string_view key, std::string_view defaultName) {
   platform::SettingsStore& store = platform::SettingsStore::Instance();
   const std::string selected = store.GetString(key, defaultName);
-  engine::AssetResult<std::vector<engine::AssetEntry>> listing = engine::Assets::List(folder);
-  if (!listing) return selected;  // no folder: the loaders say so
+  const FolderRead& read = Read(folder);
+  if (!read.listed) return selected;  // no folder: the loaders say so
   auto shipped = [&](std::string_view name) {
-    return std::any_of(listing->begin(), listing->end(),
+    return std::any_of(read.listing.begin(), read.listing.end(),
                        [&](const engine::AssetEntry& entry) { return entry.name == name; });
   };
   // A name is one of the folder's own files, never a path into it or out of it.

@@ -24,10 +24,14 @@ inline constexpr std::string_view kRandomRing = "ring_0_random";
 
 // The entry "<folder>/<name>", or nothing (and the reason in the log).
 std::optional<ShopItemData> LoadEntry(std::string_view folder, std::string_view name);
-// Every entry of the folder that loads, in listing order.
+// Every entry of the folder that loads, in listing order. A folder is read once and read again only
+// when its files may have changed (another assets folder, a template registered, a file added,
+// removed or written), so the screens that show skins at every showing parse nothing.
 std::vector<ShopItemData> LoadFolder(std::string_view folder);
 // Those of them that are owned, in listing order.
 std::vector<ShopItemData> LoadUnlocked(std::string_view folder);
+// Those not owned that cost at most `price`, in listing order.
+std::vector<ShopItemData> LoadLocked(std::string_view folder, int price);
 
 // The name of the selected skin of a folder, stored under `key` (read with `defaultName`). A stored
 // name that no file of the folder has (removed in an update, edited by hand, empty, with path

@@ -86,7 +86,7 @@ TEST(SteadyPlay, AttemptsAfterTheFirstAllocateLittleAndFramesOfPlayAlmostNothing
   std::printf("steady: %lld frames, %.2f allocations a frame; in play: %lld frames, %.2f a frame\n",
               run.steady.frames, steady, run.play.frames, play);
   EXPECT_LT(play, 1.0) << "over " << run.play.frames << " frames of play";
-  EXPECT_LT(steady, 3.5) << "over " << run.steady.frames << " frames after the first attempt";
+  EXPECT_LT(steady, 1.5) << "over " << run.steady.frames << " frames after the first attempt";
   EXPECT_GT(run.spares, 0u) << "the copies the attempts destroyed wait to be used again";
 }
 
