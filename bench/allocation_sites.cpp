@@ -1,8 +1,9 @@
 // Where the steady play's heap allocations come from: a 10-attempt headless autoplay in this
 // process (as bench_autoplay's), with a backtrace taken at every allocation after the first attempt,
 // printed to standard error as the call sites that allocate most, with their counts per frame.
-// Prints `steady_allocations_per_frame_sites` (the total per frame) for bench/run.
-//   bench_allocation_sites [seed] [attempts] [depth] [play]
+// Prints `steady_allocations_per_frame_sites` (the total per frame); the sites are listed only when
+// asked for by name (bench/run passes only options, and gets the figure alone):
+//   bench_allocation_sites sites [seed] [attempts] [depth] [play]
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -120,11 +121,16 @@ std::string Symbolise(void* address) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
-  const int attempts = argc > 2 ? std::atoi(argv[2]) : 10;
-  const int depth = argc > 3 ? std::atoi(argv[3]) : 6;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]).rfind("--", 0) != 0) args.emplace_back(argv[i]);
+  }
+  const bool listSites = !args.empty() && args[0] == "sites";
+  const std::uint64_t seed = args.size() > 1 ? std::strtoull(args[1].c_str(), nullptr, 10) : 1;
+  const int attempts = args.size() > 2 ? std::atoi(args[2].c_str()) : 10;
+  const int depth = args.size() > 3 ? std::atoi(args[3].c_str()) : 6;
   // "play": only frames that begin in a run of the track.
-  const bool playOnly = argc > 4 && std::string(argv[4]) == "play";
+  const bool playOnly = args.size() > 4 && args[4] == "play";
   sites = static_cast<Site*>(std::malloc(sizeof(Site) * kMaxSites));
   long long steadyFrames = 0;
   {
@@ -160,11 +166,17 @@ int main(int argc, char** argv) {
       ++frames;
     }
     for (const auto& [state, figures] : byState) {
+      if (!listSites) break;
       std::fprintf(stderr, "state %d: %llu allocations in %lld frames\n", state, figures.first, figures.second);
     }
     recording = false;
     run.runtime.RemoveSystem(bot);
     if (adverts) run.runtime.RemoveSystem(*adverts);
+  }
+  if (!listSites) {
+    std::printf("steady_allocations_per_frame_sites: %.2f\n",
+                steadyFrames ? static_cast<double>(total.load()) / steadyFrames : -1.0);
+    return 0;
   }
   // Each address named once; a site is the chain of the first `depth` frames outside the standard
   // library, by function and line.

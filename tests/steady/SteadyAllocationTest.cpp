@@ -74,9 +74,10 @@ SteadyRun Play(std::uint64_t seed, int attempts) {
   return result;
 }
 
-// What is left is listed in the closing note (label text drawn by new labels, skins read from their
-// files at each screen, fresh copies while a template has fewer spares than an attempt needs); the
-// bounds hold today's figures with room, and a steady game without its spares is far over them.
+// What is left: the text of labels made anew (each new label draws its text into new buffers), the
+// copies of skins the screens take at each showing, a scene reset's own copies of the built
+// components, and fresh copies while a template has fewer spares than an attempt needs. The bounds
+// hold today's figures (0.68 and 0.95 a frame) with room; without its spares the game is far over.
 TEST(SteadyPlay, AttemptsAfterTheFirstAllocateLittleAndFramesOfPlayAlmostNothing) {
   const SteadyRun run = Play(1, 4);
   ASSERT_EQ(run.attempts, 4);

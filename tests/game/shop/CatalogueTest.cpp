@@ -1,9 +1,11 @@
 // The skin catalogue: the owned flag in the stored settings, the random template of an entry,
 // loading by name and by folder, and the rules every entry is checked against.
 
+#include <filesystem>
 #include <set>
 
 #include "engine/core/Log.h"
+#include "game/shop/PrefabLibrary.h"
 #include "game/shop/SkinCatalogue.h"
 #include "tests/game/harness/TrackWorld.h"
 
@@ -107,6 +109,41 @@ TEST_F(Catalogue, EntriesLoadByNameAndByFolderInByteOrder) {
     names.push_back(item.name);
   EXPECT_EQ(names, (std::vector<std::string>{"pipe_0_random", "pipe_1", "pipe_10"}));
   EXPECT_FALSE(log.Contains("", engine::LogLevel::Warning));
+}
+
+// A folder is read once, and again whenever what it says may have changed.
+TEST_F(Catalogue, AFolderIsReadAgainOnceAFileOfItOrATemplateChanges) {
+  assets.Write("Skins/Pipes/pipe_1.json", R"({"price": 10, "pipePrefabs": ["test_prop"]})");
+  auto prices = [] {
+    std::vector<int> out;
+    for (const ShopItemData& item : catalogue::LoadFolder(catalogue::kPipesFolder)) out.push_back(item.Price());
+    return out;
+  };
+  ASSERT_EQ(prices(), (std::vector<int>{10}));
+  assets.Write("Skins/Pipes/pipe_2.json", R"({"price": 20, "pipePrefabs": ["test_prop"]})");
+  EXPECT_EQ(prices(), (std::vector<int>{10, 20})) << "a file added";
+  assets.Write("Skins/Pipes/pipe_1.json", R"({"price": 1000, "pipePrefabs": ["test_prop"]})");
+  EXPECT_EQ(prices(), (std::vector<int>{1000, 20})) << "a file written";
+  EXPECT_EQ(catalogue::LoadEntry(catalogue::kPipesFolder, "pipe_1")->Price(), 1000);
+  std::filesystem::remove(assets.Root() / "Skins/Pipes/pipe_2.json");
+  EXPECT_EQ(prices(), (std::vector<int>{1000})) << "a file removed";
+
+  // A template registered under the name an entry gives is the one its copies then use.
+  auto other = std::make_shared<engine::Template>("test_prop");
+  spinward::PrefabLibrary::Register("test_prop", other, spinward::PrefabKind::Prop);
+  EXPECT_EQ(catalogue::LoadEntry(catalogue::kPipesFolder, "pipe_1")->PipePrefabs(),
+            (std::vector<spinward::TemplatePtr>{other}));
+
+  // Another assets folder is another catalogue.
+  harness::TempAssets second;
+  second.Write("Skins/Pipes/pipe_9.json", R"({"price": 9, "pipePrefabs": ["test_prop"]})");
+  EXPECT_EQ(prices(), (std::vector<int>{9}));
+  // And a broken file is reported at every read, as before.
+  second.Write("Skins/Pipes/pipe_8.json", R"({"price": "free"})");
+  log.Clear();
+  prices();
+  prices();
+  EXPECT_EQ(log.Count("pipe_8.json"), 2);
 }
 
 TEST_F(Catalogue, BrokenEntriesAreReportedWithTheirFileAndField) {
