@@ -28,7 +28,9 @@ bool SameShape(const std::vector<SceneObject*>& source, const std::vector<SceneO
     const auto& have = copy[i]->Components();
     if (want.size() != have.size()) return false;
     for (std::size_t k = 0; k < want.size(); ++k) {
-      if (typeid(*want[k]) != typeid(*have[k])) return false;
+      const Component& wanted = *want[k];
+      const Component& had = *have[k];
+      if (typeid(wanted) != typeid(had)) return false;
     }
   }
   return true;
@@ -136,7 +138,8 @@ SceneObject* Runtime::ReuseSpare(const SceneObject& original, Scene& target, Sce
   std::size_t k = 0;
   for (std::size_t i = 0; fits && i < tree.size(); ++i) {
     for (const auto& component : tree[i]->components_) {
-      fits = k < record->husks.size() && *record->husks[k].type == typeid(*component);
+      const Component& wanted = *component;
+      fits = k < record->husks.size() && *record->husks[k].type == typeid(wanted);
       if (!fits) break;
       ++k;
     }
