@@ -8,6 +8,7 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -254,6 +255,8 @@ class GlBackend : public RenderBackend {
 
   void Finish() override { glFinish(); }
 
+  BackendUploads TakeUploads() override { return std::exchange(uploads_, {}); }
+
  private:
   struct Program {
     GLuint id = 0;
@@ -327,6 +330,8 @@ class GlBackend : public RenderBackend {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, texture->Pixels().data());
       gpu.version = texture->Version();
+      ++uploads_.textures;
+      uploads_.textureBytes += static_cast<long long>(texture->Pixels().size());
     }
   }
 
@@ -341,6 +346,7 @@ class GlBackend : public RenderBackend {
     GpuMesh& gpu = meshes_[mesh.Id()];
     gpu.lastUsed = frame_;
     if (gpu.vao) return gpu;
+    ++uploads_.meshes;
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertices);
     glGenBuffers(1, &gpu.indices);
@@ -384,6 +390,7 @@ class GlBackend : public RenderBackend {
   GLuint blank_ = 0;
   glm::ivec2 viewport_{0};
   long long frame_ = 0;
+  BackendUploads uploads_;
 };
 
 }  // namespace

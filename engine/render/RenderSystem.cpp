@@ -240,10 +240,18 @@ void RenderSystem::Render() {
   backend_->BeginFrame(viewport_);
   if (stats_.frames == 1) WarmUp();
   // Index loop: a pass may add or remove passes for the next frame while it draws.
+  stats_.worldMs = stats_.canvasMs = stats_.overlayMs = 0.0;
+  auto mark = std::chrono::steady_clock::now();
   for (std::size_t i = 0; i < passes_.size(); ++i) {
+    const int order = passes_[i].order;
     passes_[i].pass->Draw(context_);
     context_.Flush();
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    (order < kCanvasPass ? stats_.worldMs : order < kOverlayPass ? stats_.canvasMs : stats_.overlayMs) += ms;
   }
+  stats_.uploads = backend_->TakeUploads();
   ++stats_.frames;
   stats_.renderMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();

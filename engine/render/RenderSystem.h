@@ -34,6 +34,10 @@ struct RenderStats {
   int culled = 0;           // renderers skipped as out of view, last frame
   double frameMs = 0.0;     // time from the previous frame's render to this one's
   double renderMs = 0.0;    // time spent in Render (gather, sort, submit)
+  double worldMs = 0.0;     // of which the world pass (below kCanvasPass)
+  double canvasMs = 0.0;    // the canvas passes (kCanvasPass up to kOverlayPass)
+  double overlayMs = 0.0;   // and the overlays
+  BackendUploads uploads;   // what the last frame handed the GPU beyond its draws
   long long frames = 0;     // frames rendered so far
   // Distinct draw states (DrawStateIndex, and the sky) drawn since the renderer started, the
   // warm-up's included. Once it has run this stays at kDrawStates: no later frame meets a state
