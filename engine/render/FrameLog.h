@@ -15,6 +15,7 @@
 //   process_cpu  CPU ms of every thread of the process (the GL driver's drawing threads too)
 //   draws instances texture_uploads texture_kb mesh_uploads reloads   the renderer's counts
 //                and the runtime's in-place reloads so far (a new attempt bumps it)
+//   scene        the active scene's build index (after any switch at the frame's end)
 
 #include <cstdio>
 #include <memory>
@@ -62,6 +63,7 @@ class FrameLog {
   RenderStats stats_;
   long long frame_ = 0;
   long long reloads_ = 0;
+  int scene_ = -1;
   double cpu_ = 0.0, process_ = 0.0;
 };
 
