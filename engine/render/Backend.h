@@ -37,6 +37,7 @@ struct BackendUploads {
   int textures = 0;              // textures made or changed
   long long textureBytes = 0;
   int meshes = 0;                // meshes seen the first time (or again after being let go)
+  double milliseconds = 0.0;     // wall time spent handing them over
 };
 
 class RenderBackend {

@@ -13,7 +13,8 @@
 //                for diagnosis); 0 otherwise
 //   cpu          CPU ms of the game's thread during the frame
 //   process_cpu  CPU ms of every thread of the process (the GL driver's drawing threads too)
-//   draws instances texture_uploads texture_kb mesh_uploads reloads   the renderer's counts
+//   draws instances texture_uploads texture_kb upload mesh_uploads reloads   the renderer's counts
+//                (upload: ms spent handing textures over)
 //                and the runtime's in-place reloads so far (a new attempt bumps it)
 //   scene        the active scene's build index (after any switch at the frame's end)
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -172,13 +173,16 @@ class GlBackend : public RenderBackend {
     glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(p.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
     SetProperties(p, sky);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane (depth 1, as cleared), behind whatever is already drawn: only the pixels
+    // the world left are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
   }
 
@@ -326,12 +330,15 @@ class GlBackend : public RenderBackend {
     }
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     if (gpu.version != texture->Version()) {
+      const auto began = std::chrono::steady_clock::now();
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, texture->Pixels().data());
       gpu.version = texture->Version();
       ++uploads_.textures;
       uploads_.textureBytes += static_cast<long long>(texture->Pixels().size());
+      uploads_.milliseconds +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     }
   }
 

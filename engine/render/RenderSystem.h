@@ -68,6 +68,9 @@ class RenderContext {
   void SetPixelView();
   void Clear(const vec4& color);
   void ClearDepth();
+  // The sky fills the pixels that the opaque draws queued with it leave: it is drawn at the far
+  // plane after them and before the transparent ones, when they are flushed (or at once when none
+  // are queued), so that a software rasteriser shades only what shows of it.
   void DrawSky(const Material& sky);
   // The mesh and material must outlive the pass (renderers and assets hold them).
   void Draw(const Mesh& mesh, const Material& material, const glm::mat4& model,
@@ -95,6 +98,7 @@ class RenderContext {
   };
 
   void NoteState(int index);
+  void SubmitSky();
 
   RenderBackend* backend_ = nullptr;
   RenderStats* stats_ = nullptr;
@@ -103,6 +107,7 @@ class RenderContext {
   glm::ivec2 viewport_{0};
   ViewUniforms view_;
   vec4 planes_[6] = {};  // of the view volume, pointing inwards (all zero: everything in view)
+  const Material* sky_ = nullptr;  // drawn at the next flush, after its opaque draws
   std::vector<Item> items_;
   std::vector<SortEntry> order_;
   std::vector<InstanceData> instances_;
