@@ -18,6 +18,9 @@
 //                                                    would take if the drawing cost nothing
 //   frame_driver_cpu_ms_p50_offscreen                CPU time of the process's other threads (the
 //                                                    driver drawing) per frame
+//   frame_work_cpu_ms_p50_offscreen, _p99            CPU time of every thread of the process per
+//   frame_work_cpu_p99_ratio_vs_p50_offscreen        frame: the work a frame asks for, its drawing
+//                                                    included, whatever the waits and preemptions
 //   slow_frames_share                                frames over 1.5x the median wall frame, and of
 //   slow_frames_own_work_share                       those, the share where the game's thread alone
 //                                                    worked over 1.5x the median wall frame
@@ -173,6 +176,9 @@ int main() {
     std::vector<double> driver(process.size());
     for (std::size_t i = 0; i < process.size(); ++i) driver[i] = process[i] - cpu[i];
     f.Add("frame_driver_cpu_ms_p50_offscreen", Median(driver));
+    f.Add("frame_work_cpu_ms_p50_offscreen", Median(process));
+    f.Add("frame_work_cpu_ms_p99_offscreen", Percentile(process, 0.99));
+    f.Add("frame_work_cpu_p99_ratio_vs_p50_offscreen", Percentile(process, 0.99) / Median(process));
     double slow = 0.0, own = 0.0;
     for (std::size_t i = 0; i < wall.size(); ++i) {
       if (wall[i] <= 1.5 * p50) continue;
@@ -201,6 +207,9 @@ int main() {
                          "first_use_game_cpu_ms_max",
                          "first_use_game_cpu_ratio_vs_median",
                          "frame_driver_cpu_ms_p50_offscreen",
+                         "frame_work_cpu_ms_p50_offscreen",
+                         "frame_work_cpu_ms_p99_offscreen",
+                         "frame_work_cpu_p99_ratio_vs_p50_offscreen",
                          "slow_frames_share",
                          "slow_frames_own_work_share",
                          "constant_frame_ms_p50",
