@@ -9,6 +9,9 @@
 //   frame_p99_ratio_vs_p50_offscreen                 goal <= 1.5
 //   first_use_frame_ms_max                           the slowest of those frames (the first three
 //   first_use_frame_ratio_vs_median                  attempts'), and over the median; goal <= 2
+//   first_use_worst_frame_swap_ms, _game_cpu_ms      of that slowest frame: the wait for the
+//                                                    driver to draw the frame before, and the
+//                                                    game thread's own CPU time
 //   frame_game_cpu_ms_p50_offscreen, _p99            CPU time of the game's thread in a frame: its
 //                                                    update, physics, interface, gathering and GL
 //                                                    calls, without the driver's drawing threads
@@ -165,9 +168,12 @@ int main() {
     f.Add("frame_ms_p50_offscreen", p50);
     f.Add("frame_ms_p99_offscreen", Percentile(wall, 0.99));
     f.Add("frame_p99_ratio_vs_p50_offscreen", Percentile(wall, 0.99) / p50);
-    const double worst = *std::max_element(wall.begin(), wall.end());
+    const auto worstAt = static_cast<std::size_t>(std::max_element(wall.begin(), wall.end()) - wall.begin());
+    const double worst = wall[worstAt];
     f.Add("first_use_frame_ms_max", worst);
     f.Add("first_use_frame_ratio_vs_median", worst / p50);
+    f.Add("first_use_worst_frame_swap_ms", c["swap"][worstAt]);
+    f.Add("first_use_worst_frame_game_cpu_ms", cpu[worstAt]);
     f.Add("frame_game_cpu_ms_p50_offscreen", Median(cpu));
     f.Add("frame_game_cpu_ms_p99_offscreen", Percentile(cpu, 0.99));
     const double worstCpu = *std::max_element(cpu.begin(), cpu.end());
@@ -202,6 +208,8 @@ int main() {
                          "frame_p99_ratio_vs_p50_offscreen",
                          "first_use_frame_ms_max",
                          "first_use_frame_ratio_vs_median",
+                         "first_use_worst_frame_swap_ms",
+                         "first_use_worst_frame_game_cpu_ms",
                          "frame_game_cpu_ms_p50_offscreen",
                          "frame_game_cpu_ms_p99_offscreen",
                          "first_use_game_cpu_ms_max",
