@@ -254,9 +254,9 @@ void RenderSystem::Render() {
   context_.view_.time = Runtime::Exists() ? static_cast<float>(Time::TimeSinceStart()) : 0.0f;
   backend_->BeginFrame(viewport_);
   if (stats_.frames == 1) WarmUp();
-  // Index loop: a pass may add or remove passes for the next frame while it draws.
   stats_.worldMs = stats_.canvasMs = stats_.overlayMs = 0.0;
   auto mark = std::chrono::steady_clock::now();
+  // Index loop: a pass may add or remove passes for the next frame while it draws.
   for (std::size_t i = 0; i < passes_.size(); ++i) {
     const int order = passes_[i].order;
     passes_[i].pass->Draw(context_);

@@ -1,7 +1,7 @@
 #pragma once
 // The render system: phase 7 of the frame (see Component.h). It draws an ordered list of passes:
-// the world (main camera: sky or clear colour, then every live mesh renderer and particle, opaque
-// before transparent) at kWorldPass, then whatever other parts of the engine add, such as the
+// the world (main camera: every live mesh renderer and particle, opaque before transparent, with
+// the sky between them filling what the opaque ones leave, or a clear colour) at kWorldPass, then whatever other parts of the engine add, such as the
 // user-interface canvas at kCanvasPass and overlays at kOverlayPass.
 //
 // Draws are batched: everything in a pass that shares mesh and material goes to the GPU in one
