@@ -34,21 +34,32 @@ TrackSight Look(const engine::Runtime& runtime) {
       sight.cutterBroken = controller->IsBroken();
     }
   }
-  // Tags first: they are cheap to compare, and only the few tagged objects need their world place.
+  // Tags first: they are cheap to compare, and only the few objects with one of these tags need to
+  // be found shown (a walk up their parents) and placed (most tagged objects are the lines' and the
+  // pipes' own volumes).
   for (const auto& object : runtime.ActiveScene().Objects()) {
     const std::string& tag = object->Tag();
-    if (tag.empty() || !object->ActiveInHierarchy()) continue;
+    if (tag.empty()) continue;
+    FeatureKind kind;
     if (tag == "Pipe") {
-      if (const Pipe* pipe = object->Get<Pipe>()) {
-        sight.Add({FeatureKind::Pipe, object->transform.Position().y, static_cast<int>(pipe->Type())});
-      }
+      kind = FeatureKind::Pipe;
     } else if (tag == "Obstacle") {
-      sight.Add({FeatureKind::Obstacle, object->transform.Position().y, 0});
+      kind = FeatureKind::Obstacle;
     } else if (tag == "Inverse Obstacle") {
-      sight.Add({FeatureKind::InverseObstacle, object->transform.Position().y, 0});
+      kind = FeatureKind::InverseObstacle;
     } else if (tag == "Finish") {
-      sight.Add({FeatureKind::Finish, object->transform.Position().y, 0});
+      kind = FeatureKind::Finish;
+    } else {
+      continue;
     }
+    if (!object->ActiveInHierarchy()) continue;
+    int size = 0;
+    if (kind == FeatureKind::Pipe) {
+      const Pipe* pipe = object->Get<Pipe>();
+      if (!pipe) continue;
+      size = static_cast<int>(pipe->Type());
+    }
+    sight.Add({kind, object->transform.Position().y, size});
   }
   return sight;
 }
