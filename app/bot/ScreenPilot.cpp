@@ -29,11 +29,18 @@ bool ShowsText(const engine::SceneObject& object, std::string_view text) {
   return false;
 }
 
+// A button that takes a press and has a place on the screen. Every button is a selectable, which
+// has a kind bit: objects without one (most of a screen) are passed over without a cast.
+bool PressableButton(const engine::SceneObject& object) {
+  if (!object.Get<engine::Selectable>()) return false;
+  const engine::Button* button = object.Get<engine::Button>();
+  return button && button->IsInteractable() && object.Get<engine::UiRect>();
+}
+
 bool Matches(const engine::SceneObject& object, const ControlSpec& spec) {
   // The name is the cheap test; a control found by its words needs its labels looked at.
   if (!spec.objectName.empty() && object.Name() != spec.objectName) return false;
-  const engine::Button* button = object.Get<engine::Button>();
-  if (!button || !button->IsInteractable() || !object.Get<engine::UiRect>()) return false;
+  if (!PressableButton(object)) return false;
   return spec.labelText.empty() || ShowsText(object, spec.labelText);
 }
 
@@ -109,8 +116,7 @@ void ScreenPilot::SeeControls() {
 void ScreenPilot::Collect(engine::SceneObject& object) {
   // The walk of Walk() above, for every control of the table at once.
   if (!object.ActiveSelf()) return;
-  const engine::Button* button = object.Get<engine::Button>();
-  if (button && button->IsInteractable() && object.Get<engine::UiRect>()) {
+  if (PressableButton(object)) {
     for (std::size_t index = 0; index < controls_.size(); ++index) {
       const ControlSpec& spec = controls_[index];
       if (!spec.objectName.empty() && object.Name() != spec.objectName) continue;

@@ -34,32 +34,21 @@ TrackSight Look(const engine::Runtime& runtime) {
       sight.cutterBroken = controller->IsBroken();
     }
   }
-  // Tags first: they are cheap to compare, and only the few objects with one of these tags need to
-  // be found shown (a walk up their parents) and placed (most tagged objects are the lines' and the
-  // pipes' own volumes).
+  // Tags first: they are cheap to compare, and only the few tagged objects need their world place.
   for (const auto& object : runtime.ActiveScene().Objects()) {
     const std::string& tag = object->Tag();
-    if (tag.empty()) continue;
-    FeatureKind kind;
+    if (tag.empty() || !object->ActiveInHierarchy()) continue;
     if (tag == "Pipe") {
-      kind = FeatureKind::Pipe;
+      if (const Pipe* pipe = object->Get<Pipe>()) {
+        sight.Add({FeatureKind::Pipe, object->transform.Position().y, static_cast<int>(pipe->Type())});
+      }
     } else if (tag == "Obstacle") {
-      kind = FeatureKind::Obstacle;
+      sight.Add({FeatureKind::Obstacle, object->transform.Position().y, 0});
     } else if (tag == "Inverse Obstacle") {
-      kind = FeatureKind::InverseObstacle;
+      sight.Add({FeatureKind::InverseObstacle, object->transform.Position().y, 0});
     } else if (tag == "Finish") {
-      kind = FeatureKind::Finish;
-    } else {
-      continue;
+      sight.Add({FeatureKind::Finish, object->transform.Position().y, 0});
     }
-    if (!object->ActiveInHierarchy()) continue;
-    int size = 0;
-    if (kind == FeatureKind::Pipe) {
-      const Pipe* pipe = object->Get<Pipe>();
-      if (!pipe) continue;
-      size = static_cast<int>(pipe->Type());
-    }
-    sight.Add({kind, object->transform.Position().y, size});
   }
   return sight;
 }
