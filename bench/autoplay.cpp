@@ -370,7 +370,7 @@ int main() {
 
   // The offscreen run: its peak memory and its frame times (the bot's closing log line).
   Spawned offscreen =
-      Spawn(Game({"--offscreen", "--autoplay", "10", "--seed", "1"}, TempDirectory()), scratch);
+      Spawn(Game({"--offscreen", "--autoplay", "10", "--seed", "1"}, data / "offscreen"), scratch);
   if (offscreen.exitCode != 0) {
     std::fprintf(stderr, "bench_autoplay: the offscreen autoplay failed:\n%s", offscreen.errors.c_str());
     return 1;
@@ -390,7 +390,8 @@ int main() {
 
   // Memory while the bot plays (not on the idle menu): resident memory at the end of attempt 10
   // and of attempt 30, over the frames between them.
-  Spawned long30 = Spawn(Game({"--offscreen", "--autoplay", "30", "--seed", "2"}, TempDirectory()), scratch);
+  Spawned long30 =
+      Spawn(Game({"--offscreen", "--autoplay", "30", "--seed", "2"}, data / "long"), scratch);
   double growth = -1.0;
   if (long30.exitCode == 0) {
     struct Mark {
