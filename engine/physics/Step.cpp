@@ -37,6 +37,10 @@ void WriteTransform(SceneObject& object, const btTransform& placement, bool posi
 
 }  // namespace
 
+bool PhysicsWorld::Impl::StandsAlone(const BodyEntry& entry) const {
+  return entry.rigid->getCollisionShape() == &emptyShape && entry.triggers.empty();
+}
+
 void PhysicsWorld::Impl::SyncBeforeStep() {
   SettleAll();
   for (std::size_t i = 0; i < bodies.size(); ++i) {
@@ -146,6 +150,12 @@ void PhysicsWorld::Impl::WriteBackAfterStep() {
     } else {
       if (!awake) continue;  // asleep: nothing moved
       WriteTransform(body.Owner(), ObjectPlacementOf(entry), true, true);
+      // A body that can touch nothing, feels no gravity and stands still would only be worked out
+      // in place until Bullet's sleep timer ran out (two seconds): it sleeps now. What moves it (a
+      // velocity, gravity, a force, a teleport) wakes it, as it wakes any sleeper.
+      if (StandsAlone(entry) && !body.useGravity_ && entry.rigid->getLinearVelocity().isZero() &&
+          entry.rigid->getAngularVelocity().isZero())
+        entry.rigid->forceActivationState(ISLAND_SLEEPING);
     }
     entry.stamp = PlacementStamp(body.Owner());
   }

@@ -180,6 +180,8 @@ struct PhysicsWorld::Impl {
   btTransform ObjectPlacementOf(const physics_detail::BodyEntry& entry) const;
   void SaveVelocities(physics_detail::BodyEntry& entry);
   void Watch(std::int32_t index);  // looked at after the next step
+  // Without a solid collider or a volume: pairs with nothing, so no other body can wake it.
+  bool StandsAlone(const physics_detail::BodyEntry& entry) const;
 
   // Colliders (Colliders.cpp).
   void AddCollider(Collider& collider);

@@ -117,6 +117,56 @@ TEST_F(Motion, KinematicToDynamicFliesWithTheVelocityGiven) {
   ExpectNear(prop.transform.Position(), held, 1e-6f);
 }
 
+// A dynamic body that can touch nothing (no solid collider, no volume), without gravity and at rest,
+// has nothing to work out: it sleeps after its first step instead of after Bullet's two seconds (a
+// flower's petals waiting on the track). Anything that moves it wakes it.
+TEST_F(Motion, AStillBodyThatCanTouchNothingSleepsAtOnceAndWakesWhenMoved) {
+  struct Case {
+    const char* name;
+    bool gravity;
+    bool solid;
+    vec3 velocity;
+    bool sleeps;
+  };
+  const Case cases[] = {
+      {"alone, no gravity, still", false, false, vec3(0), true},
+      {"with gravity", true, false, vec3(0), false},
+      {"with a solid collider", false, true, vec3(0), false},
+      {"moving", false, false, vec3(0, 0, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& piece = Make(c.name, vec3(0, 0, 0));
+    auto& body = piece.Add<Rigidbody>();
+    body.SetUseGravity(c.gravity);
+    if (c.solid) piece.Add<BoxCollider>(vec3(1, 1, 1));
+    body.SetVelocity(c.velocity);
+    Steps(2);
+    EXPECT_EQ(world.AwakeCount(), c.sleeps ? 0u : 1u);
+    piece.SetActive(false);
+  }
+
+  SceneObject& petal = Make("Petal", vec3(1, 2, 3));
+  auto& body = petal.Add<Rigidbody>();
+  body.SetUseGravity(false);
+  Steps(2);
+  ASSERT_EQ(world.AwakeCount(), 0u);
+  EXPECT_EQ(petal.transform.Position(), vec3(1, 2, 3)) << "asleep where it was put";
+  body.SetVelocity(vec3(0, 0, 5));
+  Steps(10);
+  ExpectNear(petal.transform.Position(), vec3(1, 2, 4), 1e-3f);
+  body.SetVelocity(vec3(0));
+  Steps(1);
+  petal.transform.SetPosition(vec3(7, 7, 7));  // a teleport of a sleeper
+  Steps(1);
+  EXPECT_EQ(petal.transform.Position(), vec3(7, 7, 7));
+  EXPECT_EQ(world.AwakeCount(), 0u);
+  body.SetUseGravity(true);
+  Steps(10);
+  EXPECT_LT(petal.transform.Position().y, 6.9f) << "falls once gravity is on";
+  EXPECT_EQ(world.AwakeCount(), 1u);
+}
+
 TEST_F(Motion, InactivePropKeepsSettingsForWhenItJoins) {
   // The pool's way: set up while inactive, activate, then let go.
   SceneObject& prop = Make("Prop", vec3(0, 0, 0));
