@@ -12,7 +12,8 @@
 // A cycle lends and returns between two physics steps, so the bodies never reach Bullet's world (a
 // body is built there before the next step). In the game a lent prop stays for many steps; the
 // stepped figures take one physics step while the props are out, in both ways, so that the props'
-// bodies really enter Bullet's world and leave it again:
+// bodies really enter Bullet's world and leave it again (a pooled prop's body keeps its place in
+// the broadphase while idle, a new prop's body gets a new one):
 //   prop_pool_stepped_cycle_us, prop_instantiate_stepped_cycle_us, prop_pool_stepped_speedup_vs_instantiate,
 //   prop_pool_stepped_allocations_per_cycle
 

@@ -23,7 +23,8 @@ btRigidBody* Live(PhysicsWorld::Impl* state, const WorldLink& link, bool kinemat
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-  if (link_.world) link_.world->State().RemoveBody(*this);
+  if (link_.world) link_.world->State().RemoveBody(*this, false);
+  if (kept_.world) kept_.world->State().ReleaseKept(kept_.index);
 }
 
 void Rigidbody::OnEnable() {
@@ -31,7 +32,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-  if (link_.world) link_.world->State().RemoveBody(*this);
+  if (link_.world) link_.world->State().RemoveBody(*this, true);
 }
 
 void Rigidbody::SetMass(float mass) {

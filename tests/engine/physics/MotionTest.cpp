@@ -134,24 +134,45 @@ TEST_F(Motion, InactivePropKeepsSettingsForWhenItJoins) {
 }
 
 TEST_F(Motion, ABodyReusingTheWorldsPlaceOfAnotherStartsAfresh) {
-  // A leaves with a force still pending on it; B, joining next, takes over A's kept Bullet body.
-  SceneObject& a = Make("A", vec3(0, 0, 0));
-  auto& first = a.Add<Rigidbody>();
-  first.SetUseGravity(false);
-  a.Add<BoxCollider>(vec3(1, 1, 1));
-  Steps(2);
-  first.AddForce(vec3(0, 0, 5000));
-  a.SetActive(false);
-  EXPECT_EQ(world.BodyCount(), 0u);
+  // A leaves with a force still pending on it; B, joining next, takes over A's kept Bullet body
+  // when A is gone for good. A body only deactivated keeps its place for itself (and its proxy:
+  // a pooled prop lent again); coming back it starts afresh too.
+  float x = 0;
+  for (bool destroyed : {true, false}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "deactivated");
+    SceneObject& a = Make("A", vec3(x, 0, 0));
+    auto& first = a.Add<Rigidbody>();
+    first.SetUseGravity(false);
+    a.Add<BoxCollider>(vec3(1, 1, 1));
+    Steps(2);
+    first.AddForce(vec3(0, 0, 5000));
+    if (destroyed) {
+      engine::Destroy(a);
+      runtime.Step(0.0f);
+    } else {
+      a.SetActive(false);
+    }
+    EXPECT_EQ(world.BodyCount(), 0u);
 
-  SceneObject& b = Make("B", vec3(10, 0, 0));
-  auto& second = b.Add<Rigidbody>();
-  second.SetUseGravity(false);
-  b.Add<BoxCollider>(vec3(1, 1, 1));
-  EXPECT_EQ(world.BodyCount(), 1u);
-  Steps(10);
-  ExpectNear(b.transform.Position(), vec3(10, 0, 0), 1e-6f);
-  ExpectNear(second.Velocity(), vec3(0), 1e-6f);
+    SceneObject& b = Make("B", vec3(x + 10, 0, 0));
+    auto& second = b.Add<Rigidbody>();
+    second.SetUseGravity(false);
+    b.Add<BoxCollider>(vec3(1, 1, 1));
+    EXPECT_EQ(world.BodyCount(), 1u);
+    Steps(10);
+    ExpectNear(b.transform.Position(), vec3(x + 10, 0, 0), 1e-6f);
+    ExpectNear(second.Velocity(), vec3(0), 1e-6f);
+    if (!destroyed) {
+      a.SetActive(true);
+      Steps(10);
+      ExpectNear(a.transform.Position(), vec3(x, 0, 0), 1e-6f);
+      ExpectNear(first.Velocity(), vec3(0), 1e-6f);
+      engine::Destroy(a);
+    }
+    engine::Destroy(b);
+    runtime.Step(0.0f);
+    x += 100;
+  }
 }
 
 TEST_F(Motion, ABodyJustJoinedTakesAnImpulseAtOnce) {
