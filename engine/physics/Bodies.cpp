@@ -31,7 +31,7 @@ bool BeingDestroyed(const SceneObject& object) {
 template <class F>
 void ForEachColliderBelow(const SceneObject& object, F&& visit) {
   for (const auto& component : object.Components()) {
-    if (auto* collider = dynamic_cast<Collider*>(component.get())) visit(*collider);
+    if (auto* collider = SceneObject::As<Collider>(component.get())) visit(*collider);
   }
   for (const SceneObject* child : object.Children()) {
     if (child->ActiveSelf()) ForEachColliderBelow(*child, visit);

@@ -57,8 +57,17 @@ btTransform WorldPlacement(const SceneObject& object) {
 
 using namespace physics_detail;
 
+namespace {
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kContactPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kContactPoolSize;
+  return info;
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& world_)
-    : owner(world_), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    : owner(world_), configuration(PoolSizes()), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
   // Same creation order and inputs give the same run only if pairs are solved in a fixed order.
   world.getDispatchInfo().m_deterministicOverlappingPairs = true;
   // Only what is awake gets its bounds worked out again each step: a prop or a volume that stands

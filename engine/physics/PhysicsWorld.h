@@ -75,6 +75,11 @@ class PhysicsWorld : public FrameSystem {
   vec3 Gravity() const { return gravity_; }
   void SetGravity(const vec3& gravity);
 
+  // Contact manifolds and pair algorithms Bullet keeps ready in pools of this many each, made
+  // with the world; past that it takes them from the heap. The game has at most 3 at once (bot
+  // play, 20 attempts of seeds 1 to 3); Bullet's own default, 4096 each, is 4.4 MB.
+  static constexpr int kContactPoolSize = 128;
+
   // One physics step of dt seconds (the runtime calls it every 0.02 s of game time).
   void FixedStep(float dt) override;
 

@@ -35,6 +35,23 @@ void WriteTransform(SceneObject& object, const btTransform& placement, bool posi
   if (rotation) transform.SetRotation(FromBt(placement.getRotation()));
 }
 
+// A dynamic body's placement, written to its object: the rotation read once from Bullet's basis
+// (not turned into a matrix and back), the origin less the centre of mass.
+void WriteBodyPlacement(SceneObject& object, const btTransform& centre, const vec3& comOffset) {
+  btQuaternion turn;
+  centre.getBasis().getRotation(turn);
+  const vec3 position = FromBt(centre.getOrigin() - centre.getBasis() * ToBt(comOffset));
+  const quat rotation = FromBt(turn);
+  Transform& transform = object.transform;
+  if (IdentityChain(object.Parent())) {
+    transform.SetLocalPosition(position);
+    transform.SetLocalRotation(rotation);
+  } else {
+    transform.SetPosition(position);
+    transform.SetRotation(rotation);
+  }
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::SyncBeforeStep() {
@@ -145,7 +162,7 @@ void PhysicsWorld::Impl::WriteBackAfterStep() {
       body.hasMoveTarget_ = body.hasRotationTarget_ = false;
     } else {
       if (!awake) continue;  // asleep: nothing moved
-      WriteTransform(body.Owner(), ObjectPlacementOf(entry), true, true);
+      WriteBodyPlacement(body.Owner(), entry.rigid->getWorldTransform(), entry.comOffset);
     }
     entry.stamp = PlacementStamp(body.Owner());
   }
