@@ -12,8 +12,8 @@
 // A cycle lends and returns between two physics steps, so the bodies never reach Bullet's world (a
 // body is built there before the next step). In the game a lent prop stays for many steps; the
 // stepped figures take one physics step while the props are out, in both ways, so that the props'
-// bodies really enter Bullet's world and leave it again (a pooled prop's body keeps its place in
-// the broadphase while idle, a new prop's body gets a new one):
+// bodies really enter Bullet's world and leave it again. Each cycle lays its props above the last
+// cycle's, as the track climbs, so a prop lent again goes somewhere new:
 //   prop_pool_stepped_cycle_us, prop_instantiate_stepped_cycle_us, prop_pool_stepped_speedup_vs_instantiate,
 //   prop_pool_stepped_allocations_per_cycle
 
@@ -63,11 +63,18 @@ struct World {
     lent.reserve(kPropsPerCycle);
   }
 
+  // Each cycle lays its segment above the last, as the track climbs (so a prop lent again goes
+  // somewhere new, and the places of idle props are left behind), wrapping far up.
+  float height = 0.0f;
+  engine::vec3 Place(int i) const { return engine::vec3(0, height + static_cast<float>(i), 1); }
+  void Climb() { height = height > 10000.0f ? 0.0f : height + static_cast<float>(kPropsPerCycle); }
+
   void PooledCycle(bool stepped = false, bool reparent = false) {
     lent.clear();
+    Climb();
     for (int i = 0; i < kPropsPerCycle; ++i) {
       engine::SceneObject* p = pool->GetProp();
-      p->transform.SetPosition(engine::vec3(0, static_cast<float>(i), 1));
+      p->transform.SetPosition(Place(i));
       p->SetActive(true);
       if (reparent) p->SetParent(holder);
       lent.push_back(p);
@@ -78,9 +85,10 @@ struct World {
 
   void InstantiateCycle(bool stepped = false) {
     lent.clear();
+    Climb();
     for (int i = 0; i < kPropsPerCycle; ++i) {
       engine::SceneObject& p = engine::Instantiate(*prop, &pool->Owner());
-      p.transform.SetPosition(engine::vec3(0, static_cast<float>(i), 1));
+      p.transform.SetPosition(Place(i));
       lent.push_back(&p);
     }
     if (stepped) runtime.Step(kFixedStep);

@@ -61,12 +61,9 @@ void BodyEntry::MakeFreshBody(std::int32_t index, btCollisionShape& emptyShape) 
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &emptyShape);
   if (rigid) {
     // Out of the world since its last owner left: a new body in the same storage starts from
-    // Bullet's defaults, exactly as a newly allocated one would. A kept proxy stays its own (the
-    // proxy points at this storage).
-    btBroadphaseProxy* proxy = rigid->getBroadphaseHandle();
+    // Bullet's defaults, exactly as a newly allocated one would.
     rigid->~btRigidBody();
     new (rigid.get()) btRigidBody(info);
-    rigid->setBroadphaseHandle(proxy);
   } else {
     rigid = std::make_unique<btRigidBody>(info);
   }
@@ -78,12 +75,7 @@ void BodyEntry::MakeFreshBody(std::int32_t index, btCollisionShape& emptyShape) 
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
   std::int32_t index;
-  if (body.kept_.world && body.kept_.world != &owner) body.kept_.world->State().ReleaseKept(body.kept_.index);
-  if (body.kept_.world == &owner) {
-    index = body.kept_.index;  // its own entry, kept since it left
-    bodies[static_cast<std::size_t>(index)].keeper = nullptr;
-    body.kept_.Reset();
-  } else if (!freeBodies.empty()) {
+  if (!freeBodies.empty()) {
     index = freeBodies.back();
     freeBodies.pop_back();
   } else {
@@ -103,12 +95,11 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& body) {
   Refresh(index);
 }
 
-void PhysicsWorld::Impl::RemoveBody(Rigidbody& body, bool keep) {
+void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
   const std::int32_t index = body.link_.index;
   BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
   SaveVelocities(entry);
-  keep = keep && !BeingDestroyed(body.Owner());
-  TakeOutOfWorld(entry, keep);
+  TakeOutOfWorld(entry);
   entry.stale = false;
   body.link_.Reset();
   entry.body = nullptr;
@@ -132,24 +123,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& body, bool keep) {
     }
   }
   leaving.clear();
+  freeBodies.push_back(index);  // its Bullet body stays for the next one to join
   --liveBodies;
-  if (keep) {
-    // Nothing pairs with it, and nothing reads its shape (which its colliders may reuse) until it
-    // is rebuilt on its return.
-    if (entry.HasProxy()) entry.rigid->setCollisionShape(&emptyShape);
-    entry.keeper = &body;
-    body.kept_.Set(&owner, index);
-  } else {
-    freeBodies.push_back(index);  // its Bullet body stays for the next one to join
-  }
-}
-
-void PhysicsWorld::Impl::ReleaseKept(std::int32_t index) {
-  BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
-  entry.keeper->kept_.Reset();
-  entry.keeper = nullptr;
-  if (entry.HasProxy()) DropProxy(*entry.rigid);
-  freeBodies.push_back(index);
 }
 
 btTransform PhysicsWorld::Impl::ObjectPlacementOf(const BodyEntry& entry) const {
@@ -191,7 +166,7 @@ void PhysicsWorld::Impl::RebuildBody(std::int32_t index) {
   Rigidbody& body = *entry.body;
   entry.stale = false;
   SaveVelocities(entry);
-  TakeOutOfWorld(entry, true);  // back in below, its proxy with it
+  TakeOutOfWorld(entry);
   if (entry.freshBody) entry.MakeFreshBody(index, emptyShape);
 
   SceneObject& object = body.Owner();
@@ -270,11 +245,7 @@ void PhysicsWorld::Impl::AddToWorld(BodyEntry& entry) {
   // A body without a solid collider touches nothing (its triggers are objects of their own): it
   // pairs with nothing, so a flight of thrown props costs the broadphase no pair.
   const bool solid = entry.rigid->getCollisionShape() != &emptyShape;
-  if (entry.HasProxy()) {
-    Unpark(*entry.rigid, group, solid ? MaskOf(group) : 0);
-  } else {
-    world.addRigidBody(entry.rigid.get(), group, solid ? MaskOf(group) : 0);
-  }
+  world.addRigidBody(entry.rigid.get(), group, solid ? MaskOf(group) : 0);
   entry.inWorld = true;
   const std::int32_t index = entry.rigid->getUserIndex();
   if (!entry.kinematic) {
@@ -286,16 +257,9 @@ void PhysicsWorld::Impl::AddToWorld(BodyEntry& entry) {
   Watch(index);
 }
 
-void PhysicsWorld::Impl::TakeOutOfWorld(BodyEntry& entry, bool keepProxy) {
-  if (!entry.inWorld) {
-    if (!keepProxy && entry.HasProxy()) DropProxy(*entry.rigid);  // kept, and left again before a step
-    return;
-  }
-  if (keepProxy) {
-    Park(*entry.rigid);
-  } else {
-    world.removeRigidBody(entry.rigid.get());
-  }
+void PhysicsWorld::Impl::TakeOutOfWorld(BodyEntry& entry) {
+  if (!entry.inWorld) return;
+  world.removeRigidBody(entry.rigid.get());
   entry.inWorld = false;
   if (entry.dynamicAt < 0) return;
   const std::int32_t last = dynamicBodies.back();
@@ -303,63 +267,6 @@ void PhysicsWorld::Impl::TakeOutOfWorld(BodyEntry& entry, bool keepProxy) {
   bodies[static_cast<std::size_t>(last)].dynamicAt = entry.dynamicAt;
   dynamicBodies.pop_back();
   entry.dynamicAt = -1;
-}
-
-namespace {
-
-// Pairs a proxy taken up again with every proxy its bounds overlap, as making it would have: the
-// broadphase pairs a proxy only when it is made or its bounds move out of their tree node, and a
-// body put back where it left has neither.
-struct PairFinder : btBroadphaseAabbCallback {
-  btBroadphaseProxy* proxy;
-  btOverlappingPairCache* pairs;
-  PairFinder(btBroadphaseProxy* p, btOverlappingPairCache* cache) : proxy(p), pairs(cache) {}
-  bool process(const btBroadphaseProxy* other) override {
-    // The cache pairs only what the two filters allow, and an existing pair only once.
-    if (other != proxy) pairs->addOverlappingPair(proxy, const_cast<btBroadphaseProxy*>(other));
-    return true;
-  }
-};
-
-}  // namespace
-
-void PhysicsWorld::Impl::Park(btRigidBody& rigid) {
-  btBroadphaseProxy* proxy = rigid.getBroadphaseHandle();
-  // Its pairs (and their manifolds) go, and the filter lets no new one come.
-  broadphase.getOverlappingPairCache()->removeOverlappingPairsContainingProxy(proxy, &dispatcher);
-  proxy->m_collisionFilterGroup = 0;
-  proxy->m_collisionFilterMask = 0;
-  // Off the world's lists the way removeRigidBody takes it off, so the lists' order stays as it
-  // would be.
-  world.getNonStaticRigidBodies().remove(&rigid);
-  btCollisionObjectArray& objects = world.getCollisionObjectArray();
-  const int at = rigid.getWorldArrayIndex();
-  objects.swap(at, objects.size() - 1);
-  objects[at]->setWorldArrayIndex(at);
-  objects.pop_back();
-  rigid.setWorldArrayIndex(-1);
-}
-
-void PhysicsWorld::Impl::Unpark(btRigidBody& rigid, int group, int mask) {
-  // What addRigidBody does, with the proxy kept instead of a new one.
-  if (!rigid.isStaticOrKinematicObject() && !(rigid.getFlags() & BT_DISABLE_WORLD_GRAVITY))
-    rigid.setGravity(world.getGravity());
-  world.getNonStaticRigidBodies().push_back(&rigid);
-  btCollisionObjectArray& objects = world.getCollisionObjectArray();
-  rigid.setWorldArrayIndex(objects.size());
-  objects.push_back(&rigid);
-  btBroadphaseProxy* proxy = rigid.getBroadphaseHandle();
-  proxy->m_collisionFilterGroup = group;
-  proxy->m_collisionFilterMask = mask;
-  world.updateSingleAabb(&rigid);
-  if (mask == 0) return;
-  PairFinder finder(proxy, broadphase.getOverlappingPairCache());
-  broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, finder);
-}
-
-void PhysicsWorld::Impl::DropProxy(btCollisionObject& object) {
-  broadphase.destroyProxy(object.getBroadphaseHandle(), &dispatcher);
-  object.setBroadphaseHandle(nullptr);
 }
 
 void PhysicsWorld::Impl::ApplyMotionType(std::int32_t index) {
@@ -409,7 +316,7 @@ void PhysicsWorld::Impl::SetMotion(std::int32_t index) {
   if (entry.kinematic == body.isKinematic_) return;
   SaveVelocities(entry);
   const btTransform placement = ObjectPlacementOf(entry);
-  TakeOutOfWorld(entry, true);
+  TakeOutOfWorld(entry);
   entry.kinematic = body.isKinematic_;
   if (entry.kinematic) {
     body.velocity_ = vec3(0.0f);

@@ -84,9 +84,7 @@ PhysicsWorld::Impl::~Impl() {
   }
   for (BodyEntry& entry : bodies) {
     if (entry.inWorld) world.removeRigidBody(entry.rigid.get());
-    if (entry.HasProxy()) DropProxy(*entry.rigid);  // kept out of the world
     if (entry.body) entry.body->link_.Reset();
-    if (entry.keeper) entry.keeper->kept_.Reset();
   }
 }
 

@@ -24,11 +24,6 @@
 // OnTriggerEnter with the other side's collider; the trigger side goes first (for two triggers,
 // the one registered first). A receiving object gets a contact once even if it plays two roles.
 //
-// A body that leaves for a while (disabled, object inactive: an idle pooled prop) keeps its entry
-// and its Bullet body, broadphase proxy included, filtered out of every pair; coming back, it is
-// paired again with whatever its bounds overlap, on the same step as a new body would be. A body
-// destroyed lets its entry and Bullet body go to the next one that joins, started afresh.
-//
 // Colliders created or enabled during the dispatch take part from the next step; a collider
 // disabled during the dispatch gets no further contacts in it.
 //

@@ -23,8 +23,7 @@ btRigidBody* Live(PhysicsWorld::Impl* state, const WorldLink& link, bool kinemat
 }  // namespace
 
 Rigidbody::~Rigidbody() {
-  if (link_.world) link_.world->State().RemoveBody(*this, false);
-  if (kept_.world) kept_.world->State().ReleaseKept(kept_.index);
+  if (link_.world) link_.world->State().RemoveBody(*this);
 }
 
 void Rigidbody::OnEnable() {
@@ -32,7 +31,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-  if (link_.world) link_.world->State().RemoveBody(*this, true);
+  if (link_.world) link_.world->State().RemoveBody(*this);
 }
 
 void Rigidbody::SetMass(float mass) {

@@ -31,9 +31,6 @@ class Rigidbody : public Component {
   vec3 moveTarget_{0.0f};
   quat rotationTarget_{1.0f, 0.0f, 0.0f, 0.0f};
   physics_detail::WorldLink link_;
-  // Out of the world with its place there kept (its entry and Bullet body, broadphase proxy
-  // included), so joining again costs Bullet no new proxy: a pooled object lent again.
-  physics_detail::WorldLink kept_;
 
  public:
   Rigidbody() = default;

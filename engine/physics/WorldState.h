@@ -104,15 +104,11 @@ struct BodyEntry {
   vec3 scale{1.0f};
 
   bool freshBody = false;  // the Bullet body is made anew (in the kept storage) at the next rebuild
-  // Kept for this body while it is out of the world (its `kept_` names this entry): no other body
-  // takes the entry, and the Bullet body keeps its broadphase proxy, which pairs with nothing.
-  Rigidbody* keeper = nullptr;
   bool watched = false;    // listed in the world's `watched` for the end of the step
   std::int32_t dynamicAt = -1;  // its place in the world's `dynamicBodies` while listed there
 
   // A fresh entry for `owner`, in the storage of this one.
   void Recycle(Rigidbody& owner);
-  bool HasProxy() const { return rigid && rigid->getBroadphaseHandle(); }
   void MakeFreshBody(std::int32_t index, btCollisionShape& emptyShape);
 };
 
@@ -166,10 +162,7 @@ struct PhysicsWorld::Impl {
 
   // Bodies (Bodies.cpp).
   void AddBody(Rigidbody& body);
-  // `keep`: the body is only leaving for now (disabled, object inactive), so its entry and its
-  // broadphase proxy wait for it (see BodyEntry::keeper); not for a body being destroyed.
-  void RemoveBody(Rigidbody& body, bool keep);
-  void ReleaseKept(std::int32_t index);  // a kept entry whose body goes elsewhere or away
+  void RemoveBody(Rigidbody& body);
   // Rebuilds the body's Bullet side from its colliders and object and puts it back in the world.
   void RebuildBody(std::int32_t index);
   // A body whose colliders or settings changed is rebuilt once, before the next step or when code
@@ -179,14 +172,7 @@ struct PhysicsWorld::Impl {
   void Settle(std::int32_t index);
   void SettleAll();
   void AddToWorld(physics_detail::BodyEntry& entry);  // in its group, with its shape set
-  // Out of Bullet's world. `keepProxy`: its broadphase proxy stays, filtered out of every pair,
-  // for the body's return (AddToWorld takes it up again); else a kept proxy goes too.
-  void TakeOutOfWorld(physics_detail::BodyEntry& entry, bool keepProxy);
-  // Bullet's side of those two, for a body that keeps its proxy: what addRigidBody and
-  // removeRigidBody do to the world's lists, in the same order, without making or destroying it.
-  void Park(btRigidBody& rigid);
-  void Unpark(btRigidBody& rigid, int group, int mask);
-  void DropProxy(btCollisionObject& object);
+  void TakeOutOfWorld(physics_detail::BodyEntry& entry);
   void ApplyMotionType(std::int32_t index);
   void SetMotion(std::int32_t index);  // kinematic <-> dynamic
   void ApplyGravity(std::int32_t index);

@@ -134,9 +134,8 @@ TEST_F(Motion, InactivePropKeepsSettingsForWhenItJoins) {
 }
 
 TEST_F(Motion, ABodyReusingTheWorldsPlaceOfAnotherStartsAfresh) {
-  // A leaves with a force still pending on it; B, joining next, takes over A's kept Bullet body
-  // when A is gone for good. A body only deactivated keeps its place for itself (and its proxy:
-  // a pooled prop lent again); coming back it starts afresh too.
+  // A leaves with a force still pending on it, gone for good or only deactivated (a pooled prop);
+  // B, joining next, takes over A's kept Bullet body. Both start afresh, and so does A coming back.
   float x = 0;
   for (bool destroyed : {true, false}) {
     SCOPED_TRACE(destroyed ? "destroyed" : "deactivated");

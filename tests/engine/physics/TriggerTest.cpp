@@ -114,11 +114,11 @@ TEST_F(TriggerContacts, StandingBodiesAndVolumesSleepYetTheMovingCutterMeetsThem
   EXPECT_EQ(world.AwakeCount(), 0u);
 }
 
-// A pooled prop keeps its place in the world while it is idle, so lending it again costs no new
-// broadphase proxy. Lent again, wherever it stood before, the cutter meets it on the very step it
-// meets a prop made just then: a volume standing where it is laid (the broadphase pairs a body
-// again only when its bounds leave their tree node, and put back where it stood they do not), or
-// a cutter climbing into it. Idle, it meets nothing (the next test).
+// A pooled prop lent again, wherever it stood before, is met on the very step a prop made just
+// then is: by a volume standing where it is laid, or by a cutter climbing into it. (Bullet's
+// broadphase pairs a body it already holds only when its bounds leave their tree node, which a
+// body put back where it stood does not do: a pool that kept idle bodies in Bullet's world would
+// have to pair them again itself.) Idle, it meets nothing (the next test).
 TEST_F(TriggerContacts, APropLentAgainIsMetOnTheStepAFreshOneIs) {
   struct Lending {
     const char* name;
@@ -185,15 +185,13 @@ TEST_F(TriggerContacts, APropLentAgainIsMetOnTheStepAFreshOneIs) {
 
 TEST_F(TriggerContacts, AnIdlePropMeetsNothing) {
   // Lent, stepped (so it is in Bullet's world), then returned where the cutter and a ball pass.
+  // Everything is made first, so nothing made later takes over what the idle prop let go.
   SceneObject& idle = Make("Idle", vec3(0, 0, 0));
   Kinematic(idle);
   idle.Add<BoxCollider>(vec3(2, 1, 2));
   SceneObject& standing = Make("Standing", vec3(10, 0, 0));  // the same, left lent
   Kinematic(standing);
   standing.Add<BoxCollider>(vec3(2, 1, 2));
-  Steps(2);
-  idle.SetActive(false);
-
   std::vector<SceneObject*> balls;
   for (float x : {0.0f, 10.0f}) {  // beside the cutter's path, over the props
     SceneObject& ball = Make("Ball", vec3(x, 3, 0.6f));
@@ -204,6 +202,8 @@ TEST_F(TriggerContacts, AnIdlePropMeetsNothing) {
   SceneObject& cutter = Make("Cutter", vec3(-5, 0, -0.6f));
   auto& cutterBody = Kinematic(cutter);
   cutter.Add<BoxCollider>(vec3(1, 1, 1), true);
+  Steps(2);
+  idle.SetActive(false);
   for (int step = 0; step < 100; ++step) {
     cutterBody.MovePosition(cutterBody.Position() + vec3(0.2f, 0, 0));
     Steps(1);
