@@ -139,6 +139,10 @@ std::size_t PhysicsWorld::AwakeCount() const {
   return awake;
 }
 
+std::size_t PhysicsWorld::SimulatedCount() const {
+  return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
+}
+
 std::uint64_t PhysicsWorld::ContactCount() const {
   return impl_->contactsDispatched;
 }

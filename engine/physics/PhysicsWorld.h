@@ -84,6 +84,10 @@ class PhysicsWorld : public FrameSystem {
   std::uint64_t ContactCount() const;  // trigger contacts dispatched so far
   // Bullet objects awake now (bodies and the volumes of their own): what the next step works on.
   std::size_t AwakeCount() const;
+  // Bullet objects in its world now, awake or not. A kinematic body with no collider is none: it
+  // can push nothing and report nothing, so it stays out until it turns dynamic or gains one (a
+  // standing prop of the game).
+  std::size_t SimulatedCount() const;
 
   struct Impl;  // Bullet's objects and the entries of bodies and colliders (WorldState.h)
 

@@ -58,7 +58,10 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
   SettleAll();
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     BodyEntry& entry = bodies[i];
-    if (!entry.body || !entry.inWorld) continue;
+    if (!entry.body || !entry.inWorld) {
+      if (entry.aside && entry.targeted) MoveAside(entry);
+      continue;
+    }
     SceneObject& object = *entry.object;
     const std::uint64_t stamp = PlacementStamp(object);
     // Most bodies stand still where they were: nothing moved them, nothing waits for them.
@@ -121,6 +124,15 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
   for (std::int32_t index : rescaled) ColliderChanged(*colliders[static_cast<std::size_t>(index)].collider);
   rescaled.clear();
   SettleAll();  // a static collider that found a body above, or rescaled
+}
+
+void PhysicsWorld::Impl::MoveAside(BodyEntry& entry) {
+  // Outside Bullet's world nothing stands in its way: it is at its targets in this step.
+  Rigidbody& body = *entry.body;
+  if (body.hasMoveTarget_) entry.object->transform.SetPosition(body.moveTarget_);
+  if (body.hasRotationTarget_) entry.object->transform.SetRotation(body.rotationTarget_);
+  body.hasMoveTarget_ = body.hasRotationTarget_ = false;
+  entry.targeted = false;
 }
 
 void PhysicsWorld::Impl::WriteBackAfterStep() {

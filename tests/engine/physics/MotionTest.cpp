@@ -117,6 +117,51 @@ TEST_F(Motion, KinematicToDynamicFliesWithTheVelocityGiven) {
   ExpectNear(prop.transform.Position(), held, 1e-6f);
 }
 
+// The game's standing props: a kinematic body and a mesh, no collider. Bullet's world is spared
+// them (there is nothing for them to push or report), yet they behave as any kinematic body.
+TEST_F(Motion, AKinematicBodyWithNothingToTouchStaysOutOfBulletUntilItCan) {
+  SceneObject& prop = Make("Prop", vec3(0, 10, 0));
+  auto& body = Kinematic(prop);
+  body.SetUseGravity(false);
+  body.SetCenterOfMass(vec3(0, 1, 0));
+  SceneObject& other = Make("Other", vec3(5, 0, 0));
+  auto& moved = Kinematic(other);
+  Steps(2);
+  EXPECT_EQ(world.BodyCount(), 2u);
+  EXPECT_EQ(world.SimulatedCount(), 0u);
+
+  // Moved by code, it is at its targets after the step, as in Bullet.
+  moved.MovePosition(vec3(5, 1, 0));
+  moved.MoveRotation(engine::EulerToQuat(vec3(0, 90, 0)));
+  EXPECT_EQ(other.transform.Position(), vec3(5, 0, 0)) << "moves only in the step";
+  Steps(1);
+  ExpectNear(other.transform.Position(), vec3(5, 1, 0), 1e-6f);
+  ExpectNear(other.transform.EulerAngles(), vec3(0, 90, 0), 1e-3f);
+
+  // Cut where it stood since it joined: dynamic, it joins Bullet there and flies with the
+  // velocity given.
+  body.SetKinematic(false);
+  body.SetVelocity(vec3(3, 4, 0));
+  Steps(10);
+  EXPECT_EQ(world.SimulatedCount(), 1u);
+  ExpectNear(prop.transform.Position(), vec3(0.6f, 10.8f, 0), 1e-3f);
+  body.SetKinematic(true);
+  const vec3 held = prop.transform.Position();
+  Steps(3);
+  ExpectNear(prop.transform.Position(), held, 1e-6f);
+
+  // A collider makes it something to touch: in Bullet's world, and met by a volume.
+  prop.SetActive(false);
+  prop.SetActive(true);
+  Steps(1);
+  EXPECT_EQ(world.SimulatedCount(), 0u) << "back out once it has nothing to touch again";
+  Make("Pipe", held).Add<BoxCollider>(vec3(2, 2, 2), true);
+  prop.Add<BoxCollider>(vec3(0.5f, 0.5f, 0.5f));
+  Steps(1);
+  EXPECT_EQ(world.SimulatedCount(), 2u);
+  EXPECT_EQ(contacts, (physics_test::Contacts{"Pipe<-Prop", "Prop<-Pipe"}));
+}
+
 TEST_F(Motion, InactivePropKeepsSettingsForWhenItJoins) {
   // The pool's way: set up while inactive, activate, then let go.
   SceneObject& prop = Make("Prop", vec3(0, 0, 0));
