@@ -5,8 +5,10 @@
 // character no face has is drawn as an empty box and the text is logged once, naming the
 // characters: a missing font never stops the game.
 //
-// SDL2_ttf's glyph cache holds 256 glyphs keyed by the low byte of the glyph, which Chinese text
-// thrashes, so callers keep the result (labels keep a texture) and draw again only on a change.
+// Each face is opened once and set to the size of the text being drawn. SDL2_ttf's glyph cache
+// holds 256 glyphs keyed by the low byte of the glyph, which Chinese text thrashes, and a size
+// change empties it, so callers keep the result (labels keep a texture) and draw again only on a
+// change.
 
 #include <cstdint>
 #include <functional>

@@ -51,6 +51,32 @@ TEST_F(TextTest, LinesWrapAtSpacesAndBetweenChineseCharacters) {
   }
 }
 
+// Each face is opened once and set to the size of each text; a text drawn after other sizes must
+// come out as it does from a face opened at its own size.
+TEST_F(TextTest, TextDrawnBetweenOtherSizesIsTheSameAsFromAFreshFace) {
+  struct Case {
+    const char* text;
+    int size;
+    int wrap;
+  };
+  const Case cases[] = {{"Coins 金币", 32, 0}, {"设置 SETTINGS", 48, 0}, {"Tap to start", 20, 0},
+                        {"金币金币金币 wrapped line", 40, 150}};
+  std::vector<TextImage> fresh;
+  for (const Case& c : cases) {
+    text::SetFontPatterns({"DejaVu Sans", ":lang=zh-cn"});  // forgets the open faces
+    fresh.push_back(text::Render(c.text, c.size, c.wrap, TextAlign::Center));
+  }
+  text::SetFontPatterns({"DejaVu Sans", ":lang=zh-cn"});
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      TextImage again = text::Render(cases[i].text, cases[i].size, cases[i].wrap, TextAlign::Center);
+      EXPECT_EQ(again.width, fresh[i].width) << cases[i].text << " round " << round;
+      EXPECT_EQ(again.height, fresh[i].height) << cases[i].text << " round " << round;
+      EXPECT_TRUE(again.rgba == fresh[i].rgba) << cases[i].text << " round " << round;
+    }
+  }
+}
+
 TEST_F(TextTest, WithoutAnyFontTextShowsAsBoxesAndTheGameGoesOn) {
   text::SetFontLookup([](const std::string&) { return std::nullopt; });
   TextImage image = text::Render("金币 7", 32, 0, TextAlign::Left);
