@@ -3,10 +3,16 @@
 
 #include <algorithm>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/render/RenderSystem.h"
+#include "engine/system/Application.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SystemFonts.h"
 #include "engine/ui/TextRaster.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -73,6 +79,66 @@ TEST_F(TextTest, TextDrawnBetweenOtherSizesIsTheSameAsFromAFreshFace) {
       EXPECT_EQ(again.width, fresh[i].width) << cases[i].text << " round " << round;
       EXPECT_EQ(again.height, fresh[i].height) << cases[i].text << " round " << round;
       EXPECT_TRUE(again.rgba == fresh[i].rgba) << cases[i].text << " round " << round;
+    }
+  }
+}
+
+// The faces fontconfig found are kept in the cache folder and used again, without fontconfig,
+// while their files exist and the fonts are as they were; anything else asks fontconfig again.
+TEST(SystemFonts, FacesFoundAreKeptInTheCacheWhileTheFilesAndTheFontsStayAsTheyWere) {
+  TempDir dir;
+  struct Restore {
+    ~Restore() {
+      engine::Application::SetCacheDirectory({});
+      engine::ForgetSystemFontCache();
+    }
+  } restore;
+  engine::Application::SetCacheDirectory(dir.Path());
+  engine::ForgetSystemFontCache();
+  const std::optional<engine::FontFace> real = engine::SystemFontLookup("DejaVu Sans");
+  ASSERT_TRUE(real);
+  const std::filesystem::path file = dir / "fonts";
+  std::string header, stamp;
+  {
+    std::ifstream in(file);
+    std::getline(in, header);
+    std::getline(in, stamp);
+  }
+  ASSERT_FALSE(stamp.empty()) << "the lookup keeps what it found in " << file;
+
+  // A copy of the face under another name stands in for it in the kept file: when the lookup
+  // answers with the copy, it read the file instead of asking fontconfig.
+  const std::filesystem::path standIn = dir / "stand-in.ttf";
+  struct Case {
+    const char* what;
+    std::string kept;  // the file's text
+    bool copyExists;
+    bool usesKept;
+  };
+  const std::string entry = "DejaVu Sans\t0\t" + standIn.string() + "\n";
+  const Case cases[] = {
+      {"kept and unchanged", header + "\n" + stamp + "\n" + entry, true, true},
+      {"the kept file is gone", header + "\n" + stamp + "\n" + entry, false, false},
+      {"fonts or their configuration changed", header + "\n" + stamp + "|changed\n" + entry, true, false},
+      {"another format", "spinward fonts 0\n" + stamp + "\n" + entry, true, false},
+      {"a broken line", header + "\n" + stamp + "\nDejaVu Sans\tx\t" + standIn.string() + "\n", true, false},
+      {"not text at all", std::string("\0\xff\n\n", 4), true, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(standIn);
+    if (c.copyExists) std::filesystem::copy_file(real->path, standIn);
+    dir.Write("fonts", c.kept);
+    engine::ForgetSystemFontCache();
+    const std::optional<engine::FontFace> found = engine::SystemFontLookup("DejaVu Sans");
+    ASSERT_TRUE(found) << c.what;
+    EXPECT_EQ(found->path, c.usesKept ? standIn.string() : real->path) << c.what;
+    if (!c.usesKept) {
+      std::ifstream in(file);
+      std::stringstream written;
+      written << in.rdbuf();
+      EXPECT_EQ(written.str(), header + "\n" + stamp + "\nDejaVu Sans\t" + std::to_string(real->index) + "\t" +
+                                   real->path + "\n")
+          << c.what << ": what fontconfig found is kept again";
     }
   }
 }
