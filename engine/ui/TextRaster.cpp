@@ -34,7 +34,7 @@ struct FontState {
   std::vector<std::string> patterns{"DejaVu Sans", ":lang=zh-cn"};
   bool resolved = false;
   std::vector<FontFace> faces;
-  std::vector<OpenFace> open;                       // by face
+  std::vector<OpenFace> open;                      // by face
   std::map<std::pair<int, int>, Metrics> metrics;  // (face, pixel size); none for a face not open
   bool ttfTried = false;
   bool ttfReady = false;
@@ -105,8 +105,8 @@ struct FontState {
     if (font && f.size != size) {
       // Setting a size is what opening at that size does: the same metrics and the same pixels.
       if (TTF_SetFontSize(font, size) != 0) {
-        Log::Warning("Text: cannot size font '" + faces[static_cast<std::size_t>(face)].path +
-                     "' to " + std::to_string(size) + ": " + TTF_GetError());
+        Log::Warning("Text: cannot size font '" + faces[static_cast<std::size_t>(face)].path + "' to " +
+                     std::to_string(size) + ": " + TTF_GetError());
       }
       f.size = size;
     }

@@ -96,7 +96,8 @@ struct FaceCache {
     stamp = FontconfigStamp();
     FileRead read = ReadWholeFile(File(), kMaxCacheBytes);
     if (!read.Ok()) {
-      if (!read.missing) Log::Info("Text: the font cache " + File().string() + " " + read.error + "; fonts looked up again");
+      if (!read.missing)
+        Log::Info("Text: the font cache " + File().string() + " " + read.error + "; fonts looked up again");
       return;
     }
     std::istringstream in(read.bytes);
@@ -120,7 +121,8 @@ struct FaceCache {
   void Store(const std::string& pattern, const FontFace& face) {
     faces[pattern] = face;
     std::string bytes = std::string(kCacheHeader) + "\n" + stamp + "\n";
-    for (const auto& [key, value] : faces) bytes += key + "\t" + std::to_string(value.index) + "\t" + value.path + "\n";
+    for (const auto& [key, value] : faces)
+      bytes += key + "\t" + std::to_string(value.index) + "\t" + value.path + "\n";
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     if (std::string problem = ReplaceFile(File(), bytes); !problem.empty()) {
@@ -131,7 +133,9 @@ struct FaceCache {
 
 FaceCache cache;
 
-bool Storable(const std::string& text) { return text.find_first_of("\t\n\r") == std::string::npos; }
+bool Storable(const std::string& text) {
+  return text.find_first_of("\t\n\r") == std::string::npos;
+}
 
 }  // namespace
 
@@ -153,6 +157,8 @@ void ReleaseSystemFonts() {
   fontconfigStarted = false;
 }
 
-void ForgetSystemFontCache() { cache = FaceCache{}; }
+void ForgetSystemFontCache() {
+  cache = FaceCache{};
+}
 
 }  // namespace engine

@@ -65,7 +65,9 @@ TEST_F(TextTest, TextDrawnBetweenOtherSizesIsTheSameAsFromAFreshFace) {
     int size;
     int wrap;
   };
-  const Case cases[] = {{"Coins 金币", 32, 0}, {"设置 SETTINGS", 48, 0}, {"Tap to start", 20, 0},
+  const Case cases[] = {{"Coins 金币", 32, 0},
+                        {"设置 SETTINGS", 48, 0},
+                        {"Tap to start", 20, 0},
                         {"金币金币金币 wrapped line", 40, 150}};
   std::vector<TextImage> fresh;
   for (const Case& c : cases) {
@@ -136,8 +138,8 @@ TEST(SystemFonts, FacesFoundAreKeptInTheCacheWhileTheFilesAndTheFontsStayAsTheyW
       std::ifstream in(file);
       std::stringstream written;
       written << in.rdbuf();
-      EXPECT_EQ(written.str(), header + "\n" + stamp + "\nDejaVu Sans\t" + std::to_string(real->index) + "\t" +
-                                   real->path + "\n")
+      EXPECT_EQ(written.str(), header + "\n" + stamp + "\nDejaVu Sans\t" + std::to_string(real->index) +
+                                   "\t" + real->path + "\n")
           << c.what << ": what fontconfig found is kept again";
     }
   }
