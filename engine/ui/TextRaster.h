@@ -48,8 +48,8 @@ std::vector<FontFace> Faces();
 // Lays out and draws `utf8` at `pixelSize`, wrapped at `wrapWidth` pixels (0: only at line
 // feeds). Lines break at spaces, and between Chinese characters.
 TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align);
-// The same into `out`, reusing its buffers and the raster's own (kept per thread): once they have
-// grown to the largest text drawn, drawing a text allocates nothing.
+// The same into `out`, reusing its buffers and the raster's own (kept per thread) once they have
+// grown to the largest text drawn; only SDL_ttf's surface for each run of text is made anew.
 void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align, TextImage& out);
 
 std::u32string DecodeUtf8(std::string_view utf8);

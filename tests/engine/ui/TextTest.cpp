@@ -193,16 +193,24 @@ TEST_F(TextTest, ALabelDrawsItsTextOnlyWhenSomethingItDependsOnChanges) {
   });
   runtime.Run(3);
   EXPECT_EQ(label->Renders(), 1);
+  const float twoDigits = label->TextSize().x;
   label->text = "13";
   runtime.Run(3);
   EXPECT_EQ(label->Renders(), 2);
+  label->text = "1300";  // the texture takes the new picture (its buffer traded with the label's)
+  runtime.Run(1);
+  EXPECT_GT(label->TextSize().x, twoDigits * 1.5f);
+  label->text = "13";
+  runtime.Run(1);
+  EXPECT_EQ(label->TextSize().x, twoDigits);
+  EXPECT_EQ(label->Renders(), 4);
   label->text = "13";  // the same text written again, as the score setter does every frame
   label->color = engine::vec4(1, 0, 0, 1);  // colour is a tint, not a new drawing
   runtime.Run(3);
-  EXPECT_EQ(label->Renders(), 2);
+  EXPECT_EQ(label->Renders(), 4);
   render->SetViewportSize({1080, 1920});  // a new canvas scale: new pixel size
   runtime.Run(2);
-  EXPECT_EQ(label->Renders(), 3);
+  EXPECT_EQ(label->Renders(), 5);
   runtime.RemoveSystem(*render);
   runtime.RemoveSystem(ui);
 }
