@@ -65,12 +65,8 @@ glm::vec2 Services::ToDrawable(glm::vec2 windowPosition) const {
 void Services::AttachRenderer(engine::RenderSystem& render) {
   DetachRenderer();
   auto pointer = [this] {
-    engine::PointerState raw = engine::Input::RawPointer();
-    engine::PointerFrame frame;
-    frame.position = ToDrawable(raw.position);
-    frame.down = raw.down;
-    frame.up = raw.up;
-    frame.held = raw.held;
+    engine::PointerFrame frame = engine::PointerFrame::FromInput();
+    frame.position = ToDrawable(frame.position);
     return frame;
   };
   if (auto* network = dynamic_cast<platform::SimulatedAdNetwork*>(platform::AdNetwork::Instance())) {

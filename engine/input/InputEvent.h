@@ -11,7 +11,9 @@
 
 namespace engine {
 
-enum class InputEventKind { PointerPress, PointerRelease, PointerMove, KeyPress, KeyRelease };
+// LetGo: the window lost the focus, so everything held was let go without a release of its own
+// (the releases went to another window); a control pressed then is not clicked.
+enum class InputEventKind { PointerPress, PointerRelease, PointerMove, KeyPress, KeyRelease, LetGo };
 
 enum class PointerSource {
   Script,    // Inject() from a test, a tool or a replay file
@@ -51,6 +53,7 @@ struct InputEvent {
   static InputEvent KeyRelease(Key released) {
     return {InputEventKind::KeyRelease, PointerSource::Script, 0, false, {}, released};
   }
+  static InputEvent LetGo() { return {InputEventKind::LetGo, PointerSource::Script, 0, false, {}, Key::Unknown}; }
 
   bool operator==(const InputEvent&) const = default;
 };

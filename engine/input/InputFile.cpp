@@ -57,6 +57,12 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptedEvent&
     return {};
   }
 
+  if (kind == "letgo") {
+    if (args != 0) return "'letgo' takes nothing after it";
+    out.event = InputEvent::LetGo();
+    return {};
+  }
+
   if (kind == "press") {
     out.event = InputEvent::Press();
   } else if (kind == "release") {
@@ -65,7 +71,7 @@ std::string ParseLine(const std::vector<std::string_view>& words, ScriptedEvent&
     out.event = InputEvent::MoveTo({});
     if (args != 2) return "'move' takes a position: x y";
   } else {
-    return "unknown event '" + Printable(kind) + "' (expected press, release, move, key, keyup or end)";
+    return "unknown event '" + Printable(kind) + "' (expected press, release, move, key, keyup, letgo or end)";
   }
   if (args != 0 && args != 2) return "'" + std::string(kind) + "' takes no position or x y";
   if (args == 2) {
@@ -143,7 +149,7 @@ InputFileResult ReadInputFile(const std::filesystem::path& path) {
 }
 
 std::string FormatInputScript(const InputScript& script) {
-  std::string text = "# spinward input: <frame> press|release [x y] | move x y | key|keyup <name> | end\n";
+  std::string text = "# spinward input: <frame> press|release [x y] | move x y | key|keyup <name> | letgo | end\n";
   for (const ScriptedEvent& scripted : script.events) {
     const InputEvent& e = scripted.event;
     text += std::to_string(scripted.frame);
@@ -153,10 +159,11 @@ std::string FormatInputScript(const InputScript& script) {
       case InputEventKind::PointerMove: text += " move"; break;
       case InputEventKind::KeyPress: text += " key "; break;
       case InputEventKind::KeyRelease: text += " keyup "; break;
+      case InputEventKind::LetGo: text += " letgo"; break;
     }
     if (e.kind == InputEventKind::KeyPress || e.kind == InputEventKind::KeyRelease) {
       text += KeyName(e.key);
-    } else if (e.hasPosition || e.kind == InputEventKind::PointerMove) {
+    } else if (e.kind != InputEventKind::LetGo && (e.hasPosition || e.kind == InputEventKind::PointerMove)) {
       text += " " + Number(e.position.x) + " " + Number(e.position.y);
     }
     text += "\n";

@@ -9,6 +9,7 @@
 //   180 release            the pointer goes up (position optional)
 //   200 key space          a key goes down (names as in Key.h)
 //   201 keyup space        a key goes up
+//   260 letgo              the window lost the focus: everything held goes up, clicking nothing
 //   812 end                the recording stopped after this frame (last line; optional)
 //
 // Lines are in frame order; several lines may share a frame and then apply in file order.

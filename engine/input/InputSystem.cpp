@@ -30,11 +30,11 @@ InputSystem* InputSystem::Current() {
 }
 
 void InputSystem::Queue(const InputEvent& event) {
-  queue_.push_back({event, false});
+  queue_.push_back(event);
 }
 
 void InputSystem::ReleaseAll() {
-  queue_.push_back({InputEvent{}, true});
+  Queue(InputEvent::LetGo());
 }
 
 long long InputSystem::FrameNumber() const {
@@ -53,6 +53,8 @@ void InputSystem::BeginFrame() {
   if (!pointer_.held) pointer_.claimed = false;
   pointer_.down = false;
   pointer_.up = false;
+  pointer_.letGo = false;
+  letGo_ = false;
   for (KeyState& key : keys_) key.down = key.up = false;
   frameEvents_.clear();
 
@@ -60,7 +62,7 @@ void InputSystem::BeginFrame() {
   // must be empty for the next one. The two buffers trade places and keep their room, so a frame
   // with input allocates nothing.
   applying_.swap(queue_);
-  for (const Pending& p : applying_) Apply(p);
+  for (const InputEvent& e : applying_) Apply(e);
   applying_.clear();
 
   if (recording_) {
@@ -82,18 +84,31 @@ void InputSystem::Note(const InputEvent& event) {
   frameEvents_.push_back(event);
 }
 
-void InputSystem::Apply(const Pending& pending) {
-  const InputEvent& e = pending.event;
+void InputSystem::Apply(const InputEvent& e) {
   const bool wasHeld = SourcesHeld();
   const glm::vec2 before = pointer_.position;
   bool moves = e.hasPosition;
 
-  if (pending.releaseAll) {
+  if (e.kind == InputEventKind::LetGo) {
     mouseHeld_ = enterHeld_ = scriptHeld_ = false;
     fingers_.clear();
     gamepads_.clear();
-    moves = false;
-  } else if (e.kind == InputEventKind::KeyPress || e.kind == InputEventKind::KeyRelease) {
+    // Keys let go too: their releases went to whichever window took the focus, and a Ctrl left
+    // held here would make a lone Q quit once the player is back.
+    bool keyHeld = false;
+    for (KeyState& key : keys_) {
+      keyHeld = keyHeld || key.held;
+      if (key.held) key.up = true;
+      key.held = false;
+    }
+    if (wasHeld) pointer_.up = pointer_.letGo = true;
+    pointer_.held = false;
+    letGo_ = letGo_ || wasHeld || keyHeld;
+    // One event, so that a replay lets go as the game did (and clicks nothing either).
+    if (wasHeld || keyHeld) Note(e);
+    return;
+  }
+  if (e.kind == InputEventKind::KeyPress || e.kind == InputEventKind::KeyRelease) {
     if (e.key == Key::Unknown) return;
     KeyState& key = keys_[Index(e.key)];
     // SDL's key repeats never get here, so a press while held is a script pressing again.
@@ -201,6 +216,9 @@ bool Input::KeyUp(Key key) {
 }
 bool Input::KeyHeld(Key key) {
   return current && current->KeyHeld(key);
+}
+bool Input::LetGo() {
+  return current && current->LetGo();
 }
 
 void Input::HandleSdlEvent(const SDL_Event& event) {

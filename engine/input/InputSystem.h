@@ -35,6 +35,7 @@ struct PointerState {
   bool up = false;       // went up this frame
   bool held = false;     // held at the end of this frame's events
   bool claimed = false;  // the UI has this press
+  bool letGo = false;    // went up because the window lost the focus: a release that clicks nothing
   glm::vec2 position{0.0f};
 };
 
@@ -67,6 +68,8 @@ class InputSystem : public FrameSystem {
   bool KeyDown(Key key) const { return keys_[Index(key)].down; }
   bool KeyUp(Key key) const { return keys_[Index(key)].up; }
   bool KeyHeld(Key key) const { return keys_[Index(key)].held; }
+  // This frame let go of everything held because the window lost the focus (see InputEvent.h).
+  bool LetGo() const { return letGo_; }
   // Claims the current press for the UI; does nothing while the pointer is neither down nor held.
   void ClaimPointer();
 
@@ -92,22 +95,19 @@ class InputSystem : public FrameSystem {
     bool up = false;
     bool held = false;
   };
-  struct Pending {
-    InputEvent event;
-    bool releaseAll = false;
-  };
 
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
   long long FrameNumber() const;
-  void Apply(const Pending& pending);
+  void Apply(const InputEvent& e);
   bool SourcesHeld() const;
   void Note(const InputEvent& event);
 
-  std::vector<Pending> queue_;
-  std::vector<Pending> applying_;  // the queue while BeginFrame applies it
+  std::vector<InputEvent> queue_;
+  std::vector<InputEvent> applying_;  // the queue while BeginFrame applies it
   PointerState pointer_;
   std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
   std::vector<InputEvent> frameEvents_;
+  bool letGo_ = false;
   glm::vec2 viewSize_{540.0f, 960.0f};
 
   // What holds the pointer.
@@ -147,6 +147,8 @@ class Input {
   static bool KeyDown(Key key);
   static bool KeyUp(Key key);
   static bool KeyHeld(Key key);
+  // Keys and the pointer went up this frame only because the window lost the focus.
+  static bool LetGo();
 
   // The window driver calls this for every SDL event it pumps (dropped without an input system).
   static void HandleSdlEvent(const SDL_Event& event);

@@ -60,6 +60,7 @@ NavFrame NavFrame::FromKeys() {
   if (Input::KeyDown(Key::Tab)) keys.tab = Input::KeyHeld(Key::Shift) ? -1 : 1;
   keys.submitDown = KeyDown(Key::Enter, Key::PadA) || Input::KeyDown(Key::Space);
   keys.submitUp = Input::KeyUp(Key::Enter) || Input::KeyUp(Key::PadA) || Input::KeyUp(Key::Space);
+  keys.letGo = Input::LetGo();
   keys.back = KeyDown(Key::Escape, Key::PadB) || Input::KeyDown(Key::Backspace);
   keys.used = keys.move != vec2(0.0f) || keys.tab != 0 || keys.submitDown || keys.back;
   return keys;
@@ -265,7 +266,7 @@ bool UiSystem::HandleNavigation(const NavFrame& keys) {
       keyPressed_.Reset();
       Layout();
       UpdateFocus();
-      if (pressed->IsInteractable() && InScope(*pressed)) Click(*pressed);
+      if (!keys.letGo && pressed->IsInteractable() && InScope(*pressed)) Click(*pressed);
     }
   }
   if (keys.back) {

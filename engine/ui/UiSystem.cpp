@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollList.h"
@@ -201,6 +202,16 @@ void UiSystem::HandleWheel(vec2 position, float notches) {
   const Node* hit = Hit(position);
   if (!hit) return;
   if (ScrollList* list = Above<ScrollList>(hit->object, hit->canvas->Owner())) list->Wheel(notches);
+}
+
+PointerFrame PointerFrame::FromInput() {
+  const PointerState raw = Input::RawPointer();
+  PointerFrame frame;
+  frame.position = raw.position;
+  frame.down = raw.down;
+  frame.up = raw.up && !raw.letGo;
+  frame.held = raw.held;
+  return frame;
 }
 
 void UiSystem::Click(Selectable& control) {

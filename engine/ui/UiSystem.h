@@ -54,6 +54,10 @@ struct PointerFrame {
   bool up = false;    // went up this frame
   bool held = false;
   float wheel = 0.0f;  // notches, positive away from the user
+
+  // The input system's pointer as it stands (window units). A press that losing the focus let go
+  // of ends held with no release, so the control under it is not clicked.
+  static PointerFrame FromInput();
 };
 
 // One frame of the navigation keys (what went down this frame, and the submit keys' releases).
@@ -62,6 +66,7 @@ struct NavFrame {
   int tab = 0;      // +1 Tab, -1 Shift+Tab
   bool submitDown = false;
   bool submitUp = false;
+  bool letGo = false;  // the submit keys went up only because the window lost the focus
   bool back = false;
   bool used = false;  // a navigation key went down (the ring shows from then on)
 
@@ -72,6 +77,7 @@ struct NavFrame {
     NavFrame spent;
     spent.used = used;
     spent.submitUp = submitUp;  // a key pressed before the advert came may still be let go
+    spent.letGo = letGo;
     return spent;
   }
 };

@@ -244,6 +244,60 @@ TEST(KeyboardGame, CtrlQQuitsAtOnceFromAnyScreen) {
   EXPECT_FALSE(run.Shows("Quit Prompt")) << "no question asked";
 }
 
+// The menu's SETTINGS focused by the arrows, and `key` held down on it.
+void FocusSettingsAndHold(ScreenRun& run, SDL_Keycode key) {
+  Tap(run, SDLK_DOWN);
+  Tap(run, SDLK_DOWN);
+  Tap(run, SDLK_RIGHT);
+  ASSERT_EQ(Focused(run), "Settings Button");
+  KeyEvent(run, key, true);
+}
+
+// A press that is under way when the window loses the focus ends there: what the press was on
+// is not clicked (its release went to another window), and no key stays held.
+TEST(KeyboardGame, LosingTheFocusMidPressClicksNothingAndHoldsNoKey) {
+  SDL_Event focusLost{};
+  focusLost.type = SDL_WINDOWEVENT;
+  focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  struct Case {
+    const char* name;
+    std::function<void(ScreenRun&)> pressSettings;  // goes down on SETTINGS and stays down
+  };
+  const Case cases[] = {
+      {"mouse",
+       [](ScreenRun& run) {
+         run.uiSystem->Layout();
+         const engine::vec2 at = spinward::ui::PressPoint(*run.Find("Settings Button"));
+         SDL_Event down{};
+         down.type = SDL_MOUSEBUTTONDOWN;
+         down.button.button = SDL_BUTTON_LEFT;
+         down.button.x = static_cast<int>(at.x);
+         down.button.y = static_cast<int>(at.y);
+         run.input.HandleSdlEvent(down);
+       }},
+      {"enter", [](ScreenRun& run) { FocusSettingsAndHold(run, SDLK_RETURN); }},
+      {"space", [](ScreenRun& run) { FocusSettingsAndHold(run, SDLK_SPACE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenRun run;
+    run.Boot();
+    KeyEvent(run, SDLK_LCTRL, true);
+    c.pressSettings(run);
+    run.Frames(1);
+    ASSERT_TRUE(run.Find("Settings Button")->Get<engine::Selectable>()->IsPressed()) << "the press is under way";
+    run.input.HandleSdlEvent(focusLost);
+    run.Frames(2);
+    EXPECT_FALSE(run.Shows("Settings")) << "a press the focus loss ended clicks nothing";
+    EXPECT_FALSE(run.Find("Settings Button")->Get<engine::Selectable>()->IsPressed());
+    EXPECT_EQ(run.State(), GameState::Menu) << "nor does it reach the game";
+    Tap(run, SDLK_q);
+    EXPECT_FALSE(run.runtime.QuitRequested()) << "Ctrl went up with the focus: a lone Q is no quit";
+    run.Press("Settings Button");
+    EXPECT_TRUE(run.Shows("Settings")) << "the next press works as ever";
+  }
+}
+
 // Each screen's way back, by each back key.
 TEST(KeyboardGame, EscapeBackspaceAndPadBGoBackOneScreen) {
   struct Case {

@@ -117,7 +117,8 @@ TEST(InputFile, TextRoundTripKeepsEveryEvent) {
                    {1, engine::InputEvent::Release()},
                    {2, engine::InputEvent::MoveTo({3.25f, -4.0f})},
                    {4, engine::InputEvent::KeyPress(Key::F11)},
-                   {4, engine::InputEvent::KeyRelease(Key::Num7)}};
+                   {4, engine::InputEvent::KeyRelease(Key::Num7)},
+                   {6, engine::InputEvent::LetGo()}};
   script.endFrame = 9;
   engine::InputFileResult back = engine::ParseInputScript(engine::FormatInputScript(script), "memory");
   ASSERT_TRUE(back.Ok()) << back.error;
@@ -147,6 +148,7 @@ TEST(InputFile, MalformedLineNamesTheFileAndLine) {
       {"20 press\n10 end\n", "replay.txt:2: frame 10 comes after frame 20"},
       {"5 end\n6 press\n", "replay.txt:2: nothing may follow the 'end' line"},
       {"5 end now\n", "replay.txt:1: 'end' takes nothing after it"},
+      {"5 letgo 1 2\n", "replay.txt:1: 'letgo' takes nothing after it"},
       {"x end\n", "replay.txt:1: 'x' is not a frame number"},
   };
   for (const BadLine& c : cases) {

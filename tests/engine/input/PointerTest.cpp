@@ -203,6 +203,27 @@ TEST(Keys, TheGamepadsButtonsAndPadAreKeysAndItsAAlsoThePointer) {
   EXPECT_TRUE(Input::KeyHeld(Key::Ctrl));
 }
 
+TEST(Keys, LosingTheFocusLetsGoOfHeldKeysAndARecordingKeepsThat) {
+  InputWorld world;
+  world.input.StartRecording();
+  world.Step({KeyEvent(true, SDLK_LCTRL), KeyEvent(true, SDLK_UP)});
+  world.Step({FocusLost()});
+  EXPECT_TRUE(Input::KeyUp(Key::Ctrl));
+  EXPECT_FALSE(Input::KeyHeld(Key::Ctrl));
+  EXPECT_FALSE(Input::KeyHeld(Key::Up));
+  // Back in the window, a lone Q is no Ctrl+Q.
+  world.Step({FocusGained(5000), KeyEvent(true, SDLK_q)});
+  EXPECT_TRUE(Input::KeyDown(Key::Q));
+  EXPECT_FALSE(Input::KeyHeld(Key::Ctrl));
+
+  const engine::InputScript recorded = world.input.StopRecording();
+  InputWorld replay;
+  replay.input.Play(recorded);
+  replay.Step();
+  replay.Step();
+  EXPECT_FALSE(Input::KeyHeld(Key::Ctrl)) << "the replay lets go where the game did";
+}
+
 // The UI's part: a system after input that claims presses that land in its top half.
 class FakeUi : public engine::FrameSystem {
  public:

@@ -17,8 +17,7 @@
 namespace scenario {
 
 inline engine::PointerFrame RawPointerFrame() {
-  engine::PointerState raw = engine::Input::RawPointer();
-  return engine::PointerFrame{raw.position, raw.down, raw.up, raw.held};
+  return engine::PointerFrame::FromInput();
 }
 
 struct AdvertisedRun {

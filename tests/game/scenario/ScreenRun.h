@@ -115,15 +115,7 @@ struct ScreenRun {
       render->SetViewportSize(window->DrawableSize());
       runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
     }
-    uiSystem->SetPointerSource([] {
-      engine::PointerState pointer = engine::Input::RawPointer();
-      engine::PointerFrame frame;
-      frame.position = pointer.position;
-      frame.down = pointer.down;
-      frame.up = pointer.up;
-      frame.held = pointer.held;
-      return frame;
-    });
+    uiSystem->SetPointerSource(engine::PointerFrame::FromInput);
     uiSystem->SetClaimHandler([] { engine::Input::ClaimPointer(); });
     spinward::RegisterScenes(runtime);
     runtime.LoadScene(spinward::kBootSceneIndex);
