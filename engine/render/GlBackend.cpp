@@ -101,6 +101,7 @@ class GlBackend : public RenderBackend {
       }
     }
     if (!error.empty()) return false;
+    glsl::ReleaseShaderCompiler();  // every program is linked
     // Bound for untextured draws, so that every draw samples a texture of one format and one
     // filter: a software driver builds its shader code per such combination.
     const std::uint8_t white[4] = {255, 255, 255, 255};
