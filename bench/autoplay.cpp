@@ -1,11 +1,21 @@
 // Figures of whole runs of the game, each measured in this run beside what it is compared with:
 //
-//   headless_speed_x_realtime     simulated seconds per wall second of a 10-attempt autoplay,
-//                                 headless, in this process, with the executable's simulated
-//                                 adverts (median of 3 seeds); goal >= 250
-//   headless_speed_x_realtime_no_ads  the same without adverts (what the figure was before)
-//   headless_speed_x_realtime_executable  the same of `spinward --headless --autoplay 20` (wall
-//                                 clock from spawn to exit), and its ratio to the in-process figure
+//   headless_speed_x_realtime     simulated seconds per wall second of a 20-attempt autoplay from
+//                                 fresh progress, headless, with the executable's simulated adverts
+//                                 taken as it takes them, played by this program's code from the
+//                                 game's start (median of seeds 1-3); goal >= 250
+//   headless_speed_x_realtime_executable  the same runs of `spinward --headless --autoplay 20
+//                                 --seed S` (wall clock from spawn to exit), each right after its
+//                                 in-process twin; and
+//   executable_speed_ratio_vs_in_process  their ratio (of the medians); goal >= 0.9
+//   headless_speed_x_realtime_no_ads  the in-process runs without adverts
+//   headless_speed_x_realtime_10_attempts  the in-process runs cut to 10 attempts (levels 1-10,
+//                                 what the first figure measured until it was made the same run
+//                                 as the executable's)
+//   Every in-process run is played in a fork of this program made before it had played at all, so
+//   each starts as cold as a new program does (sprites, meshes, fonts and data files made once a
+//   run are made again), and the two figures differ only by what the executable does around the
+//   game: starting, loading its libraries, reading its options, exiting.
 //   steady_allocations_per_frame  heap allocations per frame of those runs once warmed up (after
 //                                 their first attempt; median of 3); goal 0
 //   bot_allocations_per_frame     of those, the bot's own in frames that write no line (goal 0)
@@ -105,12 +115,16 @@ struct Probe : engine::FrameSystem {
 
 InProcess AutoplayHere(std::uint64_t seed, int attempts, bool withAdverts = true) {
   // The game as the executable runs it headless (the tests' harness of it), with the adverts it
-  // shows and the bot closes or watches (their frames are part of a run, and not the cheapest).
+  // shows and the bot closes or watches (their frames are part of a run, and not the cheapest),
+  // their events taken at each frame's start as the executable takes them headless. Timed from the
+  // game's start, as the executable's run is.
+  const Clock::time_point start = Clock::now();
   engine::Random::Seed(seed);
   spinward::Options options;
   options.noAds = !withAdverts;
   std::unique_ptr<spinward::AdvertFrameClock> adverts =
-      spinward::StartAdverts(options, seed, spinward::AdvertTime::FixedFrames);
+      spinward::StartAdverts(options, seed, spinward::AdvertTime::FixedFrames,
+                             platform::SimulatedAdNetwork::EventSource::Settle);
   struct Unset {
     ~Unset() { platform::AdNetwork::SetInstance(nullptr); }
   } unset;
@@ -136,7 +150,6 @@ InProcess AutoplayHere(std::uint64_t seed, int attempts, bool withAdverts = true
   long long frames = 0;
   long long steadyFrames = 0;
   unsigned long long steadyAllocations = 0;
-  const Clock::time_point start = Clock::now();
   while (!runtime.QuitRequested() && frames < 200000) {
     const bool warm = bot.AttemptsDone() >= 1;
     const unsigned long long before = allocations;
@@ -162,6 +175,32 @@ InProcess AutoplayHere(std::uint64_t seed, int attempts, bool withAdverts = true
       steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : -1.0;
   result.botAllocations = afterBot.PerFrame();
   result.inputAllocations = afterInput.PerFrame();
+  return result;
+}
+
+// Plays `seed` in a fork of this program, which has not played before (see the top): its figures,
+// or zeros when the fork failed.
+InProcess AutoplayFresh(std::uint64_t seed, int attempts, bool withAdverts = true) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return {};
+  std::fflush(nullptr);  // the child must not write this program's buffered output again
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipeEnds[0]);
+    const InProcess result = AutoplayHere(seed, attempts, withAdverts);
+    const bool sent = ::write(pipeEnds[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  InProcess result;
+  if (pid > 0) {
+    InProcess got;
+    if (::read(pipeEnds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got)) result = got;
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(pipeEnds[0]);
+  if (result.speed <= 0.0) std::fprintf(stderr, "bench_autoplay: the in-process run of seed %llu failed\n",
+                                        static_cast<unsigned long long>(seed));
   return result;
 }
 
@@ -261,36 +300,51 @@ int main() {
   setenv("SPINWARD_LOG", "info", 1);
   const std::filesystem::path scratch = TempDirectory();
 
+  // The run the executable's figure is of, in this program and as the executable, one after the
+  // other for each seed (the machine's load moves both alike). Without --data-dir the executable
+  // keeps the bot's progress in memory, as the in-process run does.
+  ::unsetenv("SPINWARD_DATA_DIR");
+  constexpr int kAttempts = 20;
   std::vector<double> speeds;
+  std::vector<double> executable;
   std::vector<double> steady;
   std::vector<double> botAllocations;
   std::vector<double> inputAllocations;
   for (std::uint64_t seed : {1u, 2u, 3u}) {
-    InProcess run = AutoplayHere(seed, 10);
+    InProcess run = AutoplayFresh(seed, kAttempts);
     speeds.push_back(run.speed);
     steady.push_back(run.steadyAllocations);
     botAllocations.push_back(run.botAllocations);
     inputAllocations.push_back(run.inputAllocations);
+    Spawned exe = Spawn({SPINWARD_BINARY, "--assets", SPINWARD_ASSETS_DIR, "--headless", "--autoplay",
+                         std::to_string(kAttempts), "--seed", std::to_string(seed)},
+                        scratch);
+    const double frames = JsonNumber(exe.out, "frames");
+    executable.push_back(exe.exitCode == 0 && frames > 0.0 ? (frames / 60.0) / (exe.wallMs / 1000.0) : -1.0);
   }
   std::printf("headless_speed_x_realtime: %.0f\n", Median(speeds));
+  std::printf("headless_speed_x_realtime_executable: %.0f\n", Median(executable));
+  std::printf("executable_speed_ratio_vs_in_process: %.2f\n",
+              Median(speeds) > 0.0 ? Median(executable) / Median(speeds) : -1.0);
+  std::fflush(stdout);
   {
     std::vector<double> plain;
-    for (std::uint64_t seed : {1u, 2u, 3u}) plain.push_back(AutoplayHere(seed, 10, false).speed);
+    std::vector<double> shorter;
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+      plain.push_back(AutoplayFresh(seed, kAttempts, false).speed);
+      shorter.push_back(AutoplayFresh(seed, 10).speed);
+    }
     std::printf("headless_speed_x_realtime_no_ads: %.0f\n", Median(plain));
+    std::printf("headless_speed_x_realtime_10_attempts: %.0f\n", Median(shorter));
   }
   std::printf("steady_allocations_per_frame: %.2f\n", Median(steady));
   std::printf("bot_allocations_per_frame: %.2f\n", Median(botAllocations));
   std::printf("input_allocations_per_frame: %.2f\n", Median(inputAllocations));
   std::fflush(stdout);
-
-  // The executable playing 20 attempts headless, start-up included: simulated over wall time.
-  {
-    Spawned exe = Spawn(Game({"--headless", "--autoplay", "20", "--seed", "1"}, TempDirectory()), scratch);
-    const double frames = JsonNumber(exe.out, "frames");
-    const double speed = exe.exitCode == 0 && frames > 0.0 ? (frames / 60.0) / (exe.wallMs / 1000.0) : -1.0;
-    std::printf("headless_speed_x_realtime_executable: %.0f\n", speed);
-    std::printf("executable_speed_ratio_vs_in_process: %.2f\n", speed > 0.0 ? speed / Median(speeds) : -1.0);
-    std::fflush(stdout);
+  // Only the figures above (while working on the speed): SPINWARD_BENCH_SPEED_ONLY=1.
+  if (const char* only = std::getenv("SPINWARD_BENCH_SPEED_ONLY"); only && *only == '1') {
+    std::filesystem::remove_all(scratch);
+    return 0;
   }
 
   std::vector<double> game;
@@ -316,7 +370,7 @@ int main() {
 
   // The offscreen run: its peak memory and its frame times (the bot's closing log line).
   Spawned offscreen =
-      Spawn(Game({"--offscreen", "--autoplay", "10", "--seed", "1"}, TempDirectory()), scratch);
+      Spawn(Game({"--offscreen", "--autoplay", "10", "--seed", "1"}, data / "offscreen"), scratch);
   if (offscreen.exitCode != 0) {
     std::fprintf(stderr, "bench_autoplay: the offscreen autoplay failed:\n%s", offscreen.errors.c_str());
     return 1;
@@ -336,7 +390,8 @@ int main() {
 
   // Memory while the bot plays (not on the idle menu): resident memory at the end of attempt 10
   // and of attempt 30, over the frames between them.
-  Spawned long30 = Spawn(Game({"--offscreen", "--autoplay", "30", "--seed", "2"}, TempDirectory()), scratch);
+  Spawned long30 =
+      Spawn(Game({"--offscreen", "--autoplay", "30", "--seed", "2"}, data / "long"), scratch);
   double growth = -1.0;
   if (long30.exitCode == 0) {
     struct Mark {

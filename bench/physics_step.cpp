@@ -2,7 +2,8 @@
 // stepping the same bodies, in the same run. The load: a kinematic player moved every step, 300
 // kinematic props standing in rings, 100 props thrown (dynamic, flying, relaunched every 2 s),
 // 100 static boxes, 10 static triggers (401 bodies); and the same scaled to 1331 and 5331 bodies.
-// Raw Bullet is set up as the layer sets it up, standing props and fixed objects asleep. Prints:
+// Raw Bullet is set up as the layer sets it up, standing props and fixed objects asleep, with the
+// layer's pool sizes (this load's pairs outgrow them, in both worlds alike). Prints:
 //   physics_step_ratio_vs_bullet      median over rounds of (our step time / raw step time)
 //   physics_step_ratio_vs_bullet_1331, _5331   the same with more bodies
 //   physics_step_us, physics_bullet_step_us   median time of one step
@@ -76,8 +77,15 @@ struct Layout {
 enum Group : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kStaticTrigger = 32, kBodyTrigger = 64 };
 constexpr int kAll = kDynamic | kStatic | kKinematic | kStaticTrigger | kBodyTrigger;
 
+btDefaultCollisionConstructionInfo LayerPoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = engine::PhysicsWorld::kContactPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = engine::PhysicsWorld::kContactPoolSize;
+  return info;
+}
+
 struct RawWorld {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{LayerPoolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -5,16 +5,21 @@
 //   prop_instantiate_cycle_us         median time of the same cycle with a new prop per use
 //   prop_pool_speedup_vs_instantiate  median over rounds of (instantiate time / pooled time)
 //   prop_pool_allocations_per_cycle   heap allocations of a steady-state pooled cycle (the props'
-//                                     bodies and colliders leaving and re-entering the physics world)
+//                                     bodies leaving and re-entering the physics world)
 //   prop_pool_bookkeeping_allocations_per_cycle   the same for props without body or collider: the
 //                                     pool's own lending and returning, each prop moved under another
 //                                     object while lent (ReturnProp puts it back under the pool)
-// A cycle lends and returns between two physics steps, so the bodies never reach Bullet's world (a
-// body is built there before the next step). In the game a lent prop stays for many steps; the
-// stepped figures take one physics step while the props are out, in both ways, so that the props'
-// bodies really enter Bullet's world and leave it again:
+// The props are the game's: a kinematic body (and a mesh), no collider. A cycle lends and returns
+// between two physics steps, so the bodies are never built (that waits for the next step). In the
+// game a lent prop stays for many steps; the stepped figures take one physics step while the props
+// are out, in both ways. Each cycle lays its props above the last cycle's, as the track climbs, so
+// a prop lent again goes somewhere new:
 //   prop_pool_stepped_cycle_us, prop_instantiate_stepped_cycle_us, prop_pool_stepped_speedup_vs_instantiate,
 //   prop_pool_stepped_allocations_per_cycle
+// and the same with a solid box collider on each prop, whose bodies go into Bullet's world (a
+// kinematic body with nothing to touch stays out of it):
+//   prop_pool_solid_stepped_cycle_us, prop_instantiate_solid_stepped_cycle_us,
+//   prop_pool_solid_stepped_speedup_vs_instantiate
 
 #include <benchmark/benchmark.h>
 
@@ -47,11 +52,10 @@ struct World {
   engine::SceneObject* holder = nullptr;  // where the bookkeeping cycle moves lent props
   std::vector<engine::SceneObject*> lent;
 
-  explicit World(bool physicalProps) {
-    if (physicalProps) {
-      prop->Root().Add<engine::Rigidbody>().SetKinematic(true);
-      prop->Root().Add<engine::BoxCollider>(engine::vec3(0.3f, 0.6f, 0.3f));
-    }
+  enum class Props { kBare, kGame, kSolid };
+  explicit World(Props props) {
+    if (props != Props::kBare) prop->Root().Add<engine::Rigidbody>().SetKinematic(true);
+    if (props == Props::kSolid) prop->Root().Add<engine::BoxCollider>(engine::vec3(0.3f, 0.6f, 0.3f));
     runtime.AddSystem(physics);
     runtime.StartScene([&](engine::Scene& scene) {
       scene.Create("Generator").Add<spinward::PipeGenerator>();
@@ -62,11 +66,18 @@ struct World {
     lent.reserve(kPropsPerCycle);
   }
 
+  // Each cycle lays its segment above the last, as the track climbs (so a prop lent again goes
+  // somewhere new, and the places of idle props are left behind), wrapping far up.
+  float height = 0.0f;
+  engine::vec3 Place(int i) const { return engine::vec3(0, height + static_cast<float>(i), 1); }
+  void Climb() { height = height > 10000.0f ? 0.0f : height + static_cast<float>(kPropsPerCycle); }
+
   void PooledCycle(bool stepped = false, bool reparent = false) {
     lent.clear();
+    Climb();
     for (int i = 0; i < kPropsPerCycle; ++i) {
       engine::SceneObject* p = pool->GetProp();
-      p->transform.SetPosition(engine::vec3(0, static_cast<float>(i), 1));
+      p->transform.SetPosition(Place(i));
       p->SetActive(true);
       if (reparent) p->SetParent(holder);
       lent.push_back(p);
@@ -77,9 +88,10 @@ struct World {
 
   void InstantiateCycle(bool stepped = false) {
     lent.clear();
+    Climb();
     for (int i = 0; i < kPropsPerCycle; ++i) {
       engine::SceneObject& p = engine::Instantiate(*prop, &pool->Owner());
-      p.transform.SetPosition(engine::vec3(0, static_cast<float>(i), 1));
+      p.transform.SetPosition(Place(i));
       lent.push_back(&p);
     }
     if (stepped) runtime.Step(kFixedStep);
@@ -149,13 +161,13 @@ int main(int argc, char** argv) {
   // The pool's own bookkeeping, with bare props.
   unsigned long long bookkeeping = 0;
   {
-    World bare(false);
+    World bare(World::Props::kBare);
     bare.PooledCycle(false, true);  // the pool and the holder's list of children reach their size once
     const unsigned long long before = allocations;
     for (int i = 0; i < 100; ++i) bare.PooledCycle(false, true);
     bookkeeping = allocations - before;
   }
-  world = new World(true);
+  world = new World(World::Props::kGame);
   world->PooledCycle();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -174,6 +186,15 @@ int main(int argc, char** argv) {
   std::printf("prop_pool_stepped_speedup_vs_instantiate: %.2f\n", Median(stepped.ratios));
   std::printf("prop_pool_stepped_allocations_per_cycle: %.2f\n",
               static_cast<double>(stepped.pooledAllocations) / stepped.pooledCycles);
+  delete world;
+  std::fflush(stdout);
+
+  world = new World(World::Props::kSolid);
+  world->PooledCycle();
+  const Comparison solid = Compare(true);
+  std::printf("prop_pool_solid_stepped_cycle_us: %.2f\n", Median(solid.pooledUs));
+  std::printf("prop_instantiate_solid_stepped_cycle_us: %.2f\n", Median(solid.madeUs));
+  std::printf("prop_pool_solid_stepped_speedup_vs_instantiate: %.2f\n", Median(solid.ratios));
   delete world;
   return 0;
 }

@@ -29,11 +29,18 @@ bool ShowsText(const engine::SceneObject& object, std::string_view text) {
   return false;
 }
 
+// A button that takes a press and has a place on the screen. Every button is a selectable, which
+// has a kind bit: objects without one (most of a screen) are passed over without a cast.
+bool PressableButton(const engine::SceneObject& object) {
+  if (!object.Get<engine::Selectable>()) return false;
+  const engine::Button* button = object.Get<engine::Button>();
+  return button && button->IsInteractable() && object.Get<engine::UiRect>();
+}
+
 bool Matches(const engine::SceneObject& object, const ControlSpec& spec) {
   // The name is the cheap test; a control found by its words needs its labels looked at.
   if (!spec.objectName.empty() && object.Name() != spec.objectName) return false;
-  const engine::Button* button = object.Get<engine::Button>();
-  if (!button || !button->IsInteractable() || !object.Get<engine::UiRect>()) return false;
+  if (!PressableButton(object)) return false;
   return spec.labelText.empty() || ShowsText(object, spec.labelText);
 }
 
@@ -94,7 +101,31 @@ ScreenPilot::ScreenPilot(int reactionFrames, std::uint64_t seed, std::span<const
     : reactionFrames_(reactionFrames),
       random_(seed),
       controls_(controls.begin(), controls.end()),
-      choices_(controls.size()) {}
+      choices_(controls.size()),
+      inSight_(controls.size()) {
+  // Room for more than any screen shows (the shop's cells are the most of one name), so that a
+  // frame's walk allocates nothing.
+  for (std::vector<engine::SceneObject*>& matches : inSight_) matches.reserve(32);
+}
+
+void ScreenPilot::SeeControls() {
+  for (std::vector<engine::SceneObject*>& matches : inSight_) matches.clear();
+  for (engine::SceneObject* canvas : canvases_.Span()) Collect(*canvas);
+}
+
+void ScreenPilot::Collect(engine::SceneObject& object) {
+  // The walk of Walk() above, for every control of the table at once.
+  if (!object.ActiveSelf()) return;
+  if (PressableButton(object)) {
+    for (std::size_t index = 0; index < controls_.size(); ++index) {
+      const ControlSpec& spec = controls_[index];
+      if (!spec.objectName.empty() && object.Name() != spec.objectName) continue;
+      if (!spec.labelText.empty() && !ShowsText(object, spec.labelText)) continue;
+      inSight_[index].push_back(&object);
+    }
+  }
+  for (engine::SceneObject* child : object.Children()) Collect(*child);
+}
 
 std::size_t ScreenPilot::Canvases::Gather() {
   count = 0;
@@ -238,10 +269,15 @@ std::optional<Offer> ScreenPilot::Look(const engine::Runtime& runtime) {
   advertShown_ = false;
   if (WaitingForVideo(runtime)) return Offer{};
   canvases_.Gather();
+  SeeControls();
   for (std::size_t index = 0; index < controls_.size(); ++index) {
     const ControlSpec& spec = controls_[index];
-    engine::SceneObject* object = FindIn(canvases_.Span(), spec, choices_[index].pick);
-    if (!object || !Wants(index)) continue;
+    // The pick-th of its name (modulo their number), as Find() finds it.
+    const std::vector<engine::SceneObject*>& matches = inSight_[index];
+    if (matches.empty()) continue;
+    const int pick = choices_[index].pick;
+    engine::SceneObject* object = matches[pick <= 0 ? 0 : static_cast<std::size_t>(pick) % matches.size()];
+    if (!Wants(index)) continue;
     const std::optional<glm::vec2> at = PressPoint(runtime, *object);
     if (!at) continue;
     if (inView_.Get() != object) {

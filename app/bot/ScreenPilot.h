@@ -147,6 +147,9 @@ class ScreenPilot {
   };
 
   void NewSceneLife(const engine::Runtime& runtime);
+  // Finds every control of the table in view in one walk of the shown canvases (inSight_).
+  void SeeControls();
+  void Collect(engine::SceneObject& object);
   bool Wants(std::size_t index);
   std::optional<Offer> LookAtAdvert(const engine::Runtime& runtime, const platform::AdOverlay& adverts);
   // The video wait: true while it lasts.
@@ -158,6 +161,8 @@ class ScreenPilot {
   std::vector<ControlSpec> controls_;           // a copy: the table given may be a temporary
   std::vector<Choice> choices_;                 // one per control
   Canvases canvases_;
+  // Per control of the table, the matches in view this frame in the order a walk meets them.
+  std::vector<std::vector<engine::SceneObject*>> inSight_;
   engine::Ref<engine::SceneObject> inView_;
   int inViewFrames_ = 0;
   int waitFrames_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Instances.h"
@@ -111,9 +112,21 @@ void Runtime::BuildRequestedLoad() {
 }
 
 void Runtime::Step(float frameSeconds) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point mark = Clock::now();
+  // Milliseconds since the last mark, which moves on.
+  auto lap = [&mark] {
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    return ms;
+  };
+  FramePhaseTimes& phases = phases_;
+  phases = {};
   // Before the frame's time is taken: a scene asked for in the last frame is built here, after
   // that frame was shown (a boot scene's first frame is on screen before the scene it loads).
   BuildRequestedLoad();
+  phases.build = lap();
   TimeState& t = time_;
   t.unscaledDeltaTime = frameSeconds;
   t.deltaTime = t.pauseHolds > 0 ? 0.0f : std::min(frameSeconds, t.maximumDeltaTime) * t.timeScale;
@@ -122,6 +135,7 @@ void Runtime::Step(float frameSeconds) {
   ++t.frameCount;
 
   for (const SystemEntry& entry : systems_) entry.system->BeginFrame();
+  phases.begin = lap();
 
   t.accumulator += t.deltaTime;
   int steps = 0;
@@ -131,7 +145,11 @@ void Runtime::Step(float frameSeconds) {
     t.inFixedStep = true;
     RunPendingStarts();
     RunPhase(Phase::Fixed);
+    phases.fixed += lap();
     for (const SystemEntry& entry : systems_) entry.system->FixedStep(t.fixedDeltaTime);
+    const double physics = lap();
+    phases.fixed += physics;
+    phases.physics += physics;
     t.inFixedStep = false;
     ++steps;
   }
@@ -144,11 +162,14 @@ void Runtime::Step(float frameSeconds) {
   RunScheduled();
   ResumeRoutines(false);
   RunPhase(Phase::Late);
+  phases.update = lap();
   for (const SystemEntry& entry : systems_) entry.system->Render();
+  phases.render = lap();
   ResumeRoutines(true);
   FlushDestroyed();
   SwitchScenes();
   for (const SystemEntry& entry : systems_) entry.system->EndFrame();
+  phases.end = lap();
 }
 
 // --- components in creation order -------------------------------------------------------------

@@ -32,6 +32,18 @@ class FrameSystem {
 
 using SceneBuilder = std::function<void(Scene&)>;
 
+// Where the last frame's time went, in milliseconds of wall time (for the frame log and the
+// benchmarks that tell the game's own work from the driver's).
+struct FramePhaseTimes {
+  double build = 0.0;    // a scene asked for in the frame before, built before this one
+  double begin = 0.0;    // the systems' BeginFrame: input, and whatever runs first
+  double fixed = 0.0;    // the fixed steps' hooks, of which
+  double physics = 0.0;  // the systems' FixedStep (the physics step and its contacts)
+  double update = 0.0;   // first-frame, per-frame and late hooks, delayed calls and routines
+  double render = 0.0;   // the systems' Render
+  double end = 0.0;      // end-of-frame routines, destruction, a scene switch and EndFrame
+};
+
 // What LoadScene of the scene that is already active does. Rebuild: the builder runs again and the
 // old scene's objects are freed. InPlace: the builder runs once; a load of the active scene tears it
 // down with the same hooks (OnDisable, OnDestroy), frees only the objects made while it ran, puts
@@ -115,6 +127,8 @@ class Runtime {
     return nullptr;
   }
 
+  const FramePhaseTimes& PhaseTimes() const { return phases_; }
+
   TimeState& GetTime() { return time_; }
   const TimeState& GetTime() const { return time_; }
 
@@ -184,6 +198,7 @@ class Runtime {
   void ResumeRoutines(bool endOfFrame);
 
   TimeState time_;
+  FramePhaseTimes phases_;
   bool quitRequested_ = false;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;

@@ -31,7 +31,7 @@ bool BeingDestroyed(const SceneObject& object) {
 template <class F>
 void ForEachColliderBelow(const SceneObject& object, F&& visit) {
   for (const auto& component : object.Components()) {
-    if (auto* collider = dynamic_cast<Collider*>(component.get())) visit(*collider);
+    if (auto* collider = SceneObject::As<Collider>(component.get())) visit(*collider);
   }
   for (const SceneObject* child : object.Children()) {
     if (child->ActiveSelf()) ForEachColliderBelow(*child, visit);
@@ -50,6 +50,7 @@ void BodyEntry::Recycle(Rigidbody& owner) {
   triggers.clear();
   kinematic = false;
   inWorld = false;
+  aside = false;
   childPlacements = false;
   comOffset = vec3(0.0f);
   scale = vec3(1.0f);
@@ -101,6 +102,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& body) {
   SaveVelocities(entry);
   TakeOutOfWorld(entry);
   entry.stale = false;
+  entry.aside = false;
   body.link_.Reset();
   entry.body = nullptr;
 
@@ -215,6 +217,8 @@ void PhysicsWorld::Impl::RebuildBody(std::int32_t index) {
   entry.rigid->setCollisionShape(shape);
 
   entry.kinematic = body.isKinematic_;
+  entry.aside = entry.kinematic && entry.solids.empty() && entry.triggers.empty();
+  if (entry.aside) return;  // its placement is its object's (see SyncBeforeStep)
   ApplyMotionType(index);
   PlaceBody(index, placement, true);
   AddToWorld(entry);
@@ -314,6 +318,10 @@ void PhysicsWorld::Impl::SetMotion(std::int32_t index) {
   BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
   Rigidbody& body = *entry.body;
   if (entry.kinematic == body.isKinematic_) return;
+  if (entry.aside) {
+    RebuildBody(index);  // into Bullet's world where its object stands, with the velocity it keeps
+    return;
+  }
   SaveVelocities(entry);
   const btTransform placement = ObjectPlacementOf(entry);
   TakeOutOfWorld(entry);

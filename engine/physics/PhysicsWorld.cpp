@@ -57,8 +57,17 @@ btTransform WorldPlacement(const SceneObject& object) {
 
 using namespace physics_detail;
 
+namespace {
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kContactPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kContactPoolSize;
+  return info;
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& world_)
-    : owner(world_), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
+    : owner(world_), configuration(PoolSizes()), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
   // Same creation order and inputs give the same run only if pairs are solved in a fixed order.
   world.getDispatchInfo().m_deterministicOverlappingPairs = true;
   // Only what is awake gets its bounds worked out again each step: a prop or a volume that stands
@@ -128,6 +137,10 @@ std::size_t PhysicsWorld::AwakeCount() const {
   std::size_t awake = 0;
   for (int i = 0; i < objects.size(); ++i) awake += objects[i]->isActive() ? 1 : 0;
   return awake;
+}
+
+std::size_t PhysicsWorld::SimulatedCount() const {
+  return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
 }
 
 std::uint64_t PhysicsWorld::ContactCount() const {

@@ -70,6 +70,11 @@ class PhysicsWorld : public FrameSystem {
   vec3 Gravity() const { return gravity_; }
   void SetGravity(const vec3& gravity);
 
+  // Contact manifolds and pair algorithms Bullet keeps ready in pools of this many each, made
+  // with the world; past that it takes them from the heap. The game has at most 3 at once (bot
+  // play, 20 attempts of seeds 1 to 3); Bullet's own default, 4096 each, is 4.4 MB.
+  static constexpr int kContactPoolSize = 128;
+
   // One physics step of dt seconds (the runtime calls it every 0.02 s of game time).
   void FixedStep(float dt) override;
 
@@ -79,6 +84,10 @@ class PhysicsWorld : public FrameSystem {
   std::uint64_t ContactCount() const;  // trigger contacts dispatched so far
   // Bullet objects awake now (bodies and the volumes of their own): what the next step works on.
   std::size_t AwakeCount() const;
+  // Bullet objects in its world now, awake or not. A kinematic body with no collider is none: it
+  // can push nothing and report nothing, so it stays out until it turns dynamic or gains one (a
+  // standing prop of the game).
+  std::size_t SimulatedCount() const;
 
   struct Impl;  // Bullet's objects and the entries of bodies and colliders (WorldState.h)
 

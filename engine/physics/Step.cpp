@@ -35,13 +35,37 @@ void WriteTransform(SceneObject& object, const btTransform& placement, bool posi
   if (rotation) transform.SetRotation(FromBt(placement.getRotation()));
 }
 
+// A dynamic body's placement, written to its object: the rotation read once from Bullet's basis
+// (not turned into a matrix and back), the origin less the centre of mass.
+void WriteBodyPlacement(SceneObject& object, const btTransform& centre, const vec3& comOffset) {
+  btQuaternion turn;
+  centre.getBasis().getRotation(turn);
+  const vec3 position = FromBt(centre.getOrigin() - centre.getBasis() * ToBt(comOffset));
+  const quat rotation = FromBt(turn);
+  Transform& transform = object.transform;
+  if (IdentityChain(object.Parent())) {
+    transform.SetLocalPosition(position);
+    transform.SetLocalRotation(rotation);
+  } else {
+    transform.SetPosition(position);
+    transform.SetRotation(rotation);
+  }
+}
+
 }  // namespace
+
+bool PhysicsWorld::Impl::StandsAlone(const BodyEntry& entry) const {
+  return entry.rigid->getCollisionShape() == &emptyShape && entry.triggers.empty();
+}
 
 void PhysicsWorld::Impl::SyncBeforeStep() {
   SettleAll();
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     BodyEntry& entry = bodies[i];
-    if (!entry.body || !entry.inWorld) continue;
+    if (!entry.body || !entry.inWorld) {
+      if (entry.aside && entry.targeted) MoveAside(entry);
+      continue;
+    }
     SceneObject& object = *entry.object;
     const std::uint64_t stamp = PlacementStamp(object);
     // Most bodies stand still where they were: nothing moved them, nothing waits for them.
@@ -106,6 +130,15 @@ void PhysicsWorld::Impl::SyncBeforeStep() {
   SettleAll();  // a static collider that found a body above, or rescaled
 }
 
+void PhysicsWorld::Impl::MoveAside(BodyEntry& entry) {
+  // Outside Bullet's world nothing stands in its way: it is at its targets in this step.
+  Rigidbody& body = *entry.body;
+  if (body.hasMoveTarget_) entry.object->transform.SetPosition(body.moveTarget_);
+  if (body.hasRotationTarget_) entry.object->transform.SetRotation(body.rotationTarget_);
+  body.hasMoveTarget_ = body.hasRotationTarget_ = false;
+  entry.targeted = false;
+}
+
 void PhysicsWorld::Impl::WriteBackAfterStep() {
   // Only the bodies something happened to: those placed or taken in since the last step, dynamic
   // ones awake after it, and dynamic ones with volumes that were awake (see `watched`). Every other
@@ -145,7 +178,13 @@ void PhysicsWorld::Impl::WriteBackAfterStep() {
       body.hasMoveTarget_ = body.hasRotationTarget_ = false;
     } else {
       if (!awake) continue;  // asleep: nothing moved
-      WriteTransform(body.Owner(), ObjectPlacementOf(entry), true, true);
+      WriteBodyPlacement(body.Owner(), entry.rigid->getWorldTransform(), entry.comOffset);
+      // A body that can touch nothing, feels no gravity and stands still would only be worked out
+      // in place until Bullet's sleep timer ran out (two seconds): it sleeps now. What moves it (a
+      // velocity, gravity, a force, a teleport) wakes it, as it wakes any sleeper.
+      if (StandsAlone(entry) && !body.useGravity_ && entry.rigid->getLinearVelocity().isZero() &&
+          entry.rigid->getAngularVelocity().isZero())
+        entry.rigid->forceActivationState(ISLAND_SLEEPING);
     }
     entry.stamp = PlacementStamp(body.Owner());
   }

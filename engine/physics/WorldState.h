@@ -90,6 +90,9 @@ struct BodyEntry {
   SceneObject* object = nullptr;  // the body's object
   std::uint64_t stamp = 0;
   bool inWorld = false;  // in Bullet's world now
+  // Kinematic with nothing to touch (no solid collider, no volume): it can push nothing and
+  // report nothing, so Bullet's world is spared it until it turns dynamic or gains a collider.
+  bool aside = false;
   bool kinematic = false;
   bool childPlacements = false;  // a collider sits on another object than the body's
   bool targeted = false;         // a move-position or move-rotation may be waiting (the body has them)
@@ -99,7 +102,7 @@ struct BodyEntry {
   std::vector<std::int32_t> triggers;         // collider entries with their own object
   // Its Bullet body waits to be rebuilt (Refresh), at the latest before the next step.
   bool stale = false;
-  bool Present() const { return inWorld || stale; }  // in the world as everything else sees it
+  bool Present() const { return inWorld || stale || aside; }  // in the world as everything else sees it
   vec3 comOffset{0.0f};  // centre of mass from the object's origin, scaled, object axes
   vec3 scale{1.0f};
 
@@ -180,6 +183,8 @@ struct PhysicsWorld::Impl {
   btTransform ObjectPlacementOf(const physics_detail::BodyEntry& entry) const;
   void SaveVelocities(physics_detail::BodyEntry& entry);
   void Watch(std::int32_t index);  // looked at after the next step
+  // Without a solid collider or a volume: pairs with nothing, so no other body can wake it.
+  bool StandsAlone(const physics_detail::BodyEntry& entry) const;
 
   // Colliders (Colliders.cpp).
   void AddCollider(Collider& collider);
@@ -194,6 +199,7 @@ struct PhysicsWorld::Impl {
 
   // The step (Step.cpp).
   void SyncBeforeStep();
+  void MoveAside(physics_detail::BodyEntry& entry);  // a body kept out of Bullet's world reaches its targets
   void WriteBackAfterStep();
   void CollectTriggerPairs();
   void DispatchEntered();

@@ -32,6 +32,14 @@ struct ViewUniforms {
   bool mirrored = false;
 };
 
+// Pixels and meshes copied to the GPU in a frame.
+struct BackendUploads {
+  int textures = 0;              // textures made or changed
+  long long textureBytes = 0;
+  int meshes = 0;                // meshes seen the first time (or again after being let go)
+  double milliseconds = 0.0;     // wall time spent handing them over
+};
+
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
@@ -49,6 +57,8 @@ class RenderBackend {
   virtual bool ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba) = 0;
   // Waits until the GPU has finished the frame (benchmarks; screenshots read after it anyway).
   virtual void Finish() {}
+  // What was uploaded since the last call.
+  virtual BackendUploads TakeUploads() { return {}; }
 };
 
 std::unique_ptr<RenderBackend> CreateNullBackend();

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -99,6 +101,7 @@ class GlBackend : public RenderBackend {
       }
     }
     if (!error.empty()) return false;
+    glsl::ReleaseShaderCompiler();  // every program is linked
     // Bound for untextured draws, so that every draw samples a texture of one format and one
     // filter: a software driver builds its shader code per such combination.
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -171,13 +174,16 @@ class GlBackend : public RenderBackend {
     glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
     glUniform3fv(p.cameraPosition, 1, glm::value_ptr(view.cameraPosition));
     SetProperties(p, sky);
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane (depth 1, as cleared), behind whatever is already drawn: only the pixels
+    // the world left are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
   }
 
@@ -254,6 +260,8 @@ class GlBackend : public RenderBackend {
 
   void Finish() override { glFinish(); }
 
+  BackendUploads TakeUploads() override { return std::exchange(uploads_, {}); }
+
  private:
   struct Program {
     GLuint id = 0;
@@ -323,10 +331,15 @@ class GlBackend : public RenderBackend {
     }
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     if (gpu.version != texture->Version()) {
+      const auto began = std::chrono::steady_clock::now();
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA,
                    GL_UNSIGNED_BYTE, texture->Pixels().data());
       gpu.version = texture->Version();
+      ++uploads_.textures;
+      uploads_.textureBytes += static_cast<long long>(texture->Pixels().size());
+      uploads_.milliseconds +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     }
   }
 
@@ -341,6 +354,7 @@ class GlBackend : public RenderBackend {
     GpuMesh& gpu = meshes_[mesh.Id()];
     gpu.lastUsed = frame_;
     if (gpu.vao) return gpu;
+    ++uploads_.meshes;
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertices);
     glGenBuffers(1, &gpu.indices);
@@ -384,6 +398,7 @@ class GlBackend : public RenderBackend {
   GLuint blank_ = 0;
   glm::ivec2 viewport_{0};
   long long frame_ = 0;
+  BackendUploads uploads_;
 };
 
 }  // namespace

@@ -96,10 +96,17 @@ void RenderContext::ClearDepth() {
 
 void RenderContext::DrawSky(const Material& sky) {
   Flush();
+  sky_ = &sky;
+  // What the sky goes behind is what is drawn after it until the next flush.
+}
+
+void RenderContext::SubmitSky() {
+  if (!sky_) return;
   NoteState(160);
-  backend_->DrawSky(sky, view_);
+  backend_->DrawSky(*sky_, view_);
   ++stats_->drawCalls;
   ++stats_->triangles;
+  sky_ = nullptr;
 }
 
 void RenderContext::Draw(const Mesh& mesh, const Material& material, const glm::mat4& model,
@@ -108,7 +115,10 @@ void RenderContext::Draw(const Mesh& mesh, const Material& material, const glm::
 }
 
 void RenderContext::Flush() {
-  if (items_.empty()) return;
+  if (items_.empty()) {
+    SubmitSky();
+    return;
+  }
   order_.clear();
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const Item& item = items_[i];
@@ -133,6 +143,8 @@ void RenderContext::Flush() {
   std::size_t start = 0;
   for (std::size_t k = 1; k <= order_.size(); ++k) {
     const Item& first = items_[order_[start].index];
+    // Opaque batches sort first (the key's top bit is clear): the sky goes after the last of them.
+    if (order_[start].key >> 63) SubmitSky();
     if (k < order_.size()) {
       const Item& next = items_[order_[k].index];
       if (next.mesh == first.mesh && next.material == first.material) continue;
@@ -145,6 +157,7 @@ void RenderContext::Flush() {
     stats_->instances += static_cast<int>(count);
     start = k;
   }
+  SubmitSky();
   items_.clear();
 }
 
@@ -163,7 +176,9 @@ class RenderSystem::WorldPass : public RenderPass {
     warned_ = false;
     context.SetCamera(*camera);
     if (camera->sky && camera->sky->Family() == ShaderFamily::Sky) {
-      context.ClearDepth();
+      // Every pixel gets the sky or the world, so the colour the clear leaves never shows; a
+      // clear of both buffers lets a tiling rasteriser skip reading the last frame's pixels.
+      context.Clear(vec4(0.0f, 0.0f, 0.0f, 1.0f));
       context.DrawSky(*camera->sky);
     } else {
       context.Clear(camera->clearColor);
@@ -239,11 +254,19 @@ void RenderSystem::Render() {
   context_.view_.time = Runtime::Exists() ? static_cast<float>(Time::TimeSinceStart()) : 0.0f;
   backend_->BeginFrame(viewport_);
   if (stats_.frames == 1) WarmUp();
+  stats_.worldMs = stats_.canvasMs = stats_.overlayMs = 0.0;
+  auto mark = std::chrono::steady_clock::now();
   // Index loop: a pass may add or remove passes for the next frame while it draws.
   for (std::size_t i = 0; i < passes_.size(); ++i) {
+    const int order = passes_[i].order;
     passes_[i].pass->Draw(context_);
     context_.Flush();
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+    (order < kCanvasPass ? stats_.worldMs : order < kOverlayPass ? stats_.canvasMs : stats_.overlayMs) += ms;
   }
+  stats_.uploads = backend_->TakeUploads();
   ++stats_.frames;
   stats_.renderMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
@@ -291,7 +314,9 @@ void RenderSystem::WarmUp() {
     }
   }
   context_.ClearClip();
-  context_.DrawSky(*Material::Create(ShaderFamily::Sky, "warm-up"));
+  const MaterialPtr sky = Material::Create(ShaderFamily::Sky, "warm-up");
+  context_.DrawSky(*sky);
+  context_.Flush();
   // The frame's own statistics do not count the warm-up.
   stats_.drawCalls = 0;
   stats_.triangles = 0;

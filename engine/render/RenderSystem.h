@@ -1,7 +1,7 @@
 #pragma once
 // The render system: phase 7 of the frame (see Component.h). It draws an ordered list of passes:
-// the world (main camera: sky or clear colour, then every live mesh renderer and particle, opaque
-// before transparent) at kWorldPass, then whatever other parts of the engine add, such as the
+// the world (main camera: every live mesh renderer and particle, opaque before transparent, with
+// the sky between them filling what the opaque ones leave, or a clear colour) at kWorldPass, then whatever other parts of the engine add, such as the
 // user-interface canvas at kCanvasPass and overlays at kOverlayPass.
 //
 // Draws are batched: everything in a pass that shares mesh and material goes to the GPU in one
@@ -34,6 +34,10 @@ struct RenderStats {
   int culled = 0;           // renderers skipped as out of view, last frame
   double frameMs = 0.0;     // time from the previous frame's render to this one's
   double renderMs = 0.0;    // time spent in Render (gather, sort, submit)
+  double worldMs = 0.0;     // of which the world pass (below kCanvasPass)
+  double canvasMs = 0.0;    // the canvas passes (kCanvasPass up to kOverlayPass)
+  double overlayMs = 0.0;   // and the overlays
+  BackendUploads uploads;   // what the last frame handed the GPU beyond its draws
   long long frames = 0;     // frames rendered so far
   // Distinct draw states (DrawStateIndex, and the sky) drawn since the renderer started, the
   // warm-up's included. Once it has run this stays at kDrawStates: no later frame meets a state
@@ -64,6 +68,9 @@ class RenderContext {
   void SetPixelView();
   void Clear(const vec4& color);
   void ClearDepth();
+  // The sky fills the pixels that the opaque draws queued with it leave: it is drawn at the far
+  // plane after them and before the transparent ones, when they are flushed (or at once when none
+  // are queued), so that a software rasteriser shades only what shows of it.
   void DrawSky(const Material& sky);
   // The mesh and material must outlive the pass (renderers and assets hold them).
   void Draw(const Mesh& mesh, const Material& material, const glm::mat4& model,
@@ -91,6 +98,7 @@ class RenderContext {
   };
 
   void NoteState(int index);
+  void SubmitSky();
 
   RenderBackend* backend_ = nullptr;
   RenderStats* stats_ = nullptr;
@@ -99,6 +107,7 @@ class RenderContext {
   glm::ivec2 viewport_{0};
   ViewUniforms view_;
   vec4 planes_[6] = {};  // of the view volume, pointing inwards (all zero: everything in view)
+  const Material* sky_ = nullptr;  // drawn at the next flush, after its opaque draws
   std::vector<Item> items_;
   std::vector<SortEntry> order_;
   std::vector<InstanceData> instances_;

@@ -84,7 +84,9 @@ WindowDriver::Result WindowDriver::Run(long long frames, const std::string& scre
   Clock::time_point last = Clock::now();
   bool pauseShown = false;
   while ((frames < 0 || result.frames < frames) && !runtime_.QuitRequested() && !StopRequested()) {
+    if (log_) log_->Start();
     window_.PumpEvents();
+    if (log_) log_->Pumped();
     if (runtime_.QuitRequested() || StopRequested()) break;
     if (desktop && window_.Paused()) {
       if (!pauseShown) {
@@ -105,9 +107,17 @@ WindowDriver::Result WindowDriver::Run(long long frames, const std::string& scre
     render_.SetViewportSize(window_.DrawableSize());
     runtime_.Step(seconds);
     ++result.frames;
+    if (log_) {
+      log_->Stepped(runtime_, render_.Stats());
+      if (log_->FinishBeforeSwap()) {
+        render_.Finish();
+        log_->Finished();
+      }
+    }
     bool lastFrame = (frames >= 0 && result.frames >= frames) || runtime_.QuitRequested() || StopRequested();
     if (lastFrame && !screenshotPath.empty()) result.screenshotWritten = render_.Screenshot(screenshotPath);
     window_.SwapBuffers();
+    if (log_) log_->Swapped();
     pacer_.EndFrame();
   }
   return result;

@@ -8,11 +8,13 @@
 // effect, that is when the swap interval could not be set or when the swaps turn out not to wait.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Event.h"
 #include "engine/core/Runtime.h"
+#include "engine/render/FrameLog.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -65,6 +67,7 @@ class WindowDriver {
   std::optional<double> frameCap_;
   FramePacer pacer_;
   std::optional<VsyncWatch> vsyncWatch_;
+  std::unique_ptr<FrameLog> log_ = FrameLog::FromEnvironment();
   bool turnStarted_ = false;
   bool turnPauseShown_ = false;
   std::chrono::steady_clock::time_point lastTurn_{};

@@ -9,8 +9,8 @@
 namespace engine {
 
 void Label::Refresh(int pixelSize, int wrapWidth) {
-  // Drawn again only when what it shows changed; the text's buffers are reused, so a label that
-  // changes allocates nothing once they have grown to its longest text.
+  // Drawn again only when what it shows changed, into the buffers it keeps once they have grown to
+  // its longest text (SDL_ttf still makes a surface of its own for each run of text it draws).
   Drawn& drawn = texture_.drawn;
   const int wantedWrap = wrap ? wrapWidth : 0;
   if (texture_.value && drawn.text == text && drawn.pixelSize == pixelSize && drawn.wrapWidth == wantedWrap &&
@@ -40,7 +40,10 @@ void Label::Refresh(int pixelSize, int wrapWidth) {
     image.rgba.assign(4, 0);
   }
   if (!texture_.value) {
-    texture_.value = std::make_shared<Texture>(image.width, image.height, image.rgba);
+    // Most labels never change: the pixels go to the texture, and only a label drawn again keeps a
+    // second buffer (traded with the texture's from then on).
+    texture_.value = std::make_shared<Texture>(image.width, image.height, std::move(image.rgba));
+    image.rgba = {};
   } else {
     texture_.value->SwapPixels(image.width, image.height, image.rgba);
   }

@@ -16,12 +16,26 @@ namespace engine {
 
 namespace {
 
+// Each face is opened once and shared by every size: an open face costs FreeType's tables and the
+// shaper's caches (about half a megabyte for the Chinese face), where a size change costs only the
+// face's glyph cache, which labels drawn once per change hardly use.
 struct FontState {
+  struct OpenFace {
+    bool tried = false;
+    TTF_Font* font = nullptr;  // null once tried: the face cannot be opened (logged once)
+    int size = 0;              // the size it is set to
+  };
+  struct Metrics {
+    int lineSkip = 0;
+    int ascent = 0;
+  };
+
   FontLookup lookup;
   std::vector<std::string> patterns{"DejaVu Sans", ":lang=zh-cn"};
   bool resolved = false;
   std::vector<FontFace> faces;
-  std::map<std::pair<int, int>, TTF_Font*> open;  // (face, pixel size)
+  std::vector<OpenFace> open;                      // by face
+  std::map<std::pair<int, int>, Metrics> metrics;  // (face, pixel size); none for a face not open
   bool ttfTried = false;
   bool ttfReady = false;
   bool ttfStartedHere = false;
@@ -34,10 +48,11 @@ struct FontState {
     ReleaseSystemFonts();
   }
   void Forget() {
-    for (auto& [key, font] : open) {
-      if (font) TTF_CloseFont(font);
+    for (OpenFace& face : open) {
+      if (face.font) TTF_CloseFont(face.font);
     }
     open.clear();
+    metrics.clear();
     faces.clear();
     resolved = false;
   }
@@ -63,20 +78,49 @@ struct FontState {
       });
       if (!seen) faces.push_back(*face);
     }
+    open.assign(faces.size(), OpenFace{});
+    // The files are found: what the lookup loaded to find them is not needed again.
+    if (!lookup) ReleaseSystemFonts();
   }
 
-  TTF_Font* Open(int face, int size) {
-    auto key = std::make_pair(face, size);
-    auto found = open.find(key);
-    if (found != open.end()) return found->second;
-    TTF_Font* font = nullptr;
+  // The face opened (at `size` if it was not open yet), at whatever size it has: enough to ask
+  // which characters it has. Null when it cannot be opened.
+  TTF_Font* Any(int face, int size) {
+    OpenFace& f = open[static_cast<std::size_t>(face)];
+    if (f.tried) return f.font;
+    f.tried = true;
     if (ttfReady) {
-      const FontFace& f = faces[static_cast<std::size_t>(face)];
-      font = TTF_OpenFontIndex(f.path.c_str(), size, f.index);
-      if (!font) Log::Warning("Text: cannot open font '" + f.path + "': " + TTF_GetError());
+      const FontFace& file = faces[static_cast<std::size_t>(face)];
+      f.font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
+      if (!f.font) Log::Warning("Text: cannot open font '" + file.path + "': " + TTF_GetError());
+      f.size = size;
     }
-    open[key] = font;  // a failed open is remembered too, and logged once
+    return f.font;
+  }
+
+  // The face set to `size`, or null.
+  TTF_Font* Sized(int face, int size) {
+    TTF_Font* font = Any(face, size);
+    OpenFace& f = open[static_cast<std::size_t>(face)];
+    if (font && f.size != size) {
+      // Setting a size is what opening at that size does: the same metrics and the same pixels.
+      if (TTF_SetFontSize(font, size) != 0) {
+        Log::Warning("Text: cannot size font '" + faces[static_cast<std::size_t>(face)].path + "' to " +
+                     std::to_string(size) + ": " + TTF_GetError());
+      }
+      f.size = size;
+    }
     return font;
+  }
+
+  // The face's line skip and ascent at `size`, kept so that a size is set only to draw at it.
+  const Metrics* MetricsOf(int face, int size) {
+    auto key = std::make_pair(face, size);
+    auto found = metrics.find(key);
+    if (found != metrics.end()) return &found->second;
+    TTF_Font* font = Sized(face, size);
+    if (!font) return nullptr;
+    return &metrics.emplace(key, Metrics{TTF_FontLineSkip(font), TTF_FontAscent(font)}).first->second;
   }
 };
 
@@ -234,10 +278,10 @@ void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign a
     }
     Glyph glyph{code, -1, boxAdvance};
     for (int face = 0; face < faceCount; ++face) {
-      TTF_Font* font = state.Open(face, size);
+      TTF_Font* font = state.Any(face, size);
       if (!font || !TTF_GlyphIsProvided32(font, code)) continue;
       int advance = 0;
-      TTF_GlyphMetrics32(font, code, nullptr, nullptr, nullptr, nullptr, &advance);
+      TTF_GlyphMetrics32(state.Sized(face, size), code, nullptr, nullptr, nullptr, nullptr, &advance);
       glyph = {code, face, advance};
       break;
     }
@@ -279,9 +323,9 @@ void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign a
 
   int lineSkip = 0, ascent = 0;
   for (int face = 0; face < faceCount; ++face) {
-    if (TTF_Font* font = state.Open(face, size)) {
-      lineSkip = std::max(lineSkip, TTF_FontLineSkip(font));
-      ascent = std::max(ascent, TTF_FontAscent(font));
+    if (const FontState::Metrics* m = state.MetricsOf(face, size)) {
+      lineSkip = std::max(lineSkip, m->lineSkip);
+      ascent = std::max(ascent, m->ascent);
     }
   }
   if (lineSkip == 0) {
@@ -310,7 +354,7 @@ void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign a
         for (std::size_t k = i; k < j; ++k) part += glyphs[k].code;
         Encode(part, scratch.encoded);
         int h = 0;
-        TTF_SizeUTF8(state.Open(run.face, size), scratch.encoded.c_str(), &run.width, &h);
+        TTF_SizeUTF8(state.Sized(run.face, size), scratch.encoded.c_str(), &run.width, &h);
       } else {
         run.width = static_cast<int>(j - i) * boxAdvance;
       }
@@ -336,7 +380,7 @@ void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign a
     for (std::size_t ri = lineRuns[li]; ri < lineRuns[li + 1]; ++ri) {
       const Run& run = runs[ri];
       if (run.face >= 0) {
-        TTF_Font* font = state.Open(run.face, size);
+        TTF_Font* font = state.Sized(run.face, size);
         part.clear();
         for (std::size_t k = run.begin; k < run.end; ++k) part += glyphs[k].code;
         Encode(part, scratch.encoded);

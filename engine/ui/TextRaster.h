@@ -5,8 +5,10 @@
 // character no face has is drawn as an empty box and the text is logged once, naming the
 // characters: a missing font never stops the game.
 //
-// SDL2_ttf's glyph cache holds 256 glyphs keyed by the low byte of the glyph, which Chinese text
-// thrashes, so callers keep the result (labels keep a texture) and draw again only on a change.
+// Each face is opened once and set to the size of the text being drawn. SDL2_ttf's glyph cache
+// holds 256 glyphs keyed by the low byte of the glyph, which Chinese text thrashes, and a size
+// change empties it, so callers keep the result (labels keep a texture) and draw again only on a
+// change.
 
 #include <cstdint>
 #include <functional>
@@ -46,8 +48,8 @@ std::vector<FontFace> Faces();
 // Lays out and draws `utf8` at `pixelSize`, wrapped at `wrapWidth` pixels (0: only at line
 // feeds). Lines break at spaces, and between Chinese characters.
 TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align);
-// The same into `out`, reusing its buffers and the raster's own (kept per thread): once they have
-// grown to the largest text drawn, drawing a text allocates nothing.
+// The same into `out`, reusing its buffers and the raster's own (kept per thread) once they have
+// grown to the largest text drawn; only SDL_ttf's surface for each run of text is made anew.
 void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align, TextImage& out);
 
 std::u32string DecodeUtf8(std::string_view utf8);

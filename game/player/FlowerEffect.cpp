@@ -24,6 +24,8 @@ void FlowerEffect::OnEnable() {
     engine::Rigidbody* piece = cutterPieces[i].Get();
     if (!piece) continue;
     const TransformRecord& record = transforms[i];
+    // Rested after the last burst: back in the simulation first, so it joins where it is put.
+    piece->Owner().SetActive(true);
     piece->SetUseGravity(false);
     piece->SetVelocity(record.velocity);
     piece->SetAngularVelocity(record.angularVelocity);
@@ -43,6 +45,12 @@ void FlowerEffect::Play() {
     piece->SetUseGravity(true);
     piece->SetVelocity(d * explosionForce * engine::Random::Range(0.5f, 1.5f));
     piece->SetAngularVelocity(d * explosionForce * engine::Random::Range(-1.5f, 1.5f));
+  }
+}
+
+void FlowerEffect::Rest() {
+  for (const engine::Ref<engine::Rigidbody>& piece : cutterPieces) {
+    if (piece) piece->Owner().SetActive(false);
   }
 }
 

@@ -2,6 +2,8 @@
 // The burst of a prop made of several pieces: a cut scatters the pieces instead of throwing the prop
 // whole. Props are pooled, so the effect records each piece's starting placement when it is created
 // and puts every piece back, motionless and without gravity, each time the prop is activated again.
+// Scattered pieces can be rested (Rest: inactive, out of the simulation and the drawing, as thrown
+// props are once out of sight); the next activation of the prop brings them back with the rest.
 //
 // Random draws in Play: per piece a speed factor, then a spin factor, piece after piece.
 
@@ -39,6 +41,8 @@ class FlowerEffect : public engine::Component {
   std::vector<TransformRecord> transforms;
 
   void Play();
+  // Takes the pieces out until the prop is activated again (the bud stays where it stands).
+  void Rest();
   float ExplosionForce() const { return explosionForce; }
 
  protected:

@@ -51,7 +51,7 @@ void BuildBootScene(engine::Scene& scene) {
 }
 
 void RegisterScenes(engine::Runtime& runtime) {
-  RegisterGameTemplates();
+  RegisterBootTemplates();  // the gameplay scene's build registers the others
   runtime.RegisterScene(kBootSceneIndex, kBootSceneName, BuildBootScene);
   // Every attempt loads the gameplay scene again; it is built once and started again in place.
   runtime.RegisterScene(kGamePlaySceneIndex, kGamePlaySceneName, BuildGamePlayScene, engine::SceneReload::InPlace);

@@ -479,12 +479,18 @@ const GameMaterials& Materials() {
   return materials;
 }
 
+void RegisterBootTemplates() {
+  // The shatter goes in after the cutters: once it is there, they are (tests may clear the library).
+  if (PrefabLibrary::Find(kCutterBreakName)) return;
+  MakeCutters(Materials());
+}
+
 void RegisterGameTemplates() {
-  // The finish goes in last: once it is there, everything is (tests may clear the library).
+  // The finish goes in last: once it is there, everything is.
   if (PrefabLibrary::Find(kFinishName)) return;
   const GameMaterials& m = Materials();
   MakeProps(m);
-  MakeCutters(m);
+  RegisterBootTemplates();
   MakeConfetti();
   MakeTrack(m);
 }

@@ -60,6 +60,9 @@ inline constexpr int kPipeColour = 0xf7f4ff;
 
 // Builds and registers every template (and the materials) once; later calls do nothing.
 void RegisterGameTemplates();
+// Only the cutters' templates, which the boot screen's logo (the first ring's picture) is drawn
+// from; the rest waits for the gameplay scene's build, after the boot screen's first frame.
+void RegisterBootTemplates();
 
 // The shared materials (built on first use).
 const GameMaterials& Materials();

@@ -120,7 +120,13 @@ void PropLine::RestThrown() {
   // the shared random draws that lay the track.
   for (const engine::Ref<engine::Rigidbody>& ref : propsList) {
     engine::Rigidbody* body = ref.Get();
-    if (body && !body->IsKinematic() && !body->Owner().Get<FlowerEffect>()) body->Owner().SetActive(false);
+    if (!body) continue;
+    // A flower's bud stands where it grew (it is not thrown); its petals fell away like thrown props.
+    if (auto* flower = body->Owner().Get<FlowerEffect>()) {
+      flower->Rest();
+    } else if (!body->IsKinematic()) {
+      body->Owner().SetActive(false);
+    }
   }
 }
 

@@ -2,8 +2,8 @@
 // One cuttable line of a segment: a ring of pooled props around the track axis at the line's
 // height and, on at most one line of the track at a time, the attempt's key. A cut collects the
 // key, counts the line for its segment and throws the props outward (props with a FlowerEffect burst
-// instead); a second after the cut the thrown props, far off screen by then, leave the simulation and
-// the drawing (inactive) until the segment goes. When the segment goes, the line gives its props back to the
+// instead); a second after the cut the thrown props and the burst petals, off screen by then, leave
+// the simulation and the drawing (inactive) until the segment goes. When the segment goes, the line gives its props back to the
 // pool and frees the key slot if its key was never collected.
 //
 // Random draws: GenerateProps draws the ring's turn (only with randomRotate), then per prop three

@@ -10,4 +10,7 @@ namespace engine::glsl {
 inline constexpr const char* kPreamble =
     "#version 300 es\nprecision highp float; precision highp int;\n#line 2";
 
+// WebGL has no shader compiler to release.
+inline void ReleaseShaderCompiler() {}
+
 }  // namespace engine::glsl

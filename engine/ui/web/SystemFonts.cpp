@@ -11,5 +11,6 @@ std::optional<FontFace> SystemFontLookup(const std::string& pattern) {
 }
 
 void ReleaseSystemFonts() {}
+void ForgetSystemFontCache() {}
 
 }  // namespace engine

@@ -117,6 +117,101 @@ TEST_F(Motion, KinematicToDynamicFliesWithTheVelocityGiven) {
   ExpectNear(prop.transform.Position(), held, 1e-6f);
 }
 
+// A dynamic body that can touch nothing (no solid collider, no volume), without gravity and at rest,
+// has nothing to work out: it sleeps after its first step instead of after Bullet's two seconds (a
+// flower's petals waiting on the track). Anything that moves it wakes it.
+TEST_F(Motion, AStillBodyThatCanTouchNothingSleepsAtOnceAndWakesWhenMoved) {
+  struct Case {
+    const char* name;
+    bool gravity;
+    bool solid;
+    vec3 velocity;
+    bool sleeps;
+  };
+  const Case cases[] = {
+      {"alone, no gravity, still", false, false, vec3(0), true},
+      {"with gravity", true, false, vec3(0), false},
+      {"with a solid collider", false, true, vec3(0), false},
+      {"moving", false, false, vec3(0, 0, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& piece = Make(c.name, vec3(0, 0, 0));
+    auto& body = piece.Add<Rigidbody>();
+    body.SetUseGravity(c.gravity);
+    if (c.solid) piece.Add<BoxCollider>(vec3(1, 1, 1));
+    body.SetVelocity(c.velocity);
+    Steps(2);
+    EXPECT_EQ(world.AwakeCount(), c.sleeps ? 0u : 1u);
+    piece.SetActive(false);
+  }
+
+  SceneObject& petal = Make("Petal", vec3(1, 2, 3));
+  auto& body = petal.Add<Rigidbody>();
+  body.SetUseGravity(false);
+  Steps(2);
+  ASSERT_EQ(world.AwakeCount(), 0u);
+  EXPECT_EQ(petal.transform.Position(), vec3(1, 2, 3)) << "asleep where it was put";
+  body.SetVelocity(vec3(0, 0, 5));
+  Steps(10);
+  ExpectNear(petal.transform.Position(), vec3(1, 2, 4), 1e-3f);
+  body.SetVelocity(vec3(0));
+  Steps(1);
+  petal.transform.SetPosition(vec3(7, 7, 7));  // a teleport of a sleeper
+  Steps(1);
+  EXPECT_EQ(petal.transform.Position(), vec3(7, 7, 7));
+  EXPECT_EQ(world.AwakeCount(), 0u);
+  body.SetUseGravity(true);
+  Steps(10);
+  EXPECT_LT(petal.transform.Position().y, 6.9f) << "falls once gravity is on";
+  EXPECT_EQ(world.AwakeCount(), 1u);
+}
+
+// The game's standing props: a kinematic body and a mesh, no collider. Bullet's world is spared
+// them (there is nothing for them to push or report), yet they behave as any kinematic body.
+TEST_F(Motion, AKinematicBodyWithNothingToTouchStaysOutOfBulletUntilItCan) {
+  SceneObject& prop = Make("Prop", vec3(0, 10, 0));
+  auto& body = Kinematic(prop);
+  body.SetUseGravity(false);
+  body.SetCenterOfMass(vec3(0, 1, 0));
+  SceneObject& other = Make("Other", vec3(5, 0, 0));
+  auto& moved = Kinematic(other);
+  Steps(2);
+  EXPECT_EQ(world.BodyCount(), 2u);
+  EXPECT_EQ(world.SimulatedCount(), 0u);
+
+  // Moved by code, it is at its targets after the step, as in Bullet.
+  moved.MovePosition(vec3(5, 1, 0));
+  moved.MoveRotation(engine::EulerToQuat(vec3(0, 90, 0)));
+  EXPECT_EQ(other.transform.Position(), vec3(5, 0, 0)) << "moves only in the step";
+  Steps(1);
+  ExpectNear(other.transform.Position(), vec3(5, 1, 0), 1e-6f);
+  ExpectNear(other.transform.EulerAngles(), vec3(0, 90, 0), 1e-3f);
+
+  // Cut where it stood since it joined: dynamic, it joins Bullet there and flies with the
+  // velocity given.
+  body.SetKinematic(false);
+  body.SetVelocity(vec3(3, 4, 0));
+  Steps(10);
+  EXPECT_EQ(world.SimulatedCount(), 1u);
+  ExpectNear(prop.transform.Position(), vec3(0.6f, 10.8f, 0), 1e-3f);
+  body.SetKinematic(true);
+  const vec3 held = prop.transform.Position();
+  Steps(3);
+  ExpectNear(prop.transform.Position(), held, 1e-6f);
+
+  // A collider makes it something to touch: in Bullet's world, and met by a volume.
+  prop.SetActive(false);
+  prop.SetActive(true);
+  Steps(1);
+  EXPECT_EQ(world.SimulatedCount(), 0u) << "back out once it has nothing to touch again";
+  Make("Pipe", held).Add<BoxCollider>(vec3(2, 2, 2), true);
+  prop.Add<BoxCollider>(vec3(0.5f, 0.5f, 0.5f));
+  Steps(1);
+  EXPECT_EQ(world.SimulatedCount(), 2u);
+  EXPECT_EQ(contacts, (physics_test::Contacts{"Pipe<-Prop", "Prop<-Pipe"}));
+}
+
 TEST_F(Motion, InactivePropKeepsSettingsForWhenItJoins) {
   // The pool's way: set up while inactive, activate, then let go.
   SceneObject& prop = Make("Prop", vec3(0, 0, 0));
@@ -134,24 +229,44 @@ TEST_F(Motion, InactivePropKeepsSettingsForWhenItJoins) {
 }
 
 TEST_F(Motion, ABodyReusingTheWorldsPlaceOfAnotherStartsAfresh) {
-  // A leaves with a force still pending on it; B, joining next, takes over A's kept Bullet body.
-  SceneObject& a = Make("A", vec3(0, 0, 0));
-  auto& first = a.Add<Rigidbody>();
-  first.SetUseGravity(false);
-  a.Add<BoxCollider>(vec3(1, 1, 1));
-  Steps(2);
-  first.AddForce(vec3(0, 0, 5000));
-  a.SetActive(false);
-  EXPECT_EQ(world.BodyCount(), 0u);
+  // A leaves with a force still pending on it, gone for good or only deactivated (a pooled prop);
+  // B, joining next, takes over A's kept Bullet body. Both start afresh, and so does A coming back.
+  float x = 0;
+  for (bool destroyed : {true, false}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "deactivated");
+    SceneObject& a = Make("A", vec3(x, 0, 0));
+    auto& first = a.Add<Rigidbody>();
+    first.SetUseGravity(false);
+    a.Add<BoxCollider>(vec3(1, 1, 1));
+    Steps(2);
+    first.AddForce(vec3(0, 0, 5000));
+    if (destroyed) {
+      engine::Destroy(a);
+      runtime.Step(0.0f);
+    } else {
+      a.SetActive(false);
+    }
+    EXPECT_EQ(world.BodyCount(), 0u);
 
-  SceneObject& b = Make("B", vec3(10, 0, 0));
-  auto& second = b.Add<Rigidbody>();
-  second.SetUseGravity(false);
-  b.Add<BoxCollider>(vec3(1, 1, 1));
-  EXPECT_EQ(world.BodyCount(), 1u);
-  Steps(10);
-  ExpectNear(b.transform.Position(), vec3(10, 0, 0), 1e-6f);
-  ExpectNear(second.Velocity(), vec3(0), 1e-6f);
+    SceneObject& b = Make("B", vec3(x + 10, 0, 0));
+    auto& second = b.Add<Rigidbody>();
+    second.SetUseGravity(false);
+    b.Add<BoxCollider>(vec3(1, 1, 1));
+    EXPECT_EQ(world.BodyCount(), 1u);
+    Steps(10);
+    ExpectNear(b.transform.Position(), vec3(x + 10, 0, 0), 1e-6f);
+    ExpectNear(second.Velocity(), vec3(0), 1e-6f);
+    if (!destroyed) {
+      a.SetActive(true);
+      Steps(10);
+      ExpectNear(a.transform.Position(), vec3(x, 0, 0), 1e-6f);
+      ExpectNear(first.Velocity(), vec3(0), 1e-6f);
+      engine::Destroy(a);
+    }
+    engine::Destroy(b);
+    runtime.Step(0.0f);
+    x += 100;
+  }
 }
 
 TEST_F(Motion, ABodyJustJoinedTakesAnImpulseAtOnce) {

@@ -1,6 +1,8 @@
 // Trigger contacts: when they are reported, to whom, and how enabling, activation and run-time
 // changes of colliders start them again.
 
+#include <map>
+
 #include "PhysicsFixture.h"
 
 namespace {
@@ -110,6 +112,105 @@ TEST_F(TriggerContacts, StandingBodiesAndVolumesSleepYetTheMovingCutterMeetsThem
   EXPECT_EQ(contacts, (Contacts{"Prop3<-Pipe", "Pipe<-Prop3"}));
   Steps(1);
   EXPECT_EQ(world.AwakeCount(), 0u);
+}
+
+// A pooled prop lent again, wherever it stood before, is met on the very step a prop made just
+// then is: by a volume standing where it is laid, or by a cutter climbing into it. (Bullet's
+// broadphase pairs a body it already holds only when its bounds leave their tree node, which a
+// body put back where it stood does not do: a pool that kept idle bodies in Bullet's world would
+// have to pair them again itself.) Idle, it meets nothing (the next test).
+TEST_F(TriggerContacts, APropLentAgainIsMetOnTheStepAFreshOneIs) {
+  struct Lending {
+    const char* name;
+    vec3 before;  // where it was lent the first time
+    int stepsLent;
+    int idleSteps;
+    bool thrown;  // turned dynamic while out, kinematic again as it is returned
+  };
+  const vec3 place(2, 3, 0);
+  const Lending lendings[] = {
+      {"again where it stood", place, 2, 3, false},
+      {"again where it stood, at once", place, 2, 0, false},
+      {"again where it stood, one step after it came", place, 1, 0, false},
+      {"again elsewhere", vec3(2, 40, 0), 2, 3, false},
+      {"again elsewhere, at once", vec3(2, 40, 0), 1, 0, false},
+      {"thrown, then again elsewhere", vec3(2, 40, 0), 2, 2, true},
+  };
+  float x = 0;
+  for (bool climbing : {false, true}) {
+    for (const Lending& lending : lendings) {
+      SCOPED_TRACE(std::string(lending.name) + (climbing ? ", a climbing cutter" : ", a standing volume"));
+      // A wide volume over both props' places (the climbing one is moved below them first).
+      SceneObject& cutter = Make("Cutter", place + vec3(x - 2, 0, 0));
+      auto& cutterBody = Kinematic(cutter);
+      cutter.Add<BoxCollider>(vec3(10, 0.5f, 2), true);
+      SceneObject& again = Make("Again", lending.before + vec3(x, 0, 0));
+      auto& body = Kinematic(again);
+      again.Add<BoxCollider>(vec3(0.5f, 0.5f, 0.5f));
+      Steps(lending.stepsLent);
+      if (lending.thrown) {
+        body.SetKinematic(false);
+        body.SetVelocity(vec3(0, 5, 0));
+        Steps(2);
+      }
+      again.SetActive(false);  // returned
+      if (lending.thrown) body.SetKinematic(true);
+      Steps(lending.idleSteps);
+      if (climbing) {
+        cutter.transform.SetPosition(place + vec3(x - 2, -5, 0));
+        Steps(2);
+      }
+      contacts.clear();
+      again.transform.SetPosition(place + vec3(x, 0, 0));
+      again.transform.SetRotation(engine::quat(1, 0, 0, 0));
+      again.SetActive(true);  // lent again
+      SceneObject& fresh = Make("Fresh", place + vec3(x - 4, 0, 0));
+      Kinematic(fresh);
+      fresh.Add<BoxCollider>(vec3(0.5f, 0.5f, 0.5f));
+
+      std::map<std::string, int> metAt;
+      for (int step = 1; step <= 40; ++step) {
+        if (climbing) cutterBody.MovePosition(cutterBody.Position() + vec3(0, 0.2f, 0));
+        Steps(1);
+        for (const std::string& contact : contacts) metAt.emplace(contact, step);
+      }
+      ASSERT_TRUE(metAt.count("Fresh<-Cutter"));
+      EXPECT_EQ(metAt["Again<-Cutter"], metAt["Fresh<-Cutter"]);
+      for (SceneObject* object : {&again, &fresh, &cutter}) engine::Destroy(*object);
+      runtime.Step(0.0f);
+      x += 100;
+    }
+  }
+}
+
+TEST_F(TriggerContacts, AnIdlePropMeetsNothing) {
+  // Lent, stepped (so it is in Bullet's world), then returned where the cutter and a ball pass.
+  // Everything is made first, so nothing made later takes over what the idle prop let go.
+  SceneObject& idle = Make("Idle", vec3(0, 0, 0));
+  Kinematic(idle);
+  idle.Add<BoxCollider>(vec3(2, 1, 2));
+  SceneObject& standing = Make("Standing", vec3(10, 0, 0));  // the same, left lent
+  Kinematic(standing);
+  standing.Add<BoxCollider>(vec3(2, 1, 2));
+  std::vector<SceneObject*> balls;
+  for (float x : {0.0f, 10.0f}) {  // beside the cutter's path, over the props
+    SceneObject& ball = Make("Ball", vec3(x, 3, 0.6f));
+    ball.Add<Rigidbody>();
+    ball.Add<engine::SphereCollider>(0.5f);
+    balls.push_back(&ball);
+  }
+  SceneObject& cutter = Make("Cutter", vec3(-5, 0, -0.6f));
+  auto& cutterBody = Kinematic(cutter);
+  cutter.Add<BoxCollider>(vec3(1, 1, 1), true);
+  Steps(2);
+  idle.SetActive(false);
+  for (int step = 0; step < 100; ++step) {
+    cutterBody.MovePosition(cutterBody.Position() + vec3(0.2f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_EQ(contacts, (Contacts{"Cutter<-Standing", "Standing<-Cutter"}));
+  EXPECT_LT(balls[0]->transform.Position().y, -5.0f) << "fell through where the idle prop stands";
+  EXPECT_NEAR(balls[1]->transform.Position().y, 1.0f, 0.1f) << "rests on the lent one";
 }
 
 TEST_F(TriggerContacts, ChildColliderContactsGoToItsObjectAndItsBodysObject) {

@@ -148,6 +148,30 @@ TEST_F(SkyTest, DrawsItsTwoColoursAlongTheUpVector) {
   }
 }
 
+// The sky is drawn after the opaque world, into the pixels it leaves, and before the transparent
+// surfaces, which blend over it.
+TEST_F(SkyTest, FillsWhatTheOpaqueWorldLeavesAndShowsThroughTransparentSurfaces) {
+  MaterialPtr sky = Material::Create(ShaderFamily::Sky, "sky");
+  sky->SetColor("_Color1", kGreen);
+  sky->SetColor("_Color2", kGreen);
+  MaterialPtr wall = Material::Create(ShaderFamily::Unlit, "wall");
+  wall->SetColor("_Color", kRed);
+  MaterialPtr glass = Material::Create(ShaderFamily::Unlit, "glass");
+  glass->SetColor("_Color", vec4(0, 0, 1, 0.5f));
+  glass->transparent = true;
+  Start([&](engine::Scene& s) {
+    AddCamera(s, vec3(0, 0, -10), sky);
+    AddBox(s, wall, vec3(0, 1.5f, 0), vec3(2, 2, 1));
+    AddBox(s, glass, vec3(0, -1.5f, 0), vec3(2, 2, 0.1f));
+  });
+  Frame();
+  EXPECT_TRUE(Near(PixelAt(vec3(0, 1.5f, -0.5f)), kRed, 1)) << "the sky went over the opaque world";
+  EXPECT_TRUE(Near(PixelAt(vec3(0, -1.5f, -0.05f)), vec4(0, 0.5f, 0.5f, 1), 3))
+      << "the transparent surface does not blend over the sky";
+  EXPECT_TRUE(Near(PixelAt(vec3(3, 0, 0)), kGreen, 1)) << "the sky does not fill what is left";
+  EXPECT_EQ(Stats().drawCalls, 3);
+}
+
 using BatchGlTest = GlScene;
 
 TEST_F(BatchGlTest, HundredInstancesOfOneMeshAndMaterialAreOneDrawCall) {

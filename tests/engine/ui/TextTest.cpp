@@ -3,10 +3,16 @@
 
 #include <algorithm>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/render/RenderSystem.h"
+#include "engine/system/Application.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/SystemFonts.h"
 #include "engine/ui/TextRaster.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -47,6 +53,94 @@ TEST_F(TextTest, LinesWrapAtSpacesAndBetweenChineseCharacters) {
     EXPECT_EQ(image.height, oneLine * c.lines) << c.text << " wrapped at " << c.wrapWidth;
     if (c.wrapWidth > 0) {
       EXPECT_LE(image.width, c.wrapWidth) << c.text;
+    }
+  }
+}
+
+// Each face is opened once and set to the size of each text; a text drawn after other sizes must
+// come out as it does from a face opened at its own size.
+TEST_F(TextTest, TextDrawnBetweenOtherSizesIsTheSameAsFromAFreshFace) {
+  struct Case {
+    const char* text;
+    int size;
+    int wrap;
+  };
+  const Case cases[] = {{"Coins 金币", 32, 0},
+                        {"设置 SETTINGS", 48, 0},
+                        {"Tap to start", 20, 0},
+                        {"金币金币金币 wrapped line", 40, 150}};
+  std::vector<TextImage> fresh;
+  for (const Case& c : cases) {
+    text::SetFontPatterns({"DejaVu Sans", ":lang=zh-cn"});  // forgets the open faces
+    fresh.push_back(text::Render(c.text, c.size, c.wrap, TextAlign::Center));
+  }
+  text::SetFontPatterns({"DejaVu Sans", ":lang=zh-cn"});
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      TextImage again = text::Render(cases[i].text, cases[i].size, cases[i].wrap, TextAlign::Center);
+      EXPECT_EQ(again.width, fresh[i].width) << cases[i].text << " round " << round;
+      EXPECT_EQ(again.height, fresh[i].height) << cases[i].text << " round " << round;
+      EXPECT_TRUE(again.rgba == fresh[i].rgba) << cases[i].text << " round " << round;
+    }
+  }
+}
+
+// The faces fontconfig found are kept in the cache folder and used again, without fontconfig,
+// while their files exist and the fonts are as they were; anything else asks fontconfig again.
+TEST(SystemFonts, FacesFoundAreKeptInTheCacheWhileTheFilesAndTheFontsStayAsTheyWere) {
+  TempDir dir;
+  struct Restore {
+    ~Restore() {
+      engine::Application::SetCacheDirectory({});
+      engine::ForgetSystemFontCache();
+    }
+  } restore;
+  engine::Application::SetCacheDirectory(dir.Path());
+  engine::ForgetSystemFontCache();
+  const std::optional<engine::FontFace> real = engine::SystemFontLookup("DejaVu Sans");
+  ASSERT_TRUE(real);
+  const std::filesystem::path file = dir / "fonts";
+  std::string header, stamp;
+  {
+    std::ifstream in(file);
+    std::getline(in, header);
+    std::getline(in, stamp);
+  }
+  ASSERT_FALSE(stamp.empty()) << "the lookup keeps what it found in " << file;
+
+  // A copy of the face under another name stands in for it in the kept file: when the lookup
+  // answers with the copy, it read the file instead of asking fontconfig.
+  const std::filesystem::path standIn = dir / "stand-in.ttf";
+  struct Case {
+    const char* what;
+    std::string kept;  // the file's text
+    bool copyExists;
+    bool usesKept;
+  };
+  const std::string entry = "DejaVu Sans\t0\t" + standIn.string() + "\n";
+  const Case cases[] = {
+      {"kept and unchanged", header + "\n" + stamp + "\n" + entry, true, true},
+      {"the kept file is gone", header + "\n" + stamp + "\n" + entry, false, false},
+      {"fonts or their configuration changed", header + "\n" + stamp + "|changed\n" + entry, true, false},
+      {"another format", "spinward fonts 0\n" + stamp + "\n" + entry, true, false},
+      {"a broken line", header + "\n" + stamp + "\nDejaVu Sans\tx\t" + standIn.string() + "\n", true, false},
+      {"not text at all", std::string("\0\xff\n\n", 4), true, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(standIn);
+    if (c.copyExists) std::filesystem::copy_file(real->path, standIn);
+    dir.Write("fonts", c.kept);
+    engine::ForgetSystemFontCache();
+    const std::optional<engine::FontFace> found = engine::SystemFontLookup("DejaVu Sans");
+    ASSERT_TRUE(found) << c.what;
+    EXPECT_EQ(found->path, c.usesKept ? standIn.string() : real->path) << c.what;
+    if (!c.usesKept) {
+      std::ifstream in(file);
+      std::stringstream written;
+      written << in.rdbuf();
+      EXPECT_EQ(written.str(), header + "\n" + stamp + "\nDejaVu Sans\t" + std::to_string(real->index) +
+                                   "\t" + real->path + "\n")
+          << c.what << ": what fontconfig found is kept again";
     }
   }
 }
@@ -99,16 +193,24 @@ TEST_F(TextTest, ALabelDrawsItsTextOnlyWhenSomethingItDependsOnChanges) {
   });
   runtime.Run(3);
   EXPECT_EQ(label->Renders(), 1);
+  const float twoDigits = label->TextSize().x;
   label->text = "13";
   runtime.Run(3);
   EXPECT_EQ(label->Renders(), 2);
+  label->text = "1300";  // the texture takes the new picture (its buffer traded with the label's)
+  runtime.Run(1);
+  EXPECT_GT(label->TextSize().x, twoDigits * 1.5f);
+  label->text = "13";
+  runtime.Run(1);
+  EXPECT_EQ(label->TextSize().x, twoDigits);
+  EXPECT_EQ(label->Renders(), 4);
   label->text = "13";  // the same text written again, as the score setter does every frame
   label->color = engine::vec4(1, 0, 0, 1);  // colour is a tint, not a new drawing
   runtime.Run(3);
-  EXPECT_EQ(label->Renders(), 2);
+  EXPECT_EQ(label->Renders(), 4);
   render->SetViewportSize({1080, 1920});  // a new canvas scale: new pixel size
   runtime.Run(2);
-  EXPECT_EQ(label->Renders(), 3);
+  EXPECT_EQ(label->Renders(), 5);
   runtime.RemoveSystem(*render);
   runtime.RemoveSystem(ui);
 }

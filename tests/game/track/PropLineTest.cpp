@@ -174,6 +174,19 @@ TEST(PropLine, FlowerPropsBurstInsteadOfFlyingAndAreWholeAgainWhenReused) {
           << "the pieces scattered";
     }
   }
+  // A second after the cut the petals, fallen out of sight, leave the simulation and the drawing;
+  // the buds stand where they grew.
+  const std::size_t bodies = world.physics.BodyCount();
+  std::size_t petals = 0;
+  world.Frame(static_cast<int>(PropLine::kThrownSeconds / harness::kStep));
+  for (const auto& body : line.propsList) {
+    EXPECT_TRUE(body->Owner().ActiveSelf()) << "the bud stays";
+    for (const auto& piece : body->Owner().Get<spinward::FlowerEffect>()->cutterPieces) {
+      EXPECT_FALSE(piece->Owner().ActiveSelf());
+      ++petals;
+    }
+  }
+  EXPECT_EQ(world.physics.BodyCount(), bodies - petals);
   std::vector<engine::SceneObject*> props;
   for (const auto& body : line.propsList) props.push_back(&body->Owner());
   engine::Destroy(object);
@@ -189,6 +202,8 @@ TEST(PropLine, FlowerPropsBurstInsteadOfFlyingAndAreWholeAgainWhenReused) {
     EXPECT_EQ(piece->Owner().transform.LocalScale(), flower->transforms[i].scale);
     EXPECT_FALSE(piece->UseGravity());
     EXPECT_EQ(piece->Velocity(), engine::vec3(0));
+    EXPECT_TRUE(piece->Owner().ActiveSelf());
+    EXPECT_TRUE(piece->InWorld()) << "back in the simulation";
   }
 }
 
