@@ -16,14 +16,18 @@ namespace engine {
 
 namespace {
 
-// Each face is opened once and shared by every size: an open face costs FreeType's tables and the
-// shaper's caches (about half a megabyte for the Chinese face), where a size change costs only the
-// face's glyph cache, which labels drawn once per change hardly use.
+// An open face costs FreeType's tables and the shaper's caches (about half a megabyte for the
+// Chinese face); a size change empties the face's glyph cache. So the first face, which draws
+// nearly every text of an English screen and the digits of a Chinese one, keeps one font per size
+// it draws at: a score redrawn every few frames finds its glyphs cached whatever was drawn between.
+// The other faces are opened once and set to the size of each text.
 struct FontState {
+  static constexpr int kFaceWithSizes = 0;
   struct OpenFace {
     bool tried = false;
     TTF_Font* font = nullptr;  // null once tried: the face cannot be opened (logged once)
     int size = 0;              // the size it is set to
+    std::vector<std::pair<int, TTF_Font*>> sizes;  // kFaceWithSizes: its other sizes, opened once
   };
   struct Metrics {
     int lineSkip = 0;
@@ -50,6 +54,7 @@ struct FontState {
   void Forget() {
     for (OpenFace& face : open) {
       if (face.font) TTF_CloseFont(face.font);
+      for (auto& [size, font] : face.sizes) TTF_CloseFont(font);
     }
     open.clear();
     metrics.clear();
@@ -102,6 +107,17 @@ struct FontState {
   TTF_Font* Sized(int face, int size) {
     TTF_Font* font = Any(face, size);
     OpenFace& f = open[static_cast<std::size_t>(face)];
+    if (font && f.size != size && face == kFaceWithSizes) {
+      for (auto& [at, sized] : f.sizes) {
+        if (at == size) return sized;
+      }
+      const FontFace& file = faces[static_cast<std::size_t>(face)];
+      if (TTF_Font* sized = TTF_OpenFontIndex(file.path.c_str(), size, file.index)) {
+        f.sizes.emplace_back(size, sized);
+        return sized;
+      }
+      // It opened at one size: the size is set as for the other faces.
+    }
     if (font && f.size != size) {
       // Setting a size is what opening at that size does: the same metrics and the same pixels.
       if (TTF_SetFontSize(font, size) != 0) {

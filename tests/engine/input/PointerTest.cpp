@@ -204,20 +204,22 @@ TEST(Keys, TheGamepadsButtonsAndPadAreKeysAndItsAAlsoThePointer) {
 }
 
 TEST(Keys, LosingTheFocusLetsGoOfHeldKeysAndARecordingKeepsThat) {
-  InputWorld world;
-  world.input.StartRecording();
-  world.Step({KeyEvent(true, SDLK_LCTRL), KeyEvent(true, SDLK_UP)});
-  world.Step({FocusLost()});
-  EXPECT_TRUE(Input::KeyUp(Key::Ctrl));
-  EXPECT_FALSE(Input::KeyHeld(Key::Ctrl));
-  EXPECT_FALSE(Input::KeyHeld(Key::Up));
-  // Back in the window, a lone Q is no Ctrl+Q.
-  world.Step({FocusGained(5000), KeyEvent(true, SDLK_q)});
-  EXPECT_TRUE(Input::KeyDown(Key::Q));
-  EXPECT_FALSE(Input::KeyHeld(Key::Ctrl));
-
-  const engine::InputScript recorded = world.input.StopRecording();
-  InputWorld replay;
+  engine::InputScript recorded;
+  {
+    InputWorld world;
+    world.input.StartRecording();
+    world.Step({KeyEvent(true, SDLK_LCTRL), KeyEvent(true, SDLK_UP)});
+    world.Step({FocusLost()});
+    EXPECT_TRUE(Input::KeyUp(Key::Ctrl));
+    EXPECT_FALSE(Input::KeyHeld(Key::Ctrl));
+    EXPECT_FALSE(Input::KeyHeld(Key::Up));
+    // Back in the window, a lone Q is no Ctrl+Q.
+    world.Step({FocusGained(5000), KeyEvent(true, SDLK_q)});
+    EXPECT_TRUE(Input::KeyDown(Key::Q));
+    EXPECT_FALSE(Input::KeyHeld(Key::Ctrl));
+    recorded = world.input.StopRecording();
+  }
+  InputWorld replay;  // one input system at a time
   replay.input.Play(recorded);
   replay.Step();
   replay.Step();

@@ -57,8 +57,9 @@ TEST_F(TextTest, LinesWrapAtSpacesAndBetweenChineseCharacters) {
   }
 }
 
-// Each face is opened once and set to the size of each text; a text drawn after other sizes must
-// come out as it does from a face opened at its own size.
+// The Chinese face is opened once and set to the size of each text, the first face keeps a font per
+// size; either way a text drawn after other sizes must come out as it does from a face opened at its
+// own size.
 TEST_F(TextTest, TextDrawnBetweenOtherSizesIsTheSameAsFromAFreshFace) {
   struct Case {
     const char* text;
@@ -93,6 +94,7 @@ TEST(SystemFonts, FacesFoundAreKeptInTheCacheWhileTheFilesAndTheFontsStayAsTheyW
     ~Restore() {
       engine::Application::SetCacheDirectory({});
       engine::ForgetSystemFontCache();
+      engine::ReleaseSystemFonts();  // the lookups here started fontconfig; the text system did not
     }
   } restore;
   engine::Application::SetCacheDirectory(dir.Path());
