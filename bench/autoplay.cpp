@@ -25,10 +25,12 @@
 //                                 doing the same (bench/bare); medians of 15, run alternately
 //   startup_ratio_vs_bare         their ratio; goal <= 1.3
 //   peak_rss_mb                   of a 10-attempt offscreen autoplay; goal <= 130
-//   frame_ms_p50_offscreen        median frame time of that run at 540x960 on the software
-//   frame_ms_p99_offscreen        rasteriser, and the 99th percentile; goal p99 <= 1.5x p50
-//   first_use_frame_ms_max        the slowest frame of that run after the loading screen, in the
-//   first_use_frame_ratio_vs_median  first three attempts, and over the median; goal <= 2
+//   bot_log_frame_ms_p50_offscreen  the bot's closing line of that run (one seed, 10 attempts, at
+//   bot_log_frame_ms_p99_offscreen  540x960 on the software rasteriser): its median frame, 99th
+//   bot_log_early_frame_ms_max    percentile, slowest frame of the first three attempts and that
+//   bot_log_early_frame_ratio_vs_median  over the median. The figures the goals are about (three
+//                                 seeds, from the frame log, the driver's share beside them) are
+//                                 bench_offscreen_frames' frame_ms_* and first_use_frame_*.
 //   play_rss_growth_kb_per_frame  resident memory growth from the end of attempt 10 to the end of
 //                                 attempt 30 of an offscreen autoplay, per frame; goal < 1
 //   bot_win_rate_1_10             share of attempts won by the bot with its default reaction, in
@@ -382,10 +384,10 @@ int main() {
   const double p50 = after(offscreen.errors, "frame ms median ");
   const double firstUse = after(offscreen.errors, "worst in the first attempts ");
   std::printf("peak_rss_mb: %.0f\n", offscreen.maxRssMb);
-  std::printf("frame_ms_p50_offscreen: %.1f\n", p50);
-  std::printf("frame_ms_p99_offscreen: %.1f\n", after(offscreen.errors, "p99 "));
-  std::printf("first_use_frame_ms_max: %.1f\n", firstUse);
-  std::printf("first_use_frame_ratio_vs_median: %.2f\n", p50 > 0.0 ? firstUse / p50 : -1.0);
+  std::printf("bot_log_frame_ms_p50_offscreen: %.1f\n", p50);
+  std::printf("bot_log_frame_ms_p99_offscreen: %.1f\n", after(offscreen.errors, "p99 "));
+  std::printf("bot_log_early_frame_ms_max: %.1f\n", firstUse);
+  std::printf("bot_log_early_frame_ratio_vs_median: %.2f\n", p50 > 0.0 ? firstUse / p50 : -1.0);
   std::fflush(stdout);
 
   // Memory while the bot plays (not on the idle menu): resident memory at the end of attempt 10

@@ -35,11 +35,7 @@
 // SPINWARD_BENCH_GAME=PATH runs another build of the game instead (to measure a change against the
 // code before it, alternately, on the same machine).
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +47,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/QuietRun.h"
 
 namespace {
 
@@ -73,28 +69,8 @@ double LoadAverage() {
   return load;
 }
 
-// Runs `args` with `env` added to this process's environment; true when it exited with 0.
 bool Run(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  std::vector<std::string> environment = env;
-  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-  std::vector<char*> argv, envp;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const bool spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) == 0;
-  posix_spawn_file_actions_destroy(&quiet);
-  int status = 0;
-  if (!spawned || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "bench_offscreen_frames: '%s' failed (status %d)\n", args[0].c_str(), status);
-    return false;
-  }
-  return true;
+  return bench::RunQuietly("bench_offscreen_frames", args, env).ok;
 }
 
 // The frame log's columns by name, for the rows of the gameplay scene.
@@ -136,12 +112,8 @@ struct Figures {
 
 int main() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  std::string pattern = (std::filesystem::temp_directory_path() / "spinward-frames-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::perror("bench_offscreen_frames: mkdtemp");
-    return 1;
-  }
-  const std::filesystem::path scratch = pattern;
+  const std::filesystem::path scratch = bench::TempFolder("bench_offscreen_frames", "spinward-frames");
+  if (scratch.empty()) return 1;
   const char* other = std::getenv("SPINWARD_BENCH_GAME");
   const std::string game = other && *other ? other : SPINWARD_BINARY;
   const double loadBefore = LoadAverage();

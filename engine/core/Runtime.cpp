@@ -111,22 +111,40 @@ void Runtime::BuildRequestedLoad() {
   asyncLoad_->progress_ = 0.9f;
 }
 
-void Runtime::Step(float frameSeconds) {
+namespace {
+
+// Adds the wall time of its scope, in milliseconds, to a phase of the frame (and to a second one
+// that it is part of, when given).
+class PhaseTimer {
+ public:
   using Clock = std::chrono::steady_clock;
-  Clock::time_point mark = Clock::now();
-  // Milliseconds since the last mark, which moves on.
-  auto lap = [&mark] {
-    const Clock::time_point now = Clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - mark).count();
-    mark = now;
-    return ms;
-  };
+  explicit PhaseTimer(double& into, double* alsoInto = nullptr)
+      : into_(into), alsoInto_(alsoInto), start_(Clock::now()) {}
+  ~PhaseTimer() {
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    into_ += ms;
+    if (alsoInto_) *alsoInto_ += ms;
+  }
+  PhaseTimer(const PhaseTimer&) = delete;
+  PhaseTimer& operator=(const PhaseTimer&) = delete;
+
+ private:
+  double& into_;
+  double* alsoInto_;
+  Clock::time_point start_;
+};
+
+}  // namespace
+
+void Runtime::Step(float frameSeconds) {
   FramePhaseTimes& phases = phases_;
   phases = {};
-  // Before the frame's time is taken: a scene asked for in the last frame is built here, after
-  // that frame was shown (a boot scene's first frame is on screen before the scene it loads).
-  BuildRequestedLoad();
-  phases.build = lap();
+  {
+    // Before the frame's time is taken: a scene asked for in the last frame is built here, after
+    // that frame was shown (a boot scene's first frame is on screen before the scene it loads).
+    PhaseTimer timer(phases.build);
+    BuildRequestedLoad();
+  }
   TimeState& t = time_;
   t.unscaledDeltaTime = frameSeconds;
   t.deltaTime = t.pauseHolds > 0 ? 0.0f : std::min(frameSeconds, t.maximumDeltaTime) * t.timeScale;
@@ -134,8 +152,10 @@ void Runtime::Step(float frameSeconds) {
   t.unscaledTime += frameSeconds;
   ++t.frameCount;
 
-  for (const SystemEntry& entry : systems_) entry.system->BeginFrame();
-  phases.begin = lap();
+  {
+    PhaseTimer timer(phases.begin);
+    for (const SystemEntry& entry : systems_) entry.system->BeginFrame();
+  }
 
   t.accumulator += t.deltaTime;
   int steps = 0;
@@ -143,13 +163,15 @@ void Runtime::Step(float frameSeconds) {
     t.accumulator -= t.fixedDeltaTime;
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
-    RunPendingStarts();
-    RunPhase(Phase::Fixed);
-    phases.fixed += lap();
-    for (const SystemEntry& entry : systems_) entry.system->FixedStep(t.fixedDeltaTime);
-    const double physics = lap();
-    phases.fixed += physics;
-    phases.physics += physics;
+    {
+      PhaseTimer timer(phases.fixed);
+      RunPendingStarts();
+      RunPhase(Phase::Fixed);
+    }
+    {
+      PhaseTimer timer(phases.physics, &phases.fixed);
+      for (const SystemEntry& entry : systems_) entry.system->FixedStep(t.fixedDeltaTime);
+    }
     t.inFixedStep = false;
     ++steps;
   }
@@ -157,19 +179,23 @@ void Runtime::Step(float frameSeconds) {
   if (t.accumulator >= t.fixedDeltaTime) t.accumulator = std::fmod(t.accumulator, double{t.fixedDeltaTime});
   if (t.accumulator < 0.0) t.accumulator = 0.0;
 
-  RunPendingStarts();
-  RunPhase(Phase::Update);
-  RunScheduled();
-  ResumeRoutines(false);
-  RunPhase(Phase::Late);
-  phases.update = lap();
-  for (const SystemEntry& entry : systems_) entry.system->Render();
-  phases.render = lap();
+  {
+    PhaseTimer timer(phases.update);
+    RunPendingStarts();
+    RunPhase(Phase::Update);
+    RunScheduled();
+    ResumeRoutines(false);
+    RunPhase(Phase::Late);
+  }
+  {
+    PhaseTimer timer(phases.render);
+    for (const SystemEntry& entry : systems_) entry.system->Render();
+  }
+  PhaseTimer timer(phases.end);
   ResumeRoutines(true);
   FlushDestroyed();
   SwitchScenes();
   for (const SystemEntry& entry : systems_) entry.system->EndFrame();
-  phases.end = lap();
 }
 
 // --- components in creation order -------------------------------------------------------------
@@ -585,7 +611,9 @@ void Runtime::SwitchScenes() {
     Activate(std::move(load->built_));
     load->progress_ = 1.0f;
     load->done_ = true;
+    return;
   }
+  for (const SystemEntry& entry : systems_) entry.system->PrepareAhead(*asyncLoad_->built_);
 }
 
 SceneObject* Runtime::Find(std::string_view name) const {

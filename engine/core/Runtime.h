@@ -28,6 +28,10 @@ class FrameSystem {
   virtual void FixedStep(float /*dt*/) {}  // phase 2: after the fixed hooks of each step
   virtual void Render() {}                 // phase 7
   virtual void EndFrame() {}               // after destruction and any scene switch
+  // Once a frame, before EndFrame, while a scene built in the background waits at its closed
+  // activation gate: a loading screen has time to spare, so work the scene's first frames would
+  // do (drawing its texts, making pictures) may be done here ahead, a little a frame.
+  virtual void PrepareAhead(Scene& /*waiting*/) {}
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

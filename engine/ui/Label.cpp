@@ -49,10 +49,14 @@ void Label::Refresh(int pixelSize, int wrapWidth) {
   }
 }
 
+void Label::RefreshFor(const Rect& screen, float canvasScale) {
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
+  Refresh(pixelSize, std::max(1, static_cast<int>(std::floor(screen.size.x))));
+}
+
 void Label::DrawInto(RenderContext& context, const Rect& screen, const Rect& clip, const vec4& tint,
                      float canvasScale) {
-  int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * canvasScale)));
-  Refresh(pixelSize, std::max(1, static_cast<int>(std::floor(screen.size.x))));
+  RefreshFor(screen, canvasScale);
   if (text.empty()) return;
   vec2 size = TextSize();
   vec2 at = screen.position;

@@ -31,6 +31,9 @@ class Label : public Graphic {
 
   // Draws the text now if anything it depends on changed (DrawInto calls this).
   void Refresh(int pixelSize, int wrapWidth);
+  // The same for the size and wrap width it is drawn with in `screen` (pixels) on a canvas of
+  // `canvasScale` pixels a unit.
+  void RefreshFor(const Rect& screen, float canvasScale);
   int Renders() const { return renders_; }
   // The size in pixels of the drawn text.
   vec2 TextSize() const {

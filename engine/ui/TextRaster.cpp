@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -271,7 +272,16 @@ TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign 
   return image;
 }
 
+namespace {
+std::atomic<std::uint64_t> renders{0};
+}  // namespace
+
+std::uint64_t RenderCount() {
+  return renders.load(std::memory_order_relaxed);
+}
+
 void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align, TextImage& image) {
+  renders.fetch_add(1, std::memory_order_relaxed);
   Scratch& scratch = Buffers();
   FontState& state = State();
   state.Resolve();

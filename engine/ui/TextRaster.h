@@ -51,6 +51,8 @@ TextImage Render(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign 
 // The same into `out`, reusing its buffers and the raster's own (kept per thread) once they have
 // grown to the largest text drawn; only SDL_ttf's surface for each run of text is made anew.
 void RenderInto(std::string_view utf8, int pixelSize, int wrapWidth, TextAlign align, TextImage& out);
+// How many texts Render and RenderInto have drawn in this process, on any thread.
+std::uint64_t RenderCount();
 
 std::u32string DecodeUtf8(std::string_view utf8);
 std::string EncodeUtf8(std::u32string_view text);

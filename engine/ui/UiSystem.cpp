@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Selectable.h"
 
@@ -74,33 +75,41 @@ void UiSystem::Layout() {
   }
 }
 
-void UiSystem::Visit(SceneObject& object, const Rect& parent, const Affine& toCanvas, const Rect& clip,
-                     Canvas& canvas, bool root) {
-  if (!object.ActiveSelf()) return;
-  UiRect* rect = object.Get<UiRect>();
-  Rect local = (!root && rect) ? rect->Place(parent) : parent;
-  Affine mine = toCanvas;
+UiSystem::Placed UiSystem::Place(const SceneObject& object, const Rect& parent, const Affine& toCanvas,
+                                 float canvasScale, bool root) const {
+  const UiRect* rect = object.Get<UiRect>();
+  Placed placed;
+  placed.local = (!root && rect) ? rect->Place(parent) : parent;
+  placed.toCanvas = toCanvas;
   vec2 scale(object.transform.LocalScale());
   if (!root && scale != vec2(1.0f)) {
     // Scaled about the pivot, children with it.
-    vec2 pivot = local.position + local.size * (rect ? rect->pivot : vec2(0.5f));
-    mine.scale = toCanvas.scale * scale;
-    mine.offset = toCanvas.Apply(pivot * (vec2(1.0f) - scale));
+    vec2 pivot = placed.local.position + placed.local.size * (rect ? rect->pivot : vec2(0.5f));
+    placed.toCanvas.scale = toCanvas.scale * scale;
+    placed.toCanvas.offset = toCanvas.Apply(pivot * (vec2(1.0f) - scale));
   }
-  vec2 a = mine.Apply(local.Min()), b = mine.Apply(local.Max());
-  Rect onCanvas{glm::min(a, b), glm::abs(b - a)};
-  float k = canvas.scale_;
-  float height = static_cast<float>(ScreenSize().y);
-  Rect screen{vec2(onCanvas.position.x * k, height - onCanvas.Max().y * k), onCanvas.size * k};
-  if (rect) {
-    rect->laidOut_ = onCanvas;
-    rect->screen_ = screen;
+  vec2 a = placed.toCanvas.Apply(placed.local.Min()), b = placed.toCanvas.Apply(placed.local.Max());
+  placed.onCanvas = Rect{glm::min(a, b), glm::abs(b - a)};
+  const float k = canvasScale;
+  const auto height = static_cast<float>(ScreenSize().y);
+  placed.screen = Rect{vec2(placed.onCanvas.position.x * k, height - placed.onCanvas.Max().y * k),
+                       placed.onCanvas.size * k};
+  return placed;
+}
+
+void UiSystem::Visit(SceneObject& object, const Rect& parent, const Affine& toCanvas, const Rect& clip,
+                     Canvas& canvas, bool root) {
+  if (!object.ActiveSelf()) return;
+  const Placed placed = Place(object, parent, toCanvas, canvas.scale_, root);
+  if (UiRect* rect = object.Get<UiRect>()) {
+    rect->laidOut_ = placed.onCanvas;
+    rect->screen_ = placed.screen;
   }
-  nodes_.push_back({&object, screen, clip, &canvas});
+  nodes_.push_back({&object, placed.screen, clip, &canvas});
   Rect childClip = clip;
   if (auto* list = object.Get<ScrollList>(); list && list->IsActiveAndEnabled())
-    childClip = clip.Intersect(screen);
-  for (SceneObject* child : object.Children()) Visit(*child, local, mine, childClip, canvas, false);
+    childClip = clip.Intersect(placed.screen);
+  for (SceneObject* child : object.Children()) Visit(*child, placed.local, placed.toCanvas, childClip, canvas, false);
 }
 
 const UiSystem::Node* UiSystem::Hit(vec2 position) const {
@@ -260,6 +269,37 @@ void UiSystem::Draw(RenderContext& context) {
     graphic->DrawInto(context, node.screen, node.clip, tint, node.canvas->Scale());
   }
   DrawFocusRing(context);
+}
+
+void UiSystem::GatherTexts(const SceneObject& object, const Rect& parent, const Affine& toCanvas,
+                           float canvasScale, bool root) {
+  const Placed placed = Place(object, parent, toCanvas, canvasScale, root);
+  if (Label* label = object.Get<Label>()) textsAhead_.push_back({Ref<Label>(label), placed.screen, canvasScale});
+  for (const SceneObject* child : object.Children())
+    GatherTexts(*child, placed.local, placed.toCanvas, canvasScale, false);
+}
+
+void UiSystem::PrepareAhead(Scene& waiting) {
+  if (!render_) return;  // nothing is drawn
+  if (&waiting != preparing_) {
+    preparing_ = &waiting;
+    textsAhead_.clear();
+    textsDone_ = 0;
+    const vec2 screen(ScreenSize());
+    for (const std::unique_ptr<SceneObject>& object : waiting.Objects()) {
+      const Canvas* canvas = object->Get<Canvas>();
+      if (!canvas || (object->Parent() && object->Parent()->GetInParent<Canvas>())) continue;
+      const float scale = canvas->ScaleFor(screen);
+      GatherTexts(*object, Rect{vec2(0.0f), screen / scale}, Affine{}, scale, true);
+    }
+  }
+  for (int drawn = 0; drawn < kTextsAheadPerFrame && textsDone_ < textsAhead_.size(); ++textsDone_) {
+    const TextAhead& ahead = textsAhead_[textsDone_];
+    Label* label = ahead.label.Get();
+    if (!label || label->text.empty()) continue;
+    label->RefreshFor(ahead.screen, ahead.canvasScale);
+    ++drawn;
+  }
 }
 
 }  // namespace engine

@@ -44,6 +44,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class Label;
 class Selectable;
 class ScrollList;
 
@@ -131,6 +132,11 @@ class UiSystem : public FrameSystem, public RenderPass {
 
   void BeginFrame() override;
   void Draw(RenderContext& context) override;
+  // Draws ahead the texts of a scene that waits to be switched to, so that its first frames (and
+  // its screens when they open) find them drawn: every label of its canvases, shown or hidden, at
+  // the size and wrap width its layout gives it on this screen, kTextsAheadPerFrame a frame.
+  void PrepareAhead(Scene& waiting) override;
+  static constexpr int kTextsAheadPerFrame = 4;
 
  private:
   struct Node {
@@ -145,8 +151,21 @@ class UiSystem : public FrameSystem, public RenderPass {
     vec2 Apply(vec2 p) const { return p * scale + offset; }
   };
 
+  // Where an object goes: its rectangle in its parent's units, the mapping its children are laid
+  // out with, and its place on the canvas and on the screen.
+  struct Placed {
+    Rect local;
+    Affine toCanvas;
+    Rect onCanvas;
+    Rect screen;
+  };
+  Placed Place(const SceneObject& object, const Rect& parent, const Affine& toCanvas, float canvasScale,
+               bool root) const;
   void Visit(SceneObject& object, const Rect& parent, const Affine& toCanvas, const Rect& clip,
              Canvas& canvas, bool root);
+  // PrepareAhead's walk: every label below `object`, active or not.
+  void GatherTexts(const SceneObject& object, const Rect& parent, const Affine& toCanvas, float canvasScale,
+                   bool root);
   const Node* Hit(vec2 position) const;
   void Click(Selectable& control);
   // Focus (UiFocus.cpp).
@@ -186,6 +205,15 @@ class UiSystem : public FrameSystem, public RenderPass {
   bool backUnhandled_ = false;
   bool clicked_ = false;  // a control acted this frame
   MaterialPtr ringMaterial_;
+
+  struct TextAhead {
+    Ref<Label> label;
+    Rect screen;
+    float canvasScale;
+  };
+  const Scene* preparing_ = nullptr;  // the waiting scene whose labels textsAhead_ holds
+  std::vector<TextAhead> textsAhead_;
+  std::size_t textsDone_ = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,12 @@
 #include "game/core/Loading.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/ui/Image.h"
+#include "game/scenes/RunInfo.h"
 #include "game/scenes/Scenes.h"
+#include "game/shop/SkinIcons.h"
 #include "platform/social/SocialService.h"
 
 namespace spinward {
@@ -47,9 +52,20 @@ engine::Routine Loading::LoadScenes() {
     co_await engine::NextFrame{};
   }
   progress = 100;
+  // The gameplay scene is built: the skins' pictures are made now, one a frame (the menu's two
+  // first), rather than in the frames that first show them (the menu, the skin offer, the shop).
+  std::vector<std::string> pictures;
+  std::size_t picturesMade = 0;
   while (nDisPlayProgress < progress) {
     ++nDisPlayProgress;
     Show(nDisPlayProgress);
+    if (picturesMade < 2) {
+      MenuInfo::PreparePicture(picturesMade++ == 1);
+    } else {
+      if (picturesMade == 2) pictures = CatalogueIcons();
+      if (picturesMade - 2 < pictures.size()) SkinIcon(pictures[picturesMade - 2]);
+      ++picturesMade;
+    }
     co_await engine::WaitEndOfFrame{};
   }
   // Resumed after the frame that drew the full bar: only now may the gameplay scene take over.

@@ -63,6 +63,23 @@ void FinishMarker::OnUpdate() {
   if (word) word->SetActive(true);
 }
 
+namespace {
+
+std::string SelectedSkin(bool ring) {
+  namespace keys = platform::settings_keys;
+  return ring ? catalogue::SelectedName(catalogue::kRingsFolder, keys::kRingSelected, "ring_1")
+              : catalogue::SelectedName(catalogue::kPipesFolder, keys::kSkinSelected, "pipe_1");
+}
+
+// The picture of the skin entry `name` (null when there is no such entry).
+engine::SpritePtr SkinPicture(bool ring, const std::string& name) {
+  std::optional<ShopItemData> entry =
+      catalogue::LoadEntry(ring ? catalogue::kRingsFolder : catalogue::kPipesFolder, name);
+  return entry ? SkinIcon(entry->Icon()) : nullptr;
+}
+
+}  // namespace
+
 void MenuInfo::OnEnable() {
   Refresh();
 }
@@ -75,7 +92,6 @@ void MenuInfo::OnUpdate() {
 }
 
 void MenuInfo::Refresh() {
-  namespace keys = platform::settings_keys;
   sinceRefresh_ = 0.0f;
   shownLanguage_ = strings::Current();
   auto write = [](engine::Label* label, std::string text) {
@@ -83,17 +99,19 @@ void MenuInfo::Refresh() {
   };
   write(level.Get(), strings::Format("menu.level", stored::Level()));
   write(best.Get(), strings::Format("menu.best", stored::BestScore()));
-  auto show = [](engine::Image* image, std::string_view folder, std::string_view key, const char* fallback,
-                 std::string& shown) {
+  auto show = [](engine::Image* image, bool ring, std::string& shown) {
     if (!image) return;
-    const std::string name = catalogue::SelectedName(folder, key, fallback);
+    const std::string name = SelectedSkin(ring);
     if (name == shown) return;
     shown = name;
-    std::optional<ShopItemData> entry = catalogue::LoadEntry(folder, name);
-    if (entry) image->sprite = SkinIcon(entry->Icon());
+    if (engine::SpritePtr picture = SkinPicture(ring, name)) image->sprite = std::move(picture);
   };
-  show(pipeSkin.Get(), catalogue::kPipesFolder, keys::kSkinSelected, "pipe_1", shownPipe_);
-  show(ringSkin.Get(), catalogue::kRingsFolder, keys::kRingSelected, "ring_1", shownRing_);
+  show(pipeSkin.Get(), false, shownPipe_);
+  show(ringSkin.Get(), true, shownRing_);
+}
+
+void MenuInfo::PreparePicture(bool ring) {
+  SkinPicture(ring, SelectedSkin(ring));
 }
 
 }  // namespace spinward

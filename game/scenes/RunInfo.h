@@ -56,6 +56,10 @@ class MenuInfo : public engine::Component {
   engine::Ref<engine::Image> pipeSkin;
   engine::Ref<engine::Image> ringSkin;
 
+  // Makes the picture of the selected pipe skin (or ring skin) now, ahead of the menu's first
+  // frame: the loading screen calls it while the gameplay scene waits, its templates made.
+  static void PreparePicture(bool ring);
+
  protected:
   void OnEnable() override;
   void OnUpdate() override;

@@ -1,6 +1,7 @@
 #include "game/shop/IconRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -271,7 +272,16 @@ RenderedIcon RenderIcon(const IconScene& scene, int size) {
   return icon;
 }
 
+namespace {
+std::atomic<std::uint64_t> entryIcons{0};
+}  // namespace
+
+std::uint64_t EntryIconCount() {
+  return entryIcons.load(std::memory_order_relaxed);
+}
+
 RenderedIcon EntryIcon(const ShopItemData& entry, const std::filesystem::path& cacheDirectory) {
+  entryIcons.fetch_add(1, std::memory_order_relaxed);
   const IconScene scene = SceneOfEntry(entry);
   if (scene.parts.empty()) return {};
   const std::uint64_t key = IconKey(scene, kIconSize);

@@ -55,5 +55,7 @@ std::uint64_t IconKey(const IconScene& scene, int size = kIconSize);
 // The entry's picture, read from `cacheDirectory` when a valid one is there, else rendered and
 // written there (`cacheDirectory` empty: no cache). Empty when the entry has nothing to render.
 RenderedIcon EntryIcon(const ShopItemData& entry, const std::filesystem::path& cacheDirectory);
+// How many entry pictures EntryIcon has made (rendered or read back) in this process.
+std::uint64_t EntryIconCount();
 
 }  // namespace spinward

@@ -4,7 +4,9 @@
 // number picks the colour and the count of teeth or props; any other name still gets a picture of
 // its own kind. Made once per name and shared.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ui/Sprite.h"
 
@@ -18,5 +20,7 @@ engine::SpritePtr SkinIcon(std::string_view iconName);
 inline constexpr std::string_view kIconCacheFolder = "cache";
 // The picture drawn by code alone.
 engine::SpritePtr DrawnSkinIcon(std::string_view iconName);
+// The icon names of every entry of the catalogue, pipes then rings.
+std::vector<std::string> CatalogueIcons();
 
 }  // namespace spinward

@@ -120,18 +120,19 @@ const engine::Material& AdOverlay::MaterialFor(const engine::TexturePtr& texture
   return *material;
 }
 
-void AdOverlay::DrawRect(engine::RenderContext& context, const Rect& rect, const vec4& color,
+void AdOverlay::DrawRect(engine::RenderContext* context, const Rect& rect, const vec4& color,
                          const engine::TexturePtr& texture) {
+  if (!context) return;
   static const engine::MeshPtr quad = engine::UnitShape(engine::FillShape{});
-  const auto height = static_cast<float>(context.ViewportSize().y);
+  const auto height = static_cast<float>(context->ViewportSize().y);
   const glm::mat4 flip = glm::scale(glm::translate(glm::mat4(1.0f), engine::vec3(0.0f, height, 0.0f)),
                                     engine::vec3(1.0f, -1.0f, 1.0f));
-  context.Draw(*quad, MaterialFor(texture), flip * engine::UnitToPixels(rect), color);
+  context->Draw(*quad, MaterialFor(texture), flip * engine::UnitToPixels(rect), color);
   // In drawing order: the batcher would sort transparent draws by distance.
-  context.Flush();
+  context->Flush();
 }
 
-void AdOverlay::DrawRounded(engine::RenderContext& context, const Rect& rect, const vec4& color, float radius) {
+void AdOverlay::DrawRounded(engine::RenderContext* context, const Rect& rect, const vec4& color, float radius) {
   const float r = std::floor(std::clamp(radius, 1.0f, std::min(rect.size.x, rect.size.y) * 0.5f));
   const vec2 at = rect.position;
   const vec2 size = rect.size;
@@ -157,9 +158,10 @@ void AdOverlay::DrawRounded(engine::RenderContext& context, const Rect& rect, co
 void AdOverlay::SetCaptions(Captions captions) {
   captions_ = std::move(captions);
   texts_.clear();  // the drawn captions of the old texts
+  screensPrepared_ = 0;
 }
 
-void AdOverlay::DrawText(engine::RenderContext& context, std::string_view text, int pixels, const Rect& box,
+void AdOverlay::DrawText(engine::RenderContext* context, std::string_view text, int pixels, const Rect& box,
                          const vec4& color) {
   auto found = std::find_if(texts_.begin(), texts_.end(),
                             [&](const Caption& c) { return c.pixels == pixels && c.text == text; });
@@ -180,14 +182,45 @@ void AdOverlay::Draw(engine::RenderContext& context) {
   // What changed since the frame began (an advert shown by this frame's game code) shows now.
   Refresh();
   if (!shown_.banner && !Captures()) return;
-  const glm::ivec2 screen = context.ViewportSize();
+  context.ClearDepth();
+  context.SetPixelView();
+  Compose(&context, shown_, context.ViewportSize());
+}
+
+void AdOverlay::PrepareAhead(engine::Scene& /*waiting*/) {
+  // One screen a frame: the banner, the interstitial, then the video at each second of its
+  // countdown and at its end.
+  if (!render_) return;  // nothing is drawn
+  const glm::ivec2 screen = ScreenSize();
+  if (screen != preparedFor_) {
+    preparedFor_ = screen;
+    screensPrepared_ = 0;
+  }
+  const int countdown = static_cast<int>(std::ceil(network_.Settings().videoSeconds));
+  const int step = screensPrepared_;
+  if (step > countdown + 2) return;
+  ++screensPrepared_;
+  AdScreen ahead;
+  if (step == 0) {
+    ahead.banner = true;
+  } else if (step == 1) {
+    ahead.fullScreen = AdScreen::FullScreen::Interstitial;
+  } else {
+    ahead.fullScreen = AdScreen::FullScreen::Video;
+    ahead.videoSeconds = network_.Settings().videoSeconds;
+    ahead.videoRemaining = step - 1;  // 1 .. countdown, then the end
+    ahead.videoFinished = step == countdown + 2;
+  }
+  Compose(nullptr, ahead, screen);
+}
+
+void AdOverlay::Compose(engine::RenderContext* context, const AdScreen& shown, glm::ivec2 screen) {
+  const bool captures = shown.fullScreen != AdScreen::FullScreen::None;
   const Layout layout = LayoutFor(screen);
   const float unit = std::min(static_cast<float>(screen.x) / 540.0f, static_cast<float>(screen.y) / 960.0f);
   auto px = [unit](float size) { return std::max(8, static_cast<int>(std::lround(size * unit))); };
-  context.ClearDepth();
-  context.SetPixelView();
 
-  if (shown_.banner && !Captures()) {
+  if (shown.banner && !captures) {
     DrawRect(context, layout.banner, kBannerBack);
     DrawRect(context, Rect{layout.banner.position, vec2(layout.banner.size.x, 3.0f * unit)}, kAccent);
     Rect upper{layout.banner.position, vec2(layout.banner.size.x, layout.banner.size.y * 0.6f)};
@@ -196,9 +229,9 @@ void AdOverlay::Draw(engine::RenderContext& context) {
     DrawText(context, captions_.banner, px(20.0f), upper, kWhite);
     DrawText(context, captions_.bannerNote, px(14.0f), lower, vec4(1, 1, 1, 0.7f));
   }
-  if (!Captures()) return;
+  if (!captures) return;
 
-  const bool video = shown_.fullScreen == AdScreen::FullScreen::Video;
+  const bool video = shown.fullScreen == AdScreen::FullScreen::Video;
   DrawRect(context, Rect{vec2(0.0f), vec2(screen)}, kShade);
   const Rect& panel = layout.panel;
   DrawRounded(context, panel, kCard, 28.0f * unit);
@@ -210,28 +243,28 @@ void AdOverlay::Draw(engine::RenderContext& context) {
   DrawText(context, video ? captions_.video : captions_.interstitial, px(44.0f), row(0.12f, 0.1f), kInk);
   if (video) {
     const std::string middle =
-        shown_.videoFinished ? captions_.rewardEarned : Countdown(shown_.videoRemaining);
-    DrawText(context, middle, px(shown_.videoFinished ? 46.0f : 120.0f), row(0.3f, 0.2f),
-             shown_.videoFinished ? kEarned : kInk);
+        shown.videoFinished ? captions_.rewardEarned : Countdown(shown.videoRemaining);
+    DrawText(context, middle, px(shown.videoFinished ? 46.0f : 120.0f), row(0.3f, 0.2f),
+             shown.videoFinished ? kEarned : kInk);
     // The countdown bar empties as the video plays.
     const Rect bar = row(0.55f, 0.025f);
     DrawRect(context, bar, vec4(kInk.r, kInk.g, kInk.b, 0.15f));
-    const double left = shown_.videoSeconds > 0.0 ? shown_.videoRemaining / shown_.videoSeconds : 0.0;
+    const double left = shown.videoSeconds > 0.0 ? shown.videoRemaining / shown.videoSeconds : 0.0;
     DrawRect(context, Rect{bar.position, vec2(bar.size.x * static_cast<float>(1.0 - left), bar.size.y)},
              kAccent);
-    DrawText(context, shown_.videoFinished ? captions_.collect : captions_.watch, px(22.0f),
+    DrawText(context, shown.videoFinished ? captions_.collect : captions_.watch, px(22.0f),
              row(0.62f, 0.12f), kMuted);
   } else {
     DrawText(context, captions_.interstitialNote, px(24.0f), row(0.32f, 0.25f), kMuted);
   }
-  if (ringShown_ && ringShown_()) {
-    // The interface's focus ring, on the one control there is.
+  if (!context || (ringShown_ && ringShown_())) {
+    // The interface's focus ring, on the one control there is (made ahead whether shown or not).
     const float ring = std::max(3.0f, std::round(8.0f * unit));
     const Rect around{layout.close.position - vec2(2.0f * ring), layout.close.size + vec2(4.0f * ring)};
     DrawRounded(context, around, kWhite, around.size.y * 0.5f);
   }
   DrawRounded(context, layout.close, pressedClose_ ? kPressed : kInk, layout.close.size.y * 0.5f);
-  const std::string& close = video && !shown_.videoFinished ? captions_.closeForfeit : captions_.close;
+  const std::string& close = video && !shown.videoFinished ? captions_.closeForfeit : captions_.close;
   DrawText(context, close, px(26.0f), layout.close, kWhite);
 }
 

@@ -102,17 +102,24 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
 
   void BeginFrame() override;
   void Draw(engine::RenderContext& context) override;
+  // While a scene waits to be switched to (a loading screen): the captions and corner discs of
+  // every advert screen are made ahead for the current screen size, one advert screen a frame, so
+  // that no advert's first frame draws text.
+  void PrepareAhead(engine::Scene& waiting) override;
 
  private:
   void Refresh();
-  void DrawRect(engine::RenderContext& context, const engine::Rect& rect, const engine::vec4& color,
+  // Draws `shown` on a screen of `screen` pixels; without a context it only makes the pictures the
+  // drawing would use.
+  void Compose(engine::RenderContext* context, const AdScreen& shown, glm::ivec2 screen);
+  void DrawRect(engine::RenderContext* context, const engine::Rect& rect, const engine::vec4& color,
                 const engine::TexturePtr& texture = nullptr);
   // Text centred in `box`.
   // A rectangle with round corners of `radius` pixels, in an opaque colour: bands and four discs,
   // so no picture of the panel's own size is made (a few megabytes, and a hitch the first time).
-  void DrawRounded(engine::RenderContext& context, const engine::Rect& rect, const engine::vec4& color,
+  void DrawRounded(engine::RenderContext* context, const engine::Rect& rect, const engine::vec4& color,
                    float radius);
-  void DrawText(engine::RenderContext& context, std::string_view text, int pixels, const engine::Rect& box,
+  void DrawText(engine::RenderContext* context, std::string_view text, int pixels, const engine::Rect& box,
                 const engine::vec4& color);
   const engine::Material& MaterialFor(const engine::TexturePtr& texture);
 
@@ -128,6 +135,8 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   bool ownsPress_ = false;   // the current press began on the banner or over a full-screen advert
   bool pressEnded_ = false;  // it was released this frame: it stops being the overlay's in the next
   bool holdingPause_ = false;
+  glm::ivec2 preparedFor_{-1};  // the screen size PrepareAhead made pictures for
+  int screensPrepared_ = 0;
   // A handful of captions, each drawn once at each size; found by comparing, without building a key
   // string every frame.
   struct Caption {

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include <cstdint>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 #include <sstream>
 
 #include "engine/render/RenderSystem.h"
@@ -25,6 +29,21 @@ int Ink(const TextImage& image) {
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) count += image.rgba[i] > 128 ? 1 : 0;
   return count;
 }
+
+// A runtime whose interface draws into a renderer without pixels.
+struct DrawnUi {
+  engine::Runtime runtime;
+  std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
+  engine::UiSystem ui{render.get()};
+  DrawnUi() {
+    runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
+    runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  }
+  ~DrawnUi() {
+    runtime.RemoveSystem(*render);
+    runtime.RemoveSystem(ui);
+  }
+};
 
 // Restores the real font lookup whatever a test pointed it at.
 class TextTest : public ::testing::Test {
@@ -158,11 +177,8 @@ TEST_F(TextTest, WithoutAnyFontTextShowsAsBoxesAndTheGameGoesOn) {
 TEST_F(TextTest, AFontWithoutChineseDrawsLatinAndLogsTheLabelAndText) {
   auto latin = text::Faces().front();
   text::SetFontLookup([latin](const std::string&) { return latin; });
-  engine::Runtime runtime;
-  auto render = engine::RenderSystem::CreateNull();
-  engine::UiSystem ui(render.get());
-  runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
-  runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  DrawnUi drawn;
+  engine::Runtime& runtime = drawn.runtime;
   runtime.StartScene([](engine::Scene& scene) {
     auto& canvas = scene.Create("Canvas");
     canvas.Add<engine::Canvas>();
@@ -175,16 +191,11 @@ TEST_F(TextTest, AFontWithoutChineseDrawsLatinAndLogsTheLabelAndText) {
   EXPECT_TRUE(log_.Contains("Label 'Coin Label': no font has U+91D1 U+5E01 of \"Coins 金币\"",
                             engine::LogLevel::Warning));
   EXPECT_EQ(log_.Count("no font has"), 1) << "logged once per text, not every frame";
-  runtime.RemoveSystem(*render);
-  runtime.RemoveSystem(ui);
 }
 
 TEST_F(TextTest, ALabelDrawsItsTextOnlyWhenSomethingItDependsOnChanges) {
-  engine::Runtime runtime;
-  auto render = engine::RenderSystem::CreateNull();
-  engine::UiSystem ui(render.get());
-  runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
-  runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  DrawnUi drawn;
+  engine::Runtime& runtime = drawn.runtime;
   engine::Label* label = nullptr;
   runtime.StartScene([&](engine::Scene& scene) {
     auto& canvas = scene.Create("Canvas");
@@ -210,11 +221,61 @@ TEST_F(TextTest, ALabelDrawsItsTextOnlyWhenSomethingItDependsOnChanges) {
   label->color = engine::vec4(1, 0, 0, 1);  // colour is a tint, not a new drawing
   runtime.Run(3);
   EXPECT_EQ(label->Renders(), 4);
-  render->SetViewportSize({1080, 1920});  // a new canvas scale: new pixel size
+  drawn.render->SetViewportSize({1080, 1920});  // a new canvas scale: new pixel size
   runtime.Run(2);
   EXPECT_EQ(label->Renders(), 5);
-  runtime.RemoveSystem(*render);
-  runtime.RemoveSystem(ui);
+}
+
+// A scene built in the background and held at its activation gate has its labels drawn while it
+// waits, a few a frame, shown ones and hidden ones, each at the size and wrap width its layout
+// gives it (under a scaled parent too): once switched to, its frames draw no text, nor does a
+// hidden panel when it opens.
+TEST_F(TextTest, AWaitingSceneHasItsLabelsDrawnAheadSoItsFirstFramesDrawNone) {
+  DrawnUi drawn;
+  engine::Runtime& runtime = drawn.runtime;
+  std::vector<engine::Label*> labels;
+  engine::SceneObject* hidden = nullptr;
+  runtime.StartScene([](engine::Scene& scene) { scene.Create("Bar"); }, "Loading");
+  runtime.RegisterScene(1, "Play", [&](engine::Scene& scene) {
+    auto& canvas = scene.Create("Canvas");
+    canvas.Add<engine::Canvas>();
+    auto& card = canvas.AddChild("Card");
+    card.Add<engine::UiRect>().SetPlacement(ui_test::vec2(0, 200), ui_test::vec2(700, 900));
+    card.transform.SetLocalScale(engine::vec3(0.8f));
+    auto& panel = canvas.AddChild("Hidden Panel");
+    panel.Add<engine::UiRect>().Fill();
+    panel.SetActive(false);
+    hidden = &panel;
+    const char* texts[] = {"LEVEL 4", "BEST 260", "Hold to cut, release to roll", "42"};
+    for (int i = 0; i < 6; ++i) {
+      engine::SceneObject& parent = i % 2 ? panel : card;
+      auto& object = parent.AddChild("Label " + std::to_string(i));
+      object.Add<engine::UiRect>().SetPlacement(ui_test::vec2(0, 100.0f * i), ui_test::vec2(300 + 50 * i, 120));
+      auto& label = object.Add<engine::Label>(texts[i % 4], 30.0f + 4.0f * i);
+      labels.push_back(&label);
+    }
+  });
+  std::shared_ptr<engine::AsyncSceneLoad> load = runtime.LoadSceneAsync("Play");
+  load->SetActivationAllowed(false);
+  auto rendered = [&labels] {
+    int renders = 0;
+    for (const engine::Label* label : labels) renders += label->Renders();
+    return renders;
+  };
+  runtime.Step(1.0f / 60);  // built, then waits
+  EXPECT_EQ(rendered(), engine::UiSystem::kTextsAheadPerFrame) << "a few a frame";
+  runtime.Run(2);
+  EXPECT_EQ(rendered(), 6) << "every label once, the hidden ones too";
+  EXPECT_EQ(runtime.ActiveScene().Name(), "Loading");
+
+  load->SetActivationAllowed(true);
+  const std::uint64_t before = text::RenderCount();
+  runtime.Run(3);
+  ASSERT_EQ(runtime.ActiveScene().Name(), "Play");
+  hidden->SetActive(true);
+  runtime.Run(2);
+  EXPECT_EQ(text::RenderCount(), before) << "the scene's frames drew no text";
+  for (const engine::Label* label : labels) EXPECT_EQ(label->Renders(), 1) << label->Owner().Name();
 }
 
 }  // namespace

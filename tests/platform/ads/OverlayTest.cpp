@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
+#include "engine/ui/TextRaster.h"
 #include "platform/ads/AdOverlay.h"
 #include "tests/engine/render/GlFixture.h"
 
@@ -153,6 +155,43 @@ TEST(Overlay, TheVideoCountsDownAndItsCloseAtTheEndKeepsTheReward) {
   o.Click(o.CloseCentre());
   EXPECT_EQ(o.rewards, 1);
   EXPECT_FALSE(o.overlay.Captures());
+}
+
+// While a scene waits at its activation gate (a loading screen) the overlay draws the texts of
+// every advert screen ahead, one screen a frame: the banner, the interstitial and the video at
+// each second of its countdown and at its end then draw no text when they first show.
+TEST(Overlay, AWaitingSceneGivesTheOverlayTimeToDrawEveryAdvertTextAhead) {
+  Overlaid o;  // its own overlay draws nothing; this one draws into a renderer without pixels
+  std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
+  platform::AdOverlay drawn(o.network, render.get());
+  o.runtime.AddSystem(drawn, platform::AdOverlay::kSystemOrder);
+  o.runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  o.runtime.RegisterScene(1, "Play", [](engine::Scene& scene) { scene.Create("Track"); });
+  std::shared_ptr<engine::AsyncSceneLoad> load = o.runtime.LoadSceneAsync("Play");
+  load->SetActivationAllowed(false);
+  o.Frame(8);  // the banner, the interstitial, five seconds of video and its end
+  load->SetActivationAllowed(true);
+  o.Frame();
+  ASSERT_EQ(o.runtime.ActiveScene().Name(), "Play");
+
+  const std::uint64_t before = engine::text::RenderCount();
+  o.ShowBanner();
+  o.Frame(2);
+  o.ShowInterstitial();
+  o.Frame(2);
+  o.network.CloseFullScreen();
+  o.Frame();
+  o.ShowVideo();
+  for (int second = 0; second <= 5; ++second) {
+    o.Frame();
+    o.clock->AdvanceSeconds(1.0);
+    o.network.Settle();
+  }
+  o.Frame();
+  EXPECT_TRUE(drawn.Shown().videoFinished);
+  EXPECT_EQ(engine::text::RenderCount(), before) << "an advert screen drew a text when it first showed";
+  o.runtime.RemoveSystem(*render);
+  o.runtime.RemoveSystem(drawn);
 }
 
 TEST(Overlay, ABannerHoldsNoTimeAndTakesOnlyThePressesOnIt) {
