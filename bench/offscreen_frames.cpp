@@ -21,6 +21,10 @@
 //                                                    would take if the drawing cost nothing
 //   frame_driver_cpu_ms_p50_offscreen                CPU time of the process's other threads (the
 //                                                    driver drawing) per frame
+//   advert_frame_driver_cpu_ms_p50                   the same in the frames a full-screen advert
+//   advert_frame_driver_cpu_ratio_vs_others          covers (its card kept the world and the
+//                                                    interface under it from being shaded), and
+//                                                    over that of the other frames
 //   frame_work_cpu_ms_p50_offscreen, _p99            CPU time of every thread of the process per
 //   frame_work_cpu_p99_ratio_vs_p50_offscreen        frame: the work a frame asks for, its drawing
 //                                                    included, whatever the waits and preemptions
@@ -154,6 +158,14 @@ int main() {
     std::vector<double> driver(process.size());
     for (std::size_t i = 0; i < process.size(); ++i) driver[i] = process[i] - cpu[i];
     f.Add("frame_driver_cpu_ms_p50_offscreen", Median(driver));
+    std::vector<double> advertDriver, otherDriver;
+    const std::vector<double>& covered = c["covered"];
+    for (std::size_t i = 0; i < driver.size() && i < covered.size(); ++i)
+      (covered[i] > 0.0 ? advertDriver : otherDriver).push_back(driver[i]);
+    if (!advertDriver.empty() && !otherDriver.empty()) {
+      f.Add("advert_frame_driver_cpu_ms_p50", Median(advertDriver));
+      f.Add("advert_frame_driver_cpu_ratio_vs_others", Median(advertDriver) / Median(otherDriver));
+    }
     f.Add("frame_work_cpu_ms_p50_offscreen", Median(process));
     f.Add("frame_work_cpu_ms_p99_offscreen", Percentile(process, 0.99));
     f.Add("frame_work_cpu_p99_ratio_vs_p50_offscreen", Percentile(process, 0.99) / Median(process));
@@ -187,6 +199,8 @@ int main() {
                          "first_use_game_cpu_ms_max",
                          "first_use_game_cpu_ratio_vs_median",
                          "frame_driver_cpu_ms_p50_offscreen",
+                         "advert_frame_driver_cpu_ms_p50",
+                         "advert_frame_driver_cpu_ratio_vs_others",
                          "frame_work_cpu_ms_p50_offscreen",
                          "frame_work_cpu_ms_p99_offscreen",
                          "frame_work_cpu_p99_ratio_vs_p50_offscreen",

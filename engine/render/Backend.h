@@ -53,6 +53,9 @@ class RenderBackend {
   // A clip rectangle (x, y, width, height) in pixels from the bottom left; a width below 0
   // switches clipping off.
   virtual void SetClip(const glm::ivec4& rect) = 0;
+  // Sets the depth inside the rectangle (pixels from the bottom left) to the nearest, so that what
+  // is drawn there next fails the depth test unshaded; the clip is the caller's to set again.
+  virtual void CoverDepth(const glm::ivec4& /*rect*/) {}
   // The frame drawn so far, RGBA8, top row first. False when there are no pixels to read.
   virtual bool ReadPixels(glm::ivec2& size, std::vector<std::uint8_t>& rgba) = 0;
   // Waits until the GPU has finished the frame (benchmarks; screenshots read after it anyway).

@@ -52,7 +52,7 @@ FrameLog::FrameLog(std::FILE* file) : file_(file) {
   finish_ = finish && std::strcmp(finish, "1") == 0;
   std::fputs(
       "frame\twall\tpump\tbuild\tbegin\tfixed\tphysics\tupdate\trender\tend\tworld\tcanvas\toverlay\tswap\tfinish\t"
-      "cpu\tprocess_cpu\tdraws\tinstances\ttexture_uploads\ttexture_kb\tupload\tmesh_uploads\treloads\tscene\n",
+      "cpu\tprocess_cpu\tdraws\tinstances\ttexture_uploads\ttexture_kb\tupload\tmesh_uploads\treloads\tcovered\tscene\n",
       file_);
 }
 
@@ -107,11 +107,12 @@ void FrameLog::Write(double wallMs) {
   const FramePhaseTimes& p = phases_;
   std::fprintf(file_,
                "%lld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%d\t%d\t%."
-               "1f\t%.3f\t%d\t%lld\t%d\n",
+               "1f\t%.3f\t%d\t%lld\t%lld\t%d\n",
                frame_, wallMs, pump_, p.build, p.begin, p.fixed, p.physics, p.update, p.render, p.end,
                stats_.worldMs, stats_.canvasMs, stats_.overlayMs, swap_, finishMs_, cpu_, process_,
                stats_.drawCalls, stats_.instances, stats_.uploads.textures,
-               static_cast<double>(stats_.uploads.textureBytes) / 1024.0, stats_.uploads.milliseconds, stats_.uploads.meshes, reloads_, scene_);
+               static_cast<double>(stats_.uploads.textureBytes) / 1024.0, stats_.uploads.milliseconds, stats_.uploads.meshes, reloads_,
+               stats_.coveredPixels, scene_);
 }
 
 }  // namespace engine

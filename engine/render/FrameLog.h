@@ -16,6 +16,8 @@
 //   draws instances texture_uploads texture_kb upload mesh_uploads reloads   the renderer's counts
 //                (upload: ms spent handing textures over)
 //                and the runtime's in-place reloads so far (a new attempt bumps it)
+//   covered      pixels kept from the world and the interface under a pass's opaque paint
+//                (RenderContext::Cover: a full-screen advert's card)
 //   scene        the active scene's build index (after any switch at the frame's end)
 
 #include <cstdio>

@@ -231,6 +231,15 @@ class GlBackend : public RenderBackend {
                             static_cast<GLsizei>(count));
   }
 
+  void CoverDepth(const glm::ivec4& rect) override {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.z, rect.w);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(0.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepthf(1.0f);
+  }
+
   void SetClip(const glm::ivec4& rect) override {
     if (rect.z < 0) {
       glDisable(GL_SCISSOR_TEST);

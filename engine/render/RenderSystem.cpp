@@ -46,12 +46,14 @@ void RenderContext::SetClip(const glm::ivec4& rect) {
   Flush();
   backend_->SetClip(rect);
   clipped_ = rect.z >= 0;
+  clip_ = rect;
 }
 
 void RenderContext::ClearClip() {
   Flush();
   backend_->SetClip(glm::ivec4(0, 0, -1, -1));
   clipped_ = false;
+  clip_ = glm::ivec4(0, 0, -1, -1);
 }
 
 int DrawStateIndex(const Material& material, bool clipped, bool mirrored) {
@@ -87,11 +89,30 @@ void RenderContext::SetPixelView() {
 void RenderContext::Clear(const vec4& color) {
   Flush();
   backend_->Clear(color, true);
+  ApplyCover();
 }
 
 void RenderContext::ClearDepth() {
   Flush();
   backend_->Clear(vec4(0.0f), false);
+  ApplyCover();
+}
+
+void RenderContext::Cover(const glm::ivec4& rect) {
+  Flush();
+  cover_ = rect;
+  if (rect.z > 0 && rect.w > 0) stats_->coveredPixels = static_cast<long long>(rect.z) * rect.w;
+  ApplyCover();
+}
+
+void RenderContext::Uncover() {
+  cover_ = glm::ivec4(0, 0, -1, -1);
+}
+
+void RenderContext::ApplyCover() {
+  if (cover_.z <= 0 || cover_.w <= 0) return;
+  backend_->CoverDepth(cover_);
+  backend_->SetClip(clip_);
 }
 
 void RenderContext::DrawSky(const Material& sky) {
@@ -251,6 +272,8 @@ void RenderSystem::Render() {
   stats_.culled = 0;
 
   context_.viewport_ = viewport_;
+  context_.Uncover();
+  stats_.coveredPixels = 0;
   context_.view_.time = Runtime::Exists() ? static_cast<float>(Time::TimeSinceStart()) : 0.0f;
   backend_->BeginFrame(viewport_);
   if (stats_.frames == 1) WarmUp();

@@ -38,6 +38,7 @@ struct RenderStats {
   double canvasMs = 0.0;    // the canvas passes (kCanvasPass up to kOverlayPass)
   double overlayMs = 0.0;   // and the overlays
   BackendUploads uploads;   // what the last frame handed the GPU beyond its draws
+  long long coveredPixels = 0;  // the last frame's RenderContext::Cover rectangle, in pixels
   long long frames = 0;     // frames rendered so far
   // Distinct draw states (DrawStateIndex, and the sky) drawn since the renderer started, the
   // warm-up's included. Once it has run this stays at kDrawStates: no later frame meets a state
@@ -82,6 +83,12 @@ class RenderContext {
   // the view, width, height) are left alone until ClearClip; for scrolling lists.
   void SetClip(const glm::ivec4& rect);
   void ClearClip();
+  // A rectangle (pixels, as SetClip's) that a later pass of this frame paints over with opaque
+  // colour: nothing drawn there before can show, so the depth there is kept nearest (from now and
+  // after every clear, until Uncover or the frame's end) and a software rasteriser skips shading
+  // what the passes in between draw under it.
+  void Cover(const glm::ivec4& rect);
+  void Uncover();
   void Flush();
 
  private:
@@ -99,10 +106,13 @@ class RenderContext {
 
   void NoteState(int index);
   void SubmitSky();
+  void ApplyCover();
 
   RenderBackend* backend_ = nullptr;
   RenderStats* stats_ = nullptr;
   bool clipped_ = false;
+  glm::ivec4 clip_{0, 0, -1, -1};
+  glm::ivec4 cover_{0, 0, -1, -1};  // a width below 0: none
   std::bitset<161> statesDrawn_;  // a bit per DrawStateIndex, and the last for the sky
   glm::ivec2 viewport_{0};
   ViewUniforms view_;

@@ -51,11 +51,17 @@ AdOverlay::Layout AdOverlay::LayoutFor(glm::ivec2 screen) {
 
 AdOverlay::AdOverlay(SimulatedAdNetwork& network, engine::RenderSystem* render)
     : network_(network), render_(render) {
-  if (render_) render_->AddPass(*this, engine::RenderSystem::kOverlayPass);
+  if (render_) {
+    render_->AddPass(coverPass_, engine::RenderSystem::kWorldPass - 1);
+    render_->AddPass(*this, engine::RenderSystem::kOverlayPass);
+  }
 }
 
 AdOverlay::~AdOverlay() {
-  if (render_) render_->RemovePass(*this);
+  if (render_) {
+    render_->RemovePass(*this);
+    render_->RemovePass(coverPass_);
+  }
   if (holdingPause_ && engine::Runtime::Exists()) engine::Time::ReleasePause();
 }
 
@@ -132,8 +138,20 @@ void AdOverlay::DrawRect(engine::RenderContext* context, const Rect& rect, const
   context->Flush();
 }
 
+float AdOverlay::RoundedRadius(const Rect& rect, float radius) {
+  return std::floor(std::clamp(radius, 1.0f, std::min(rect.size.x, rect.size.y) * 0.5f));
+}
+
+float AdOverlay::CornerRadius(const Rect& panel, glm::ivec2 screen) {
+  return RoundedRadius(panel, 28.0f * Unit(screen));
+}
+
+float AdOverlay::Unit(glm::ivec2 screen) {
+  return std::min(static_cast<float>(screen.x) / 540.0f, static_cast<float>(screen.y) / 960.0f);
+}
+
 void AdOverlay::DrawRounded(engine::RenderContext* context, const Rect& rect, const vec4& color, float radius) {
-  const float r = std::floor(std::clamp(radius, 1.0f, std::min(rect.size.x, rect.size.y) * 0.5f));
+  const float r = RoundedRadius(rect, radius);
   const vec2 at = rect.position;
   const vec2 size = rect.size;
   // The discs first: the bands then cover all of each but its outer quarter (the rim's soft edge
@@ -178,7 +196,27 @@ void AdOverlay::DrawText(engine::RenderContext* context, std::string_view text, 
   DrawRect(context, Rect{at, size}, color, texture);
 }
 
+void AdOverlay::CoverPass::Draw(engine::RenderContext& context) {
+  // What changed since the frame began (an advert shown by this frame's game code) counts now.
+  overlay.Refresh();
+  if (!overlay.Captures()) return;
+  const glm::ivec2 screen = context.ViewportSize();
+  const Rect band = OpaqueBand(screen);
+  if (band.Empty()) return;
+  context.Cover(glm::ivec4(static_cast<int>(band.position.x), screen.y - static_cast<int>(band.Max().y),
+                           static_cast<int>(band.size.x), static_cast<int>(band.size.y)));
+}
+
+Rect AdOverlay::OpaqueBand(glm::ivec2 screen) {
+  const Rect& panel = LayoutFor(screen).panel;
+  const float r = CornerRadius(panel, screen);
+  const vec2 from = glm::ceil(panel.position + vec2(0.0f, r));
+  const vec2 to = glm::floor(panel.position + panel.size - vec2(0.0f, r));
+  return Rect{from, glm::max(to - from, vec2(0.0f))};
+}
+
 void AdOverlay::Draw(engine::RenderContext& context) {
+  context.Uncover();  // the card is drawn now, over the pixels the world was kept from
   // What changed since the frame began (an advert shown by this frame's game code) shows now.
   Refresh();
   if (!shown_.banner && !Captures()) return;
@@ -217,7 +255,7 @@ void AdOverlay::PrepareAhead(engine::Scene& /*waiting*/) {
 void AdOverlay::Compose(engine::RenderContext* context, const AdScreen& shown, glm::ivec2 screen) {
   const bool captures = shown.fullScreen != AdScreen::FullScreen::None;
   const Layout layout = LayoutFor(screen);
-  const float unit = std::min(static_cast<float>(screen.x) / 540.0f, static_cast<float>(screen.y) / 960.0f);
+  const float unit = Unit(screen);
   auto px = [unit](float size) { return std::max(8, static_cast<int>(std::lround(size * unit))); };
 
   if (shown.banner && !captures) {
@@ -232,9 +270,17 @@ void AdOverlay::Compose(engine::RenderContext* context, const AdScreen& shown, g
   if (!captures) return;
 
   const bool video = shown.fullScreen == AdScreen::FullScreen::Video;
-  DrawRect(context, Rect{vec2(0.0f), vec2(screen)}, kShade);
+  // The shade everywhere but where the card's opaque band will lie over it.
+  const Rect band = OpaqueBand(screen);
+  const vec2 size(screen);
+  for (const Rect& strip : {Rect{vec2(0.0f), vec2(size.x, band.position.y)},
+                            Rect{vec2(0.0f, band.Max().y), vec2(size.x, size.y - band.Max().y)},
+                            Rect{vec2(0.0f, band.position.y), vec2(band.position.x, band.size.y)},
+                            Rect{vec2(band.Max().x, band.position.y), vec2(size.x - band.Max().x, band.size.y)}}) {
+    if (!strip.Empty()) DrawRect(context, strip, kShade);
+  }
   const Rect& panel = layout.panel;
-  DrawRounded(context, panel, kCard, 28.0f * unit);
+  DrawRounded(context, panel, kCard, CornerRadius(panel, screen));
   auto row = [&panel](float from, float height) {
     return Rect{panel.position + vec2(panel.size.x * 0.06f, panel.size.y * from),
                 vec2(panel.size.x * 0.88f, panel.size.y * height)};

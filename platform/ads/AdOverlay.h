@@ -109,6 +109,14 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
 
  private:
   void Refresh();
+  // Pixels per unit of the 540 x 960 layout the captions are sized in.
+  static float Unit(glm::ivec2 screen);
+  // The radius a rounded rectangle is drawn with, and the card's.
+  static float RoundedRadius(const engine::Rect& rect, float radius);
+  static float CornerRadius(const engine::Rect& panel, glm::ivec2 screen);
+  // The card's band between its round corners, where it is wholly opaque: the whole pixels inside
+  // it (y down).
+  static engine::Rect OpaqueBand(glm::ivec2 screen);
   // Draws `shown` on a screen of `screen` pixels; without a context it only makes the pictures the
   // drawing would use.
   void Compose(engine::RenderContext* context, const AdScreen& shown, glm::ivec2 screen);
@@ -122,6 +130,14 @@ class AdOverlay : public engine::FrameSystem, public engine::RenderPass {
   void DrawText(engine::RenderContext* context, std::string_view text, int pixels, const engine::Rect& box,
                 const engine::vec4& color);
   const engine::Material& MaterialFor(const engine::TexturePtr& texture);
+  // Before the world: the card of a full-screen advert hides what the world and the interface draw
+  // under it, so their depth there is set nearest (RenderContext::Cover) and they are not shaded.
+  struct CoverPass : engine::RenderPass {
+    explicit CoverPass(AdOverlay& overlay) : overlay(overlay) {}
+    void Draw(engine::RenderContext& context) override;
+    AdOverlay& overlay;
+  };
+  CoverPass coverPass_{*this};
 
   SimulatedAdNetwork& network_;
   engine::RenderSystem* render_;

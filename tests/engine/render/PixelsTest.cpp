@@ -21,7 +21,7 @@ using render_test::GlScene;
 using render_test::Near;
 using render_test::Rgb;
 
-const vec4 kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kGrey{0.4f, 0.4f, 0.4f, 1};
+const vec4 kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kGrey{0.4f, 0.4f, 0.4f, 1}, kBlack{0, 0, 0, 1};
 
 engine::Camera& AddCamera(engine::Scene& scene, const vec3& position, MaterialPtr sky = nullptr) {
   auto& object = scene.Create("Main Camera");
@@ -283,6 +283,57 @@ TEST_F(BatchGlTest, APixelPassDrawsQuadsOverTheWorldWithTexturesAndClipping) {
   EXPECT_TRUE(Near(Pixel(w / 4, h * 7 / 8), kBlue, 2));
   EXPECT_TRUE(Near(Pixel(w * 3 / 4, h / 8), vec4(1), 1)) << "inside the clip";
   EXPECT_TRUE(Near(Pixel(w * 3 / 4, h / 2), kRed, 1)) << "outside the clip the world shows";
+}
+
+// A pass before the world covers the left half (as a full-screen advert's card does): the world's
+// box and the canvas's quad drawn after it (through the canvas's own depth clear) stay out of it,
+// and once uncovered a later pass draws there again.
+TEST_F(BatchGlTest, ACoveredRectangleKeepsOutWhatIsDrawnBeforeItIsUncovered) {
+  static const engine::MeshPtr quad = engine::MakeMesh("quad", engine::shapes::Quad());
+  // A quad over the pixels from x0 to x1 (fractions of the width), the full height, in `material`.
+  struct Strip : engine::RenderPass {
+    MaterialPtr material = Material::Create(ShaderFamily::Unlit, "strip");
+    float x0, x1;
+    bool cover, uncover;
+    Strip(const vec4& colour, float from, float to, bool covers, bool uncovers)
+        : x0(from), x1(to), cover(covers), uncover(uncovers) {
+      material->SetColor("_Color", colour);
+    }
+    void Draw(engine::RenderContext& c) override {
+      const glm::vec2 size = c.ViewportSize();
+      if (cover) {
+        c.Cover(glm::ivec4(0, 0, static_cast<int>(size.x / 2), static_cast<int>(size.y)));
+        return;
+      }
+      if (uncover) c.Uncover();
+      c.ClearDepth();
+      c.SetPixelView();
+      c.Draw(*quad, *material,
+             glm::scale(glm::translate(glm::mat4(1), vec3(size.x * (x0 + x1) / 2, size.y / 2, 0)),
+                        vec3(size.x * (x1 - x0), size.y, 1)));
+    }
+  };
+  Strip cover(kBlack, 0, 0, true, false);
+  Strip canvas(kBlue, 0.0f, 0.75f, false, false);
+  Strip overlay(vec4(1), 0.0f, 0.1f, false, true);
+  Render().AddPass(cover, engine::RenderSystem::kWorldPass - 1);
+  Render().AddPass(canvas, engine::RenderSystem::kCanvasPass);
+  Render().AddPass(overlay, engine::RenderSystem::kOverlayPass);
+  MaterialPtr green = Material::Create(ShaderFamily::Unlit, "green");
+  green->SetColor("_Color", kGreen);
+  Start([&](engine::Scene& s) {
+    AddCamera(s, vec3(0, 0, -10)).clearColor = kRed;
+    AddBox(s, green, vec3(0), vec3(100, 100, 1));
+  });
+  Frame();
+  Render().RemovePass(overlay);
+  Render().RemovePass(canvas);
+  Render().RemovePass(cover);
+  const int w = Size().x, h = Size().y;
+  EXPECT_TRUE(Near(Pixel(w * 3 / 10, h / 2), kRed, 2)) << "covered: the clear colour alone";
+  EXPECT_TRUE(Near(Pixel(w * 6 / 10, h / 2), kBlue, 2)) << "uncovered: the canvas's quad";
+  EXPECT_TRUE(Near(Pixel(w * 9 / 10, h / 2), kGreen, 2)) << "uncovered: the world's box";
+  EXPECT_TRUE(Near(Pixel(w / 20, h / 2), vec4(1), 2)) << "drawn after Uncover";
 }
 
 using ScreenshotTest = GlScene;
