@@ -111,6 +111,7 @@ void RenderContext::Uncover() {
 
 void RenderContext::ApplyCover() {
   if (cover_.z <= 0 || cover_.w <= 0) return;
+  NoteState(161);
   backend_->CoverDepth(cover_);
   backend_->SetClip(clip_);
 }
@@ -340,7 +341,11 @@ void RenderSystem::WarmUp() {
   const MaterialPtr sky = Material::Create(ShaderFamily::Sky, "warm-up");
   context_.DrawSky(*sky);
   context_.Flush();
+  context_.Cover(glm::ivec4(0, 0, 1, 1));
+  context_.Uncover();
+  context_.ClearDepth();
   // The frame's own statistics do not count the warm-up.
+  stats_.coveredPixels = 0;
   stats_.drawCalls = 0;
   stats_.triangles = 0;
   stats_.instances = 0;

@@ -40,7 +40,7 @@ struct RenderStats {
   BackendUploads uploads;   // what the last frame handed the GPU beyond its draws
   long long coveredPixels = 0;  // the last frame's RenderContext::Cover rectangle, in pixels
   long long frames = 0;     // frames rendered so far
-  // Distinct draw states (DrawStateIndex, and the sky) drawn since the renderer started, the
+  // Distinct draw states (DrawStateIndex, the sky and a cover) drawn since the renderer started, the
   // warm-up's included. Once it has run this stays at kDrawStates: no later frame meets a state
   // that a driver would build code for then.
   int drawStates = 0;
@@ -52,8 +52,9 @@ struct RenderStats {
 // builds machine code for each the first time it is drawn with it, which takes milliseconds; the
 // renderer draws every one of them once, in its second frame (WarmUp). 0 <= index < 160.
 int DrawStateIndex(const Material& material, bool clipped, bool mirrored);
-// The mesh states above that can occur (12 gradient, 60 unlit) and the sky.
-inline constexpr int kDrawStates = 73;
+// The mesh states above that can occur (12 gradient, 60 unlit), the sky and a cover (the driver
+// clears part of the depth buffer with code of its own).
+inline constexpr int kDrawStates = 74;
 
 // The drawing a pass can do. Draw calls queue; Flush (or the end of the pass) batches and submits.
 class RenderContext {
@@ -113,7 +114,7 @@ class RenderContext {
   bool clipped_ = false;
   glm::ivec4 clip_{0, 0, -1, -1};
   glm::ivec4 cover_{0, 0, -1, -1};  // a width below 0: none
-  std::bitset<161> statesDrawn_;  // a bit per DrawStateIndex, and the last for the sky
+  std::bitset<162> statesDrawn_;  // a bit per DrawStateIndex, then the sky's and a cover's
   glm::ivec2 viewport_{0};
   ViewUniforms view_;
   vec4 planes_[6] = {};  // of the view volume, pointing inwards (all zero: everything in view)

@@ -193,23 +193,26 @@ TEST(DrawStates, TheIndexTellsApartExactlyTheStatesTheWarmUpDraws) {
       }
     }
   }
-  EXPECT_EQ(static_cast<int>(indices.size()) + 1, engine::kDrawStates) << "the mesh states and the sky";
+  EXPECT_EQ(static_cast<int>(indices.size()) + 2, engine::kDrawStates) << "the mesh states, the sky and a cover";
 }
 
 // The second frame draws every state once; the frames after it, whatever they draw (here a sky,
-// a culled gradient seen in a mirror, a clipped transparent label of odd size), meet none that is
-// new. The warm-up is not counted in that frame's own statistics.
+// a culled gradient seen in a mirror, a clipped transparent label of odd size, and from the third
+// frame a covered rectangle), meet none that is new. The warm-up is not counted in that frame's own
+// statistics.
 TEST_F(NullWorld, TheSecondFrameDrawsEveryStateOnceAndLaterFramesMeetNoNewOne) {
   struct Labels : engine::RenderPass {
     engine::MeshPtr quad = engine::MakeMesh("quad", engine::shapes::Quad());
     engine::MaterialPtr label = Material::Create(ShaderFamily::Unlit, "label");
     engine::MaterialPtr mirrored = Material::Create(ShaderFamily::Gradient, "mirrored");
+    bool cover = false;
     Labels() {
       label->transparent = true;
       label->doubleSided = true;
       label->SetTexture(std::make_shared<engine::Texture>(129, 31, std::vector<std::uint8_t>(129 * 31 * 4, 255)));
     }
     void Draw(engine::RenderContext& context) override {
+      if (cover) context.Cover(glm::ivec4(0, 0, 4, 4));
       context.SetPixelView();
       context.SetClip(glm::ivec4(0, 0, 10, 10));
       context.Draw(*quad, *label, glm::mat4(1.0f));
@@ -228,6 +231,7 @@ TEST_F(NullWorld, TheSecondFrameDrawsEveryStateOnceAndLaterFramesMeetNoNewOne) {
   EXPECT_EQ(render->Stats().drawStates, 4) << "the first frame draws only its own";
   EXPECT_EQ(Frame().drawStates, engine::kDrawStates);
   EXPECT_EQ(render->Stats().drawCalls, firstCalls) << "the warm-up is not the frame's";
+  labels.cover = true;
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Frame().drawStates, engine::kDrawStates);
   render->RemovePass(labels);
 }
