@@ -251,7 +251,11 @@ void PhysicsWorld::Impl::AddToWorld(BodyEntry& entry) {
   // pairs with nothing, so a flight of thrown props costs the broadphase no pair.
   const bool solid = entry.rigid->getCollisionShape() != &emptyShape;
   entry.loose = !entry.kinematic && !solid && entry.triggers.empty();
-  if (!entry.loose) world.addRigidBody(entry.rigid.get(), group, solid ? MaskOf(group) : 0);
+  if (entry.loose) {
+    ++looseBodies;
+  } else {
+    world.addRigidBody(entry.rigid.get(), group, solid ? MaskOf(group) : 0);
+  }
   entry.inWorld = true;
   const std::int32_t index = entry.rigid->getUserIndex();
   if (!entry.kinematic) {
@@ -265,7 +269,11 @@ void PhysicsWorld::Impl::AddToWorld(BodyEntry& entry) {
 
 void PhysicsWorld::Impl::TakeOutOfWorld(BodyEntry& entry) {
   if (!entry.inWorld) return;
-  if (!entry.loose) world.removeRigidBody(entry.rigid.get());
+  if (entry.loose) {
+    --looseBodies;
+  } else {
+    world.removeRigidBody(entry.rigid.get());
+  }
   entry.inWorld = false;
   entry.loose = false;
   if (entry.dynamicAt < 0) return;

@@ -148,9 +148,7 @@ std::size_t PhysicsWorld::AwakeCount() const {
 }
 
 std::size_t PhysicsWorld::SimulatedCount() const {
-  std::size_t loose = 0;
-  for (std::int32_t index : impl_->dynamicBodies) loose += impl_->bodies[static_cast<std::size_t>(index)].loose ? 1 : 0;
-  return BulletObjectCount() + loose;
+  return BulletObjectCount() + impl_->looseBodies;
 }
 
 std::size_t PhysicsWorld::BulletObjectCount() const {

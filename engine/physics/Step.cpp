@@ -147,6 +147,7 @@ void PhysicsWorld::Impl::IntegrateLoose(float dt) {
   // (a body that wanted to sleep falls asleep at the next island pass, as an island of one does);
   // forces cleared. The prediction Bullet makes first only feeds the bounds of a body's swept
   // shape, and is overwritten by the move.
+  if (looseBodies == 0) return;  // a world of solid bodies only walks nothing here
   const btVector3 zero(0, 0, 0);
   for (std::int32_t index : dynamicBodies) {
     BodyEntry& entry = bodies[static_cast<std::size_t>(index)];

@@ -154,6 +154,7 @@ struct PhysicsWorld::Impl {
   // were placed (they sleep after the step that worked out their bounds).
   std::vector<std::int32_t> watched;
   std::vector<std::int32_t> dynamicBodies;  // in no order: a body leaving swaps the last into its place
+  std::size_t looseBodies = 0;  // of them, those moved outside Bullet's world (BodyEntry::loose)
   std::vector<std::int32_t> wokenStatics;
   std::vector<std::int32_t> statics;  // colliders in Bullet's world without a body, in no order
   std::vector<std::int32_t> rescaled;  // statics found with a new scale before a step
