@@ -18,7 +18,9 @@
 
 namespace {
 
-int Fail(const char* what) { return bare::Fail("bare_frames", what); }
+int Fail(const char* what) {
+  return bare::Fail("bare_frames", what);
+}
 
 }  // namespace
 

@@ -30,7 +30,9 @@ std::string FontFile(const char* pattern, int& index) {
   return file;
 }
 
-int Fail(const char* what) { return bare::Fail("bare_startup", what); }
+int Fail(const char* what) {
+  return bare::Fail("bare_startup", what);
+}
 
 }  // namespace
 

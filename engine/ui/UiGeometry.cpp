@@ -162,13 +162,16 @@ MeshPtr RoundedBand(vec2 size, vec2 radius, float from, float to) {
   // centre is the corner itself, and its outlines turn no corner (one point per outline).
   constexpr int kSteps = 12;
   const int steps = radius.x > 0.0f ? kSteps : 0;
-  const vec2 centres[] = {{size.x - radius.x, radius.y}, {size.x - radius.x, size.y - radius.y},
-                          {radius.x, size.y - radius.y}, {radius.x, radius.y}};
+  const vec2 centres[] = {{size.x - radius.x, radius.y},
+                          {size.x - radius.x, size.y - radius.y},
+                          {radius.x, size.y - radius.y},
+                          {radius.x, radius.y}};
   const float starts[] = {-90.0f, 0.0f, 90.0f, 180.0f};  // y down: clockwise on screen
   MeshData data;
   for (int corner = 0; corner < 4; ++corner) {
     for (int step = 0; step <= steps; ++step) {
-      const float degrees = starts[corner] + 90.0f * (steps ? static_cast<float>(step) / static_cast<float>(steps) : 0.5f);
+      const float degrees =
+          starts[corner] + 90.0f * (steps ? static_cast<float>(step) / static_cast<float>(steps) : 0.5f);
       const vec2 direction(std::cos(glm::radians(degrees)), std::sin(glm::radians(degrees)));
       // A square corner's outlines meet at the diagonal, at its distance out along both sides.
       const vec2 reach = steps ? direction : glm::sign(direction);

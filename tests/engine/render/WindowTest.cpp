@@ -131,14 +131,17 @@ TEST(WindowEvents, EveryPlatformReadsAnEventTheSameWayButForTheFullscreenKeys) {
        WindowRequest::None},
       {"Alt+keypad Enter up", KeyEvent(SDL_KEYUP, SDLK_KP_ENTER, KMOD_LALT), WindowRequest::FullscreenKey,
        WindowRequest::None},
-      {"plain Enter (the pointer)", KeyEvent(SDL_KEYDOWN, SDLK_RETURN), WindowRequest::None, WindowRequest::None},
+      {"plain Enter (the pointer)", KeyEvent(SDL_KEYDOWN, SDLK_RETURN), WindowRequest::None,
+       WindowRequest::None},
       {"Alt alone with another key", KeyEvent(SDL_KEYDOWN, SDLK_a, KMOD_LALT), WindowRequest::None,
        WindowRequest::None},
       {"a mouse move", motion, WindowRequest::None, WindowRequest::None},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(static_cast<int>(engine::ReadWindowEvent(c.event, true)), static_cast<int>(c.desktop)) << c.what;
-    EXPECT_EQ(static_cast<int>(engine::ReadWindowEvent(c.event, false)), static_cast<int>(c.browser)) << c.what;
+    EXPECT_EQ(static_cast<int>(engine::ReadWindowEvent(c.event, true)), static_cast<int>(c.desktop))
+        << c.what;
+    EXPECT_EQ(static_cast<int>(engine::ReadWindowEvent(c.event, false)), static_cast<int>(c.browser))
+        << c.what;
   }
 }
 

@@ -250,7 +250,8 @@ TEST_F(UiPixels, TheFocusRingFollowsTheCornersOfItsControl) {
     ASSERT_TRUE(ui_->FocusRingShown());
     // At this scale the white band lies 2 to 5 pixels out from the control's edge.
     const auto white = [&](float x, float y) {
-      const std::uint8_t* p = Pixel((x + 0.5f) / static_cast<float>(size_.x), (y + 0.5f) / static_cast<float>(size_.y));
+      const std::uint8_t* p =
+          Pixel((x + 0.5f) / static_cast<float>(size_.x), (y + 0.5f) / static_cast<float>(size_.y));
       return p[0] > 200 && p[1] > 200 && p[2] > 200;
     };
     EXPECT_TRUE(white(108, 158)) << "above the middle of the top edge";
