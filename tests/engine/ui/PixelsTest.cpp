@@ -4,13 +4,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Sprite.h"
+#include "tests/engine/render/GlFixture.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -22,13 +21,7 @@ using engine::vec4;
 class UiPixels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (window_) return;
-    engine::WindowSettings settings;
-    settings.mode = engine::DisplayMode::Offscreen;
-    settings.width = 216;
-    settings.height = 384;
-    window_ = engine::Window::Open(settings, error_).release();
-    if (window_) render_ = engine::RenderSystem::CreateGl(error_).release();
+    if (!window_) render_test::OpenOffscreenGl(216, 384, window_, render_, error_);
   }
   void SetUp() override {
     ASSERT_TRUE(window_ && render_) << "offscreen GL is not available: " << error_;
