@@ -9,6 +9,7 @@
 // steady game (props, rings, obstacles, keys, effects made and destroyed over and over) stops
 // allocating once each template has as many spares as it needs at once.
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/Instances.h"
@@ -105,23 +106,45 @@ void Runtime::GatherSpares(std::vector<SceneObject*>& tree, Scene& scene) {
   for (detail::InstanceRecord* record : gathered_) {
     if (!record) continue;
     std::unique_ptr<detail::InstanceRecord> owned = std::move(record->order.front()->instance_);
-    for (SceneObject* object : record->order) {
-      ++object->Handle()->life;
-      for (std::unique_ptr<Component>& component : object->components_) {
-        Component* place = component.release();
-        record->husks.push_back({place, &typeid(*place), place->Handle()});
-        ++place->Handle()->life;
-        place->~Component();
-      }
-      object->components_.clear();
-      object->parent_ = nullptr;
-      object->children_.clear();
-      record->objects.emplace_back(object);
-    }
+    for (SceneObject* object : record->order) Hold(*record, *object);
     record->order.clear();
     spares_[owned->source.get()].push_back(std::move(owned));
   }
   gathered_.clear();
+}
+
+void Runtime::Hold(detail::InstanceRecord& record, SceneObject& object) {
+  ++object.Handle()->life;
+  for (std::unique_ptr<Component>& component : object.components_) {
+    Component* place = component.release();
+    record.husks.push_back({place, &typeid(*place), place->Handle()});
+    ++place->Handle()->life;
+    place->~Component();
+  }
+  object.components_.clear();
+  object.parent_ = nullptr;
+  object.children_.clear();
+  record.objects.emplace_back(&object);
+}
+
+void Runtime::PrepareSpares(const SceneObject& original, std::size_t count) {
+  if (!original.GetScene().IsTemplate()) return;
+  std::vector<std::unique_ptr<detail::InstanceRecord>>& list = spares_[original.Handle().get()];
+  count = std::min(count, kSparesPerTemplate);
+  if (list.size() >= count) return;
+  // Made in a scene that is not live, so no hook runs; then held as a copy destroyed whole is.
+  Scene holding("Spare copies", -1);
+  std::vector<SceneObject*> tree;
+  while (list.size() < count) {
+    SceneObject& made = detail::MakeTemplateCopy(original, holding);
+    std::unique_ptr<detail::InstanceRecord> record = std::move(made.instance_);
+    tree.clear();
+    made.CollectTree(tree);
+    for (std::unique_ptr<SceneObject>& owned : holding.objects_) (void)owned.release();
+    holding.objects_.clear();
+    for (SceneObject* object : tree) Hold(*record, *object);
+    list.push_back(std::move(record));
+  }
 }
 
 SceneObject* Runtime::ReuseSpare(const SceneObject& original, Scene& target, SceneObject* parent) {

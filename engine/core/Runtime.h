@@ -146,6 +146,11 @@ class Runtime {
   // `parent` in `target` as a fresh copy would be made, its hooks not run yet; null when there is
   // none that fits.
   SceneObject* ReuseSpare(const SceneObject& original, Scene& target, SceneObject* parent);
+  // Makes copies of `original` (a template's object) ahead, outside every scene and with no hook
+  // run, until `count` of them wait to be used again (at most the store's bound per template): the
+  // Instantiates that follow take them and make none. For a scene's start or a loading screen, so
+  // that the frames of play after it allocate nothing. Copies already waiting count; none is freed.
+  void PrepareSpares(const SceneObject& original, std::size_t count);
   // Spare copies kept now, of every template (tests).
   std::size_t SpareCount() const;
   // A component became enabled before its OnStart: the next first-frame phase has work.
@@ -187,6 +192,8 @@ class Runtime {
   void DestroyTree(SceneObject& root);
   // Copies of templates destroyed whole (Recycle.cpp): gathered from a freed tree, and used again.
   void GatherSpares(std::vector<SceneObject*>& tree, Scene& scene);
+  // One object of a copy kept: its components destroyed where they are, its links cut.
+  static void Hold(detail::InstanceRecord& record, SceneObject& object);
   void FlushDestroyed();
   void SwitchScenes();
   void BuildRequestedLoad();
@@ -250,6 +257,11 @@ template <class T>
 T& Instantiate(const T& component, SceneObject* parent = nullptr);
 template <class T>
 T& Instantiate(const T& component, SceneObject* parent, const vec3& position, const quat& rotation);
+
+// Copies of `original` made ahead for the Instantiates to come (Runtime::PrepareSpares).
+inline void PrepareCopies(const Template& original, std::size_t count) {
+  Runtime::Current().PrepareSpares(original.Root(), count);
+}
 
 // Marks for destruction at the end of the frame (or after `delaySeconds` of game time).
 void Destroy(SceneObject& object, float delaySeconds = 0.0f);
