@@ -47,7 +47,8 @@ class MissingReference : public std::runtime_error {
 namespace detail {
 // The handle map of the clone in progress (source handle -> copy's handle), or null.
 struct CloneMap {
-  std::unordered_map<const ObjectHandle*, std::shared_ptr<ObjectHandle>> handles;
+  using Map = std::unordered_map<const ObjectHandle*, std::shared_ptr<ObjectHandle>>;
+  Map handles;
 };
 CloneMap*& ActiveCloneMap();
 // The copy's handle for a source handle while a clone runs, else the source handle itself.

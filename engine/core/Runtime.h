@@ -194,6 +194,11 @@ class Runtime {
   void GatherSpares(std::vector<SceneObject*>& tree, Scene& scene);
   // One object of a copy kept: its components destroyed where they are, its links cut.
   static void Hold(detail::InstanceRecord& record, SceneObject& object);
+  // Whether a spare has the shape of `tree` (a template's objects), component kind for component kind.
+  static bool Fits(const detail::InstanceRecord& record, const std::vector<SceneObject*>& tree);
+  // A spare of another template whose copies were not asked for in this frame, made a spare of the
+  // template `tree` belongs to; null when none fits.
+  std::unique_ptr<detail::InstanceRecord> TakeOver(const SceneObject& original, const std::vector<SceneObject*>& tree);
   void FlushDestroyed();
   void SwitchScenes();
   void BuildRequestedLoad();
@@ -233,7 +238,12 @@ class Runtime {
   std::vector<SceneObject*> sourceScratch_;
   std::vector<detail::InstanceRecord*> gathered_;
   // Spare copies by the template object they copy; at most kSparesPerTemplate each.
-  std::unordered_map<const ObjectHandle*, std::vector<std::unique_ptr<detail::InstanceRecord>>> spares_;
+  struct SpareList {
+    std::vector<std::unique_ptr<detail::InstanceRecord>> copies;
+    long long preparedIn = -1;  // the frame of the last PrepareSpares for this template
+  };
+  std::unordered_map<const ObjectHandle*, SpareList> spares_;
+  std::vector<detail::CloneMap::Map::node_type> nodeScratch_;
   std::vector<Scheduled> scheduled_;
   unsigned long long nextSequence_ = 0;
   std::vector<std::shared_ptr<RunningRoutine>> routines_;
