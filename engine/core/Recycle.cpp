@@ -141,7 +141,7 @@ void Runtime::PrepareSpares(const SceneObject& original, std::size_t count) {
   // after another skin's), then new ones, made in a scene that is not live, so no hook runs, and
   // held as a copy destroyed whole is.
   while (list.size() < count) {
-    std::unique_ptr<detail::InstanceRecord> taken = TakeOver(original, tree);
+    std::unique_ptr<detail::InstanceRecord> taken = TakeOver(original, tree, false);
     if (!taken) break;
     list.push_back(std::move(taken));
   }
@@ -160,6 +160,23 @@ void Runtime::PrepareSpares(const SceneObject& original, std::size_t count) {
   }
 }
 
+void Runtime::PrepareSpares(std::span<const std::shared_ptr<const Template>> originals, std::size_t count) {
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    if (!originals[i]) continue;
+    // A template of a shape met earlier in the list shares that one's copies.
+    bool met = false;
+    for (std::size_t j = 0; j < i && !met; ++j) {
+      if (!originals[j]) continue;
+      sourceScratch_.clear();
+      otherScratch_.clear();
+      const_cast<SceneObject&>(originals[i]->Root()).CollectTree(sourceScratch_);
+      const_cast<SceneObject&>(originals[j]->Root()).CollectTree(otherScratch_);
+      met = SameShape(otherScratch_, sourceScratch_);
+    }
+    if (!met) PrepareSpares(originals[i]->Root(), count);
+  }
+}
+
 bool Runtime::Fits(const detail::InstanceRecord& record, const std::vector<SceneObject*>& tree) {
   if (tree.size() != record.objects.size()) return false;
   std::size_t k = 0;
@@ -174,9 +191,10 @@ bool Runtime::Fits(const detail::InstanceRecord& record, const std::vector<Scene
 }
 
 std::unique_ptr<detail::InstanceRecord> Runtime::TakeOver(const SceneObject& original,
-                                                         const std::vector<SceneObject*>& tree) {
+                                                         const std::vector<SceneObject*>& tree, bool any) {
   for (auto& [source, other] : spares_) {
-    if (source == original.Handle().get() || other.preparedIn == time_.frameCount || other.copies.empty()) continue;
+    if (source == original.Handle().get() || other.copies.empty()) continue;
+    if (!any && other.preparedIn == time_.frameCount) continue;
     detail::InstanceRecord& record = *other.copies.back();
     if (!Fits(record, tree)) continue;
     // The clone map's keys become this template's handles (the same nodes: nothing allocated).
@@ -185,6 +203,7 @@ std::unique_ptr<detail::InstanceRecord> Runtime::TakeOver(const SceneObject& ori
     for (const SceneObject* object : tree) needed += object->components_.size();
     if (handles.size() != needed) continue;
     nodeScratch_.clear();
+    nodeScratch_.reserve(needed);
     while (!handles.empty()) nodeScratch_.push_back(handles.extract(handles.begin()));
     std::size_t n = 0;
     std::size_t k = 0;
@@ -210,16 +229,23 @@ std::unique_ptr<detail::InstanceRecord> Runtime::TakeOver(const SceneObject& ori
 }
 
 SceneObject* Runtime::ReuseSpare(const SceneObject& original, Scene& target, SceneObject* parent) {
-  auto found = spares_.find(original.Handle().get());
-  if (found == spares_.end() || found->second.copies.empty()) return nullptr;
-  std::unique_ptr<detail::InstanceRecord> record = std::move(found->second.copies.back());
-  found->second.copies.pop_back();
+  if (spares_.empty()) return nullptr;
   std::vector<SceneObject*>& tree = sourceScratch_;
   tree.clear();
   const_cast<SceneObject&>(original).CollectTree(tree);
-  // The template may have been changed since: the spare must have its shape, component for
-  // component, or it is freed and a fresh copy made.
-  if (!Fits(*record, tree)) return nullptr;
+  std::unique_ptr<detail::InstanceRecord> record;
+  auto found = spares_.find(original.Handle().get());
+  if (found != spares_.end() && !found->second.copies.empty()) {
+    record = std::move(found->second.copies.back());
+    found->second.copies.pop_back();
+    // The template may have been changed since: the spare must have its shape, component for
+    // component, or it is freed and a fresh copy made.
+    if (!Fits(*record, tree)) return nullptr;
+  } else {
+    // None of its own: one of another template of its shape (the copies made ahead for a mix).
+    record = TakeOver(original, tree, true);
+    if (!record) return nullptr;
+  }
 
   // The clone's map, pointed at this spare (keys already there: nothing allocated).
   std::size_t k = 0;

@@ -97,8 +97,8 @@ void PipeGenerator::SelectSkin() {
 void PipeGenerator::PrepareCopies() const {
   if (!engine::Runtime::Exists()) return;
   // At most maxLength segments stand, and the oldest one with them until the frame that replaced it
-  // ends; each lays its lines, a prop of the skin's for every place of a line's ring (any of the
-  // skin's templates may come up for all of them), perhaps a key, and one obstacle.
+  // ends; each lays its lines, a prop of the skin's for every place of a line's ring (any mix of
+  // the skin's templates), perhaps a key, and one obstacle.
   const std::size_t segments = static_cast<std::size_t>(std::max(maxLength, 0)) + 1;
   auto prepare = [](const TemplatePtr& prefab, std::size_t count) {
     if (prefab) engine::PrepareCopies(*prefab, count);
@@ -117,7 +117,7 @@ void PipeGenerator::PrepareCopies() const {
     const auto type = static_cast<std::size_t>(line->ptype);
     if (type >= propConfig.propParams.size() || propConfig.propParams[type].num <= 0) continue;
     const std::size_t props = segments * lines * static_cast<std::size_t>(propConfig.propParams[type].num);
-    for (const TemplatePtr& prop : selectedProps) prepare(prop, props);
+    engine::PrepareCopies(selectedProps, props);
   }
   for (const std::vector<TemplatePtr>* obstacles : {&smallObstacles, &mediumObstacles, &bigObstacles}) {
     for (const TemplatePtr& obstacle : *obstacles) prepare(obstacle, segments);

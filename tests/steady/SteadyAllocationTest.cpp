@@ -187,4 +187,21 @@ TEST(SteadyPlay, CopiesMadeAheadPassToATemplateOfTheSameShapeAskedForLater) {
   ExpectFresh(cubes, "Cube");  // none left: made anew
 }
 
+TEST(SteadyPlay, CopiesMadeAheadForAMixServeItsTemplatesOfOneShapeTogether) {
+  PreparedWorld game;
+  const std::size_t before = game.runtime.SpareCount();
+  const std::vector<std::shared_ptr<const engine::Template>> skin = {
+      PreparedWorld::Prop("Cube", 3), PreparedWorld::Prop("Slab", 3), PreparedWorld::Prop("Flower", 4)};
+  // At most four of the mix alive at once: four for the two of one shape, four for the other.
+  engine::PrepareCopies(skin, 4);
+  EXPECT_EQ(game.runtime.SpareCount(), before + 8);
+  std::vector<engine::SceneObject*> cubes;
+  std::vector<engine::SceneObject*> slabs;
+  game.Lay(*skin[1], 1, slabs);  // the first taken from another template grows the runtime's list
+  EXPECT_EQ(game.Lay(*skin[0], 1, cubes) + game.Lay(*skin[1], 2, slabs), 0u);
+  ExpectFresh(cubes, "Cube");
+  ExpectFresh(slabs, "Slab");
+  EXPECT_EQ(game.runtime.SpareCount(), before + 4) << "the flowers' own are left";
+}
+
 }  // namespace
