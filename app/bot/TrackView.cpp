@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/player/PlayerController.h"
 #include "game/track/Pipe.h"
+#include "game/track/PipeGenerator.h"
 
 namespace spinward::bot {
 
@@ -24,6 +25,33 @@ void TrackSight::Add(const TrackFeature& feature) {
   ++count;
 }
 
+namespace {
+
+void See(const engine::SceneObject& object, TrackSight& sight) {
+  const std::string& tag = object.Tag();
+  if (tag == "Pipe") {
+    if (const Pipe* pipe = object.Get<Pipe>()) {
+      sight.Add({FeatureKind::Pipe, object.transform.Position().y, static_cast<int>(pipe->Type())});
+    }
+  } else if (tag == "Obstacle") {
+    sight.Add({FeatureKind::Obstacle, object.transform.Position().y, 0});
+  } else if (tag == "Inverse Obstacle") {
+    sight.Add({FeatureKind::InverseObstacle, object.transform.Position().y, 0});
+  } else if (tag == "Finish") {
+    sight.Add({FeatureKind::Finish, object.transform.Position().y, 0});
+  }
+}
+
+// The object and its descendants that are active in the hierarchy (the object itself is).
+void SeeTree(const engine::SceneObject& object, TrackSight& sight) {
+  See(object, sight);
+  for (const engine::SceneObject* child : object.Children()) {
+    if (child->ActiveSelf()) SeeTree(*child, sight);
+  }
+}
+
+}  // namespace
+
 TrackSight Look(const engine::Runtime& runtime) {
   TrackSight sight;
   if (const engine::SceneObject* cutter = runtime.Find("Cutter")) {
@@ -34,22 +62,11 @@ TrackSight Look(const engine::Runtime& runtime) {
       sight.cutterBroken = controller->IsBroken();
     }
   }
-  // Tags first: they are cheap to compare, and only the few tagged objects need their world place.
-  for (const auto& object : runtime.ActiveScene().Objects()) {
-    const std::string& tag = object->Tag();
-    if (tag.empty() || !object->ActiveInHierarchy()) continue;
-    if (tag == "Pipe") {
-      if (const Pipe* pipe = object->Get<Pipe>()) {
-        sight.Add({FeatureKind::Pipe, object->transform.Position().y, static_cast<int>(pipe->Type())});
-      }
-    } else if (tag == "Obstacle") {
-      sight.Add({FeatureKind::Obstacle, object->transform.Position().y, 0});
-    } else if (tag == "Inverse Obstacle") {
-      sight.Add({FeatureKind::InverseObstacle, object->transform.Position().y, 0});
-    } else if (tag == "Finish") {
-      sight.Add({FeatureKind::Finish, object->transform.Position().y, 0});
-    }
-  }
+  // The track is what the pipe generator laid: its segments, with their obstacles, lie below it.
+  // Only that tree is walked, not the scene's every object (the props in the pool, the screens).
+  const engine::SceneObject* track = nullptr;
+  if (const auto generator = PipeGenerator::Instance()) track = &generator->Owner();
+  if (track && &track->GetScene() == &runtime.ActiveScene() && track->ActiveInHierarchy()) SeeTree(*track, sight);
   return sight;
 }
 

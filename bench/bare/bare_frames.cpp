@@ -9,26 +9,17 @@
 // times: the layer count sets how much drawing a frame is); writes each frame's wall ms, start to
 // start, one a line, to OUT.
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "BareGl.h"
+
 namespace {
 
-GLuint Shader(GLenum stage, const char* source) {
-  GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  return shader;
-}
-
 int Fail(const char* what) {
-  std::fprintf(stderr, "bare_frames: %s: %s\n", what, SDL_GetError());
-  return 1;
+  return bare::Fail("bare_frames", what);
 }
 
 }  // namespace
@@ -40,17 +31,9 @@ int main(int argc, char** argv) {
   }
   const int frames = std::atoi(argv[1]);
   const int layers = std::atoi(argv[2]);
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("SDL video");
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 540, 960, SDL_WINDOW_OPENGL);
-  if (!window) return Fail("window");
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) return Fail("GL context");
+  const char* failed = nullptr;
+  bare::GlWindow gl = bare::GlWindow::Open(failed);
+  if (!gl.Ready()) return Fail(failed);
 
   const char* vertex =
       "#version 330 core\nuniform float depth; out vec3 p;\n"
@@ -63,16 +46,13 @@ int main(int argc, char** argv) {
       "  float d = max(dot(n, normalize(vec3(-0.4, 0.8, -0.45))), 0.0);\n"
       "  float r = pow(1.0 - max(dot(n, e), 0.0), 3.0);\n"
       "  c = vec4(mix(vec3(0.2, 0.5, 0.9), vec3(0.9, 0.4, 0.3), p.y * 0.5 + 0.5) * (0.62 + 0.38 * d + 0.12 * r), 1.0); }\n";
-  GLuint program = glCreateProgram();
-  glAttachShader(program, Shader(GL_VERTEX_SHADER, vertex));
-  glAttachShader(program, Shader(GL_FRAGMENT_SHADER, fragment));
-  glLinkProgram(program);
+  const GLuint program = bare::Program(vertex, fragment);
   glUseProgram(program);
   const GLint depth = glGetUniformLocation(program, "depth");
   GLuint vao = 0;
   glGenVertexArrays(1, &vao);
   glBindVertexArray(vao);
-  glViewport(0, 0, 540, 960);
+  glViewport(0, 0, bare::kWidth, bare::kHeight);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
 
@@ -100,15 +80,13 @@ int main(int argc, char** argv) {
       glDeleteSync(previous);
     }
     previous = fence;
-    SDL_GL_SwapWindow(window);
+    SDL_GL_SwapWindow(gl.window);
   }
   if (previous) glDeleteSync(previous);
   std::FILE* out = std::fopen(argv[3], "w");
   if (!out) return Fail("output file");
   for (double ms : times) std::fprintf(out, "%.3f\n", ms);
   std::fclose(out);
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  gl.Close();
   return 0;
 }

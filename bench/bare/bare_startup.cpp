@@ -4,14 +4,12 @@
 // draws one line of text into a texture, draws it on a cleared frame with a shader of its own,
 // shows the frame and exits. bench_autoplay times it beside `spinward --offscreen --frames 1`.
 
-#include <SDL.h>
 #include <SDL_ttf.h>
-#include <epoxy/gl.h>
 #include <fontconfig/fontconfig.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "BareGl.h"
 
 namespace {
 
@@ -32,32 +30,16 @@ std::string FontFile(const char* pattern, int& index) {
   return file;
 }
 
-GLuint Shader(GLenum stage, const char* source) {
-  GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  return shader;
-}
-
 int Fail(const char* what) {
-  std::fprintf(stderr, "bare_startup: %s: %s\n", what, SDL_GetError());
-  return 1;
+  return bare::Fail("bare_startup", what);
 }
 
 }  // namespace
 
 int main() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("SDL video");
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("bare", 0, 0, 540, 960, SDL_WINDOW_OPENGL);
-  if (!window) return Fail("window");
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) return Fail("GL context");
+  const char* failed = nullptr;
+  bare::GlWindow gl = bare::GlWindow::Open(failed);
+  if (!gl.Ready()) return Fail(failed);
 
   if (FcInit() != FcTrue || TTF_Init() != 0) return Fail("fonts");
   int latinIndex = 0, chineseIndex = 0;
@@ -75,10 +57,7 @@ int main() {
   const char* fragment =
       "#version 330 core\nin vec2 uv; uniform sampler2D t; out vec4 c;\n"
       "void main() { c = texture(t, vec2(uv.x, 1.0 - uv.y)); }\n";
-  GLuint program = glCreateProgram();
-  glAttachShader(program, Shader(GL_VERTEX_SHADER, vertex));
-  glAttachShader(program, Shader(GL_FRAGMENT_SHADER, fragment));
-  glLinkProgram(program);
+  const GLuint program = bare::Program(vertex, fragment);
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -95,20 +74,18 @@ int main() {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
-  glViewport(0, 0, 540, 960);
+  glViewport(0, 0, bare::kWidth, bare::kHeight);
   glClearColor(0.45f, 0.55f, 0.9f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glUseProgram(program);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  SDL_GL_SwapWindow(window);
+  SDL_GL_SwapWindow(gl.window);
   glFinish();
 
   SDL_FreeSurface(text);
   TTF_CloseFont(cjk);
   TTF_CloseFont(font);
   TTF_Quit();
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  gl.Close();
   return 0;
 }

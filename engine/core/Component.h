@@ -43,6 +43,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -83,6 +84,15 @@ enum FastKind : std::uint16_t {
   kKindMeshRenderer = 1 << 7,
 };
 
+// The per-step hooks a component's class overrides (StepHooks): the runtime's step phases walk only
+// the components that have one, in creation order.
+enum StepHook : std::uint8_t {
+  kStepFixed = 1 << 0,
+  kStepUpdate = 1 << 1,
+  kStepLate = 1 << 2,
+  kStepAll = kStepFixed | kStepUpdate | kStepLate,
+};
+
 class Component : public Object {
  public:
   Component() = default;
@@ -105,6 +115,9 @@ class Component : public Object {
   bool IsCreated() const { return created_; }
   // The FastKind bits of this component's class and its bases.
   std::uint16_t Kinds() const { return kinds_; }
+  // The StepHook bits of the hooks its class (or a base below Component) overrides; every bit for
+  // a class without ENGINE_COMPONENT.
+  virtual std::uint8_t StepHooks() const { return kStepAll; }
 
   // Delayed calls by method name, on game time. They run while the object is inactive or the
   // component disabled, and are dropped when the component is destroyed.
@@ -159,7 +172,9 @@ class Component : public Object {
   bool destroying_ = false;  // marked by Destroy, its own or its object's
   bool destroyed_ = false;   // OnDestroy ran
   std::size_t order_ = 0;    // index in the runtime's creation-order list, set with OnCreate
+  std::size_t steppedAt_ = 0;  // index in its list of components with step hooks (when hooks_)
   std::uint16_t kinds_ = 0;
+  std::uint8_t hooks_ = 0;  // StepHooks(), read with OnCreate
 };
 
 // Sets its class's bit as the component is made (a copy takes the bits with the Component part).
@@ -182,11 +197,20 @@ struct FastKindMark {
                                                                                 \
  public:
 
+// A hook a class's own pointer to names a class below Component: overridden there or above.
+#define ENGINE_STEP_HOOK_(Type, Hook, bit) \
+  (std::is_same_v<decltype(&Type::Hook), void (::engine::Component::*)()> ? 0 : ::engine::bit)
+
 // Declares a component class's kind name and its copy for Instantiate. Put it first in the body.
 #define ENGINE_COMPONENT(Type)                                  \
  public:                                                        \
   std::string_view KindName() const override {                  \
     return #Type;                                               \
+  }                                                             \
+  std::uint8_t StepHooks() const override {                     \
+    return static_cast<std::uint8_t>(ENGINE_STEP_HOOK_(Type, OnFixedUpdate, kStepFixed) | \
+                                     ENGINE_STEP_HOOK_(Type, OnUpdate, kStepUpdate) |     \
+                                     ENGINE_STEP_HOOK_(Type, OnLateUpdate, kStepLate));   \
   }                                                             \
   std::unique_ptr<::engine::Component> Clone() const override { \
     return std::make_unique<Type>(*this);                       \

@@ -177,6 +177,18 @@ void Runtime::Step(float frameSeconds) {
 void Runtime::Register(Component& component) {
   component.order_ = ordered_.size();
   ordered_.push_back(&component);
+  component.hooks_ = component.StepHooks();
+  if (component.hooks_) {
+    component.steppedAt_ = stepped_.size();
+    stepped_.push_back(&component);
+  }
+}
+
+void Runtime::Unregister(Component& component) {
+  if (!component.created_ || ordered_[component.order_] != &component) return;
+  ordered_[component.order_] = nullptr;
+  if (component.hooks_ && stepped_[component.steppedAt_] == &component) stepped_[component.steppedAt_] = nullptr;
+  ++destroyedSinceCompaction_;
 }
 
 void Runtime::RunPendingStarts() {
@@ -190,10 +202,11 @@ void Runtime::RunPendingStarts() {
 }
 
 void Runtime::RunPhase(Phase phase) {
-  const std::size_t count = ordered_.size();  // added during the phase: next phase
+  const std::uint8_t hook = phase == Phase::Fixed ? kStepFixed : phase == Phase::Update ? kStepUpdate : kStepLate;
+  const std::size_t count = stepped_.size();  // added during the phase: next phase
   for (std::size_t i = 0; i < count; ++i) {
-    Component* component = ordered_[i];
-    if (!component || !component->started_ || !component->live_) continue;
+    Component* component = stepped_[i];
+    if (!component || !(component->hooks_ & hook) || !component->started_ || !component->live_) continue;
     switch (phase) {
       case Phase::Fixed: Lifecycle::CallFixed(*component); break;
       case Phase::Update: Lifecycle::CallUpdate(*component); break;
@@ -386,12 +399,7 @@ void Runtime::DestroyTree(SceneObject& root) {
   root.CollectTree(tree);
   for (SceneObject* object : tree) {
     object->freeing_ = !object->kept_;
-    for (const auto& component : object->components_) {
-      if (component->created_ && ordered_[component->order_] == component.get()) {
-        ordered_[component->order_] = nullptr;
-        ++destroyedSinceCompaction_;
-      }
-    }
+    for (const auto& component : object->components_) Unregister(*component);
   }
   GatherSpares(tree, *root.scene_);
   root.scene_->FreeMarked();
@@ -435,10 +443,7 @@ void Runtime::FlushDestroyed() {
       if (component->created_) Lifecycle::CallDestroy(*component);
       if (!component) continue;
       SceneObject& owner = component->Owner();
-      if (component->created_ && ordered_[component->order_] == component.Get()) {
-        ordered_[component->order_] = nullptr;
-        ++destroyedSinceCompaction_;
-      }
+      Unregister(*component);
       std::erase_if(owner.components_, [&](const auto& owned) { return owned.get() == component.Get(); });
     }
     objects.clear();
@@ -453,6 +458,8 @@ void Runtime::FlushDestroyed() {
   if (destroyedSinceCompaction_ > 0) {
     std::erase(ordered_, nullptr);
     for (std::size_t i = 0; i < ordered_.size(); ++i) ordered_[i]->order_ = i;
+    std::erase(stepped_, nullptr);
+    for (std::size_t i = 0; i < stepped_.size(); ++i) stepped_[i]->steppedAt_ = i;
     destroyedSinceCompaction_ = 0;
   }
 }

@@ -143,6 +143,8 @@ class Runtime {
   void Stop(const RoutineHandle& routine);
   void StopRoutinesOf(const Component& owner);
   void Register(Component& component);
+  // Out of the creation-order lists (destroyed); they close up at the end of the flush.
+  void Unregister(Component& component);
   // Instantiate's first try: a spare copy of `original` (a template's object) put back under
   // `parent` in `target` as a fresh copy would be made, its hooks not run yet; null when there is
   // none that fits.
@@ -228,6 +230,9 @@ class Runtime {
 
   std::vector<SystemEntry> systems_;
   std::vector<Component*> ordered_;
+  // Those of them with a step hook (OnFixedUpdate, OnUpdate, OnLateUpdate), in the same order: the
+  // step phases walk these only (most components, a prop's renderer or body, have none).
+  std::vector<Component*> stepped_;
   std::size_t destroyedSinceCompaction_ = 0;
   bool startsPending_ = false;
 

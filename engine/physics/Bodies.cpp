@@ -50,6 +50,7 @@ void BodyEntry::Recycle(Rigidbody& owner) {
   triggers.clear();
   kinematic = false;
   inWorld = false;
+  loose = false;
   aside = false;
   childPlacements = false;
   comOffset = vec3(0.0f);
@@ -249,7 +250,12 @@ void PhysicsWorld::Impl::AddToWorld(BodyEntry& entry) {
   // A body without a solid collider touches nothing (its triggers are objects of their own): it
   // pairs with nothing, so a flight of thrown props costs the broadphase no pair.
   const bool solid = entry.rigid->getCollisionShape() != &emptyShape;
-  world.addRigidBody(entry.rigid.get(), group, solid ? MaskOf(group) : 0);
+  entry.loose = !entry.kinematic && !solid && entry.triggers.empty();
+  if (entry.loose) {
+    ++looseBodies;
+  } else {
+    world.addRigidBody(entry.rigid.get(), group, solid ? MaskOf(group) : 0);
+  }
   entry.inWorld = true;
   const std::int32_t index = entry.rigid->getUserIndex();
   if (!entry.kinematic) {
@@ -263,8 +269,13 @@ void PhysicsWorld::Impl::AddToWorld(BodyEntry& entry) {
 
 void PhysicsWorld::Impl::TakeOutOfWorld(BodyEntry& entry) {
   if (!entry.inWorld) return;
-  world.removeRigidBody(entry.rigid.get());
+  if (entry.loose) {
+    --looseBodies;
+  } else {
+    world.removeRigidBody(entry.rigid.get());
+  }
   entry.inWorld = false;
+  entry.loose = false;
   if (entry.dynamicAt < 0) return;
   const std::int32_t last = dynamicBodies.back();
   dynamicBodies[static_cast<std::size_t>(entry.dynamicAt)] = last;

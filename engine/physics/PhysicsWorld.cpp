@@ -83,7 +83,7 @@ PhysicsWorld::Impl::~Impl() {
     if (entry.collider) entry.collider->link_.Reset();
   }
   for (BodyEntry& entry : bodies) {
-    if (entry.inWorld) world.removeRigidBody(entry.rigid.get());
+    if (entry.inWorld && !entry.loose) world.removeRigidBody(entry.rigid.get());
     if (entry.body) entry.body->link_.Reset();
   }
 }
@@ -110,7 +110,10 @@ void PhysicsWorld::SetGravity(const vec3& gravity) {
   gravity_ = gravity;
   // Bullet hands the new gravity only to awake bodies that use the world's: wake them first.
   for (BodyEntry& entry : impl_->bodies) {
-    if (entry.inWorld && !entry.kinematic) entry.rigid->activate(true);
+    if (!entry.inWorld || entry.kinematic) continue;
+    entry.rigid->activate(true);
+    // Bullet's world hands it to its own bodies; a loose one takes it here, as they do.
+    if (entry.loose && !(entry.rigid->getFlags() & BT_DISABLE_WORLD_GRAVITY)) entry.rigid->setGravity(ToBt(gravity));
   }
   impl_->world.setGravity(ToBt(gravity));
 }
@@ -119,6 +122,7 @@ void PhysicsWorld::FixedStep(float dt) {
   if (dt <= 0.0f) return;
   ++steps_;
   impl_->SyncBeforeStep();
+  impl_->IntegrateLoose(dt);
   impl_->world.stepSimulation(dt, 1, dt);
   impl_->WriteBackAfterStep();
   impl_->CollectTriggerPairs();
@@ -136,10 +140,18 @@ std::size_t PhysicsWorld::AwakeCount() const {
   const btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
   std::size_t awake = 0;
   for (int i = 0; i < objects.size(); ++i) awake += objects[i]->isActive() ? 1 : 0;
+  for (std::int32_t index : impl_->dynamicBodies) {
+    const BodyEntry& entry = impl_->bodies[static_cast<std::size_t>(index)];
+    awake += entry.loose && entry.rigid->isActive() ? 1 : 0;
+  }
   return awake;
 }
 
 std::size_t PhysicsWorld::SimulatedCount() const {
+  return BulletObjectCount() + impl_->looseBodies;
+}
+
+std::size_t PhysicsWorld::BulletObjectCount() const {
   return static_cast<std::size_t>(impl_->world.getNumCollisionObjects());
 }
 

@@ -82,12 +82,16 @@ class PhysicsWorld : public FrameSystem {
   std::size_t ColliderCount() const;  // colliders taking part (static or attached to a body)
   std::uint64_t StepCount() const { return steps_; }
   std::uint64_t ContactCount() const;  // trigger contacts dispatched so far
-  // Bullet objects awake now (bodies and the volumes of their own): what the next step works on.
+  // Simulated objects awake now (bodies and the volumes of their own): what the next step works on.
   std::size_t AwakeCount() const;
-  // Bullet objects in its world now, awake or not. A kinematic body with no collider is none: it
-  // can push nothing and report nothing, so it stays out until it turns dynamic or gains one (a
-  // standing prop of the game).
+  // Objects simulated now, awake or not. A kinematic body with no collider is none: it can push
+  // nothing and report nothing, so it stays out until it turns dynamic or gains one (a standing
+  // prop of the game).
   std::size_t SimulatedCount() const;
+  // Those of them in Bullet's world. A dynamic body with no collider (a thrown prop) is not: it
+  // can touch nothing, so the world moves it by itself, as Bullet's step would, and Bullet's
+  // bounding-box tree, islands and solver never see it.
+  std::size_t BulletObjectCount() const;
 
   struct Impl;  // Bullet's objects and the entries of bodies and colliders (WorldState.h)
 

@@ -139,6 +139,58 @@ void PhysicsWorld::Impl::MoveAside(BodyEntry& entry) {
   entry.targeted = false;
 }
 
+void PhysicsWorld::Impl::IntegrateLoose(float dt) {
+  // What Bullet's step does to a dynamic body that is alone in its island, has no contact and no
+  // constraint, in its order and with its own functions, so a body moves the same out of its world
+  // as in it: gravity as a force; damping; the solver's velocity update (the force and torque over
+  // the step, and the implicit gyroscopic term); the move to the new placement; the sleep timer
+  // (a body that wanted to sleep falls asleep at the next island pass, as an island of one does);
+  // forces cleared. The prediction Bullet makes first only feeds the bounds of a body's swept
+  // shape, and is overwritten by the move.
+  if (looseBodies == 0) return;  // a world of solid bodies only walks nothing here
+  const btVector3 zero(0, 0, 0);
+  for (std::int32_t index : dynamicBodies) {
+    BodyEntry& entry = bodies[static_cast<std::size_t>(index)];
+    if (!entry.loose) continue;
+    btRigidBody& rigid = *entry.rigid;
+    if (rigid.getActivationState() == ISLAND_SLEEPING && rigid.wantsSleeping()) {
+      // Asleep: no gravity, no damping, no move; Bullet only holds it still and clears its forces.
+      rigid.setAngularVelocity(zero);
+      rigid.setLinearVelocity(zero);
+      rigid.clearForces();
+      continue;
+    }
+    if (rigid.isActive()) rigid.applyGravity();
+    // Damping scales the velocities by (1 - damping) to the power dt: by exactly 1 without damping
+    // (the layer sets none, and its bodies are made without Bullet's additional damping).
+    if (rigid.getLinearDamping() != 0.0f || rigid.getAngularDamping() != 0.0f) rigid.applyDamping(dt);
+    if (rigid.getActivationState() == WANTS_DEACTIVATION) rigid.setActivationState(ISLAND_SLEEPING);
+    rigid.setHitFraction(1.0f);
+    if (rigid.isActive()) {
+      btVector3 torqueImpulse = rigid.getTotalTorque() * rigid.getInvInertiaTensorWorld() * dt;
+      const btVector3 forceImpulse = rigid.getTotalForce() * rigid.getInvMass() * dt;
+      if (rigid.getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+        torqueImpulse += rigid.computeGyroscopicImpulseImplicit_Body(dt);
+      rigid.setLinearVelocity(rigid.getLinearVelocity() + zero + forceImpulse);
+      rigid.setAngularVelocity(rigid.getAngularVelocity() + zero + torqueImpulse);
+      btTransform moved;
+      rigid.predictIntegratedTransform(dt, moved);
+      rigid.proceedToTransform(moved);
+    }
+    rigid.updateDeactivation(dt);
+    if (rigid.wantsSleeping()) {
+      if (rigid.getActivationState() == ACTIVE_TAG) rigid.setActivationState(WANTS_DEACTIVATION);
+      if (rigid.getActivationState() == ISLAND_SLEEPING) {
+        rigid.setAngularVelocity(zero);
+        rigid.setLinearVelocity(zero);
+      }
+    } else if (rigid.getActivationState() != DISABLE_DEACTIVATION) {
+      rigid.setActivationState(ACTIVE_TAG);
+    }
+    rigid.clearForces();
+  }
+}
+
 void PhysicsWorld::Impl::WriteBackAfterStep() {
   // Only the bodies something happened to: those placed or taken in since the last step, dynamic
   // ones awake after it, and dynamic ones with volumes that were awake (see `watched`). Every other

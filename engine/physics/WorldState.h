@@ -89,7 +89,11 @@ struct BodyEntry {
   Rigidbody* body = nullptr;  // null: a free entry
   SceneObject* object = nullptr;  // the body's object
   std::uint64_t stamp = 0;
-  bool inWorld = false;  // in Bullet's world now
+  bool inWorld = false;  // simulated now: in Bullet's world, or loose (below)
+  // Dynamic with nothing to touch (no solid collider, no volume): it flies alone, so the layer
+  // moves it as Bullet's step would (IntegrateLoose), and Bullet's broadphase, islands and solver
+  // are spared it. `inWorld` is set for it too: to everything else it is a simulated body.
+  bool loose = false;
   // Kinematic with nothing to touch (no solid collider, no volume): it can push nothing and
   // report nothing, so Bullet's world is spared it until it turns dynamic or gains a collider.
   bool aside = false;
@@ -150,6 +154,7 @@ struct PhysicsWorld::Impl {
   // were placed (they sleep after the step that worked out their bounds).
   std::vector<std::int32_t> watched;
   std::vector<std::int32_t> dynamicBodies;  // in no order: a body leaving swaps the last into its place
+  std::size_t looseBodies = 0;  // of them, those moved outside Bullet's world (BodyEntry::loose)
   std::vector<std::int32_t> wokenStatics;
   std::vector<std::int32_t> statics;  // colliders in Bullet's world without a body, in no order
   std::vector<std::int32_t> rescaled;  // statics found with a new scale before a step
@@ -201,6 +206,8 @@ struct PhysicsWorld::Impl {
   void SyncBeforeStep();
   void MoveAside(physics_detail::BodyEntry& entry);  // a body kept out of Bullet's world reaches its targets
   void WriteBackAfterStep();
+  // Moves the loose bodies by one step of dt, with Bullet's own single-body steps in Bullet's order.
+  void IntegrateLoose(float dt);
   void CollectTriggerPairs();
   void DispatchEntered();
   void ForgetPairsOf(std::uint32_t order);

@@ -1,10 +1,11 @@
 #pragma once
 // The SDL window and its GL context: on the desktop (a resizable, high-DPI aware window with vsync;
-// F11 and Alt+Enter toggle fullscreen) or offscreen (SDL's offscreen video driver over EGL: real
-// GL without a display, for screenshots and render tests). Every SDL event the window pumps is
+// F11 and Alt+Enter toggle fullscreen), offscreen (SDL's offscreen video driver over EGL: real GL
+// without a display, for screenshots and render tests) or in the browser (the page's canvas with
+// WebGL 2; each platform opens it in its own Window.cpp). Every SDL event the window pumps is
 // passed to the listeners of Events() (the input system subscribes there), after the window has
-// handled its own: quit, resize, focus, minimise; only the fullscreen keys (F11, Alt+Enter) stay
-// with the window.
+// handled its own: quit, focus, minimise; only the fullscreen keys (F11, Alt+Enter, desktop and
+// offscreen) stay with the window. Every platform reads events through ReadWindowEvent.
 
 #include <memory>
 #include <optional>
@@ -59,6 +60,22 @@ struct WindowPlace {
 WindowPlace PlaceWindow(glm::ivec2 size, std::optional<glm::ivec2> position,
                         const std::vector<ScreenArea>& screens, bool remembered);
 
+// What one SDL event asks of the window.
+enum class WindowRequest {
+  None,              // nothing: the event is only passed on
+  Close,             // the player closes the window (or the page)
+  Focus,             // input focus gained
+  Unfocus,           // input focus lost
+  Minimise,          // minimised or hidden (in the browser: the tab hidden)
+  Restore,           // shown, restored or maximised
+  ToggleFullscreen,  // a fullscreen key went down
+  FullscreenKey,     // a fullscreen key's release or repeat: the window's, but nothing to do
+};
+
+// The one reading of events shared by every platform's window. `fullscreenKeys`: F11 and
+// Alt+Enter are the window's (the desktop's; in the browser they stay keys like any other).
+WindowRequest ReadWindowEvent(const SDL_Event& event, bool fullscreenKeys);
+
 class Window {
  public:
   // Opens SDL video, the window and a GL 3.3 core context, current on return. On failure returns
@@ -106,6 +123,7 @@ class Window {
   void* context_ = nullptr;
   void* frameFence_ = nullptr;  // offscreen: the GL fence of the frame in flight
   DisplayMode mode_ = DisplayMode::Desktop;
+  bool fullscreenKeys_ = false;  // set by the platform's Open
   EventOf<const SDL_Event&> events_;
   bool focused_ = true;
   bool minimised_ = false;

@@ -32,4 +32,12 @@ LocalTime SystemClock::Now() const {
           local.tm_min,         local.tm_sec,     local.tm_wday, local.tm_yday};
 }
 
+std::string LocalTimeStamp(const char* format) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return {};
+  char text[64];
+  return std::strftime(text, sizeof text, format, &local) ? text : "";
+}
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 // time; the program's default reads the system clock in the local time zone.
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -17,6 +18,11 @@ struct LocalTime {
   int yearDay = 0;  // 0..365
   bool operator==(const LocalTime&) const = default;
 };
+
+// The system clock's local time now, as strftime's `format` writes it ("%Y-%m-%d %H:%M:%S"): for
+// stamps that tell when something really happened (a log line, the name of a broken file kept
+// aside), so never a test's fixed Clock.
+std::string LocalTimeStamp(const char* format);
 
 class Clock {
  public:

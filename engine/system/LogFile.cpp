@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+
+#include "engine/system/Clock.h"
 
 namespace engine {
 namespace {
@@ -18,15 +19,6 @@ void Rotate(const std::filesystem::path& path) {
     const std::filesystem::path from = n == 1 ? path.string() : path.string() + "." + std::to_string(n - 1);
     std::filesystem::rename(from, path.string() + "." + std::to_string(n), ec);
   }
-}
-
-std::string Stamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
 }
 
 }  // namespace
@@ -63,7 +55,7 @@ LogFile::~LogFile() {
 }
 
 void LogFile::Record(LogLevel level, std::string_view message) {
-  Append(Stamp() + " " + std::string(ToString(level)) + ": " + std::string(message) + "\n");
+  Append(LocalTimeStamp("%Y-%m-%d %H:%M:%S") + " " + std::string(ToString(level)) + ": " + std::string(message) + "\n");
 }
 
 void LogFile::Append(std::string_view line) {

@@ -24,9 +24,10 @@ SpritePtr Shared(std::string_view key, const std::function<SpritePtr()>& build) 
   return sprite;
 }
 
-SpritePtr FromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba) {
-  return std::make_shared<const Sprite>(std::move(name),
-                                        std::make_shared<Texture>(width, height, std::move(rgba)));
+SpritePtr FromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
+                     float cornerRadius) {
+  return std::make_shared<const Sprite>(
+      std::move(name), std::make_shared<Texture>(width, height, std::move(rgba)), cornerRadius);
 }
 
 SpritePtr Missing() {

@@ -16,14 +16,20 @@ namespace engine {
 
 class Sprite {
  public:
-  Sprite(std::string name, TexturePtr texture) : name_(std::move(name)), texture_(std::move(texture)) {}
+  Sprite(std::string name, TexturePtr texture, float cornerRadius = 0.0f)
+      : name_(std::move(name)), texture_(std::move(texture)), cornerRadius_(cornerRadius) {}
   const std::string& Name() const { return name_; }
   const TexturePtr& GetTexture() const { return texture_; }
   vec2 Size() const { return vec2(texture_->Width(), texture_->Height()); }
+  // The radius of the shape's corners, in the sprite's pixels: a rounded rectangle's, half a
+  // circle's width; 0 for square corners and pictures. What is drawn round an image of it (the
+  // focus ring) follows the same corners.
+  float CornerRadius() const { return cornerRadius_; }
 
  private:
   std::string name_;
   TexturePtr texture_;
+  float cornerRadius_ = 0.0f;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
@@ -32,7 +38,8 @@ namespace sprites {
 
 // The sprite stored under `key`, built by `build` the first time.
 SpritePtr Shared(std::string_view key, const std::function<SpritePtr()>& build);
-SpritePtr FromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+SpritePtr FromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba,
+                     float cornerRadius = 0.0f);
 
 // Shapes are white by default so that an image's colour tints them.
 SpritePtr Solid(const vec4& color = vec4(1.0f));

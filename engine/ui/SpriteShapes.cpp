@@ -57,7 +57,7 @@ class Raster {
     }
   }
 
-  SpritePtr Finish(std::string name) const {
+  SpritePtr Finish(std::string name, float cornerRadius = 0.0f) const {
     std::vector<std::uint8_t> rgba(pixels_.size() * 4);
     // A shape is mostly runs of one colour (inside, outside): a run's bytes are worked out once.
     vec4 last(0.0f);
@@ -72,7 +72,7 @@ class Raster {
       std::memcpy(out, bytes, 4);
       out += 4;
     }
-    return FromPixels(std::move(name), width_, height_, std::move(rgba));
+    return FromPixels(std::move(name), width_, height_, std::move(rgba), cornerRadius);
   }
 
  private:
@@ -157,7 +157,7 @@ SpritePtr RoundedRect(int width, int height, float radius, const vec4& color) {
     float r = std::clamp(radius, 0.0f, static_cast<float>(std::min(width, height)) * 0.5f);
     raster.Paint(InRoundedBox(vec2(0.0f), vec2(width, height), r), color,
                  RoundedBoxBound(vec2(0.0f), vec2(width, height), r));
-    return raster.Finish(key);
+    return raster.Finish(key, r);
   });
 }
 
@@ -184,7 +184,7 @@ SpritePtr Circle(int diameter, const vec4& color) {
     Raster raster(diameter, diameter);
     float r = static_cast<float>(diameter) * 0.5f;
     raster.Paint(InCircle(vec2(r), r), color, CircleBound(vec2(r), r));
-    return raster.Finish(key);
+    return raster.Finish(key, r);
   });
 }
 
@@ -204,7 +204,7 @@ SpritePtr Ring(int diameter, float thickness, const vec4& color) {
           float d = glm::length(p - vec2(r));
           return std::max(d - r, (r - thickness) - d);
         });
-    return raster.Finish(key);
+    return raster.Finish(key, r);
   });
 }
 

@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiGeometry.h"
@@ -78,6 +79,15 @@ Rect UiSystem::FocusRect(const Selectable& control) {
   }
   const UiRect* rect = control.Owner().Get<UiRect>();
   return rect ? rect->ScreenRect() : Rect{};
+}
+
+vec2 UiSystem::FocusRadius(const Selectable& control, const Rect& target) {
+  // The picture that gives the control (or its focus frame) its shape, stretched over `target`.
+  const UiRect* frame = control.focusFrame.Get();
+  const SceneObject& shaped = frame && frame->IsActiveAndEnabled() ? frame->Owner() : control.Owner();
+  const Image* image = shaped.Get<Image>();
+  if (!image || !image->sprite || image->sprite->CornerRadius() <= 0.0f) return vec2(0.0f);
+  return image->sprite->CornerRadius() * target.size / image->sprite->Size();
 }
 
 Selectable* UiSystem::Candidate(const Node& node) const {
@@ -297,29 +307,25 @@ void UiSystem::DrawFocusRing(RenderContext& context) {
     ringMaterial_->transparent = true;
     ringMaterial_->doubleSided = true;
   }
-  static const MeshPtr quad = UnitShape(FillShape{});
   const auto height = static_cast<float>(context.ViewportSize().y);
   const glm::mat4 flip =
       glm::scale(glm::translate(glm::mat4(1.0f), vec3(0.0f, height, 0.0f)), vec3(1.0f, -1.0f, 1.0f));
-  // A frame of four bars round `inner`, `width` pixels wide.
-  auto frame = [&](const Rect& inner, float width, const vec4& color) {
-    const Rect outer{inner.position - vec2(width), inner.size + vec2(2.0f * width)};
-    const Rect bars[] = {
-        {outer.position, vec2(outer.size.x, width)},
-        {vec2(outer.position.x, inner.Max().y), vec2(outer.size.x, width)},
-        {vec2(outer.position.x, inner.position.y), vec2(width, inner.size.y)},
-        {vec2(inner.Max().x, inner.position.y), vec2(width, inner.size.y)},
-    };
-    for (const Rect& bar : bars) context.Draw(*quad, *ringMaterial_, flip * UnitToPixels(bar), color);
-    context.Flush();
+  const glm::mat4 at = flip * glm::translate(glm::mat4(1.0f), vec3(target.position, 0.0f));
+  // Outlines of the control's own shape, `from` to `to` pixels out from its edge: a rounded
+  // button's ring is rounded as the button is, its corners grown by their distance out.
+  const vec2 radius = FocusRadius(*focus, target);
+  auto band = [&](float from, float to, const vec4& color) {
+    if (MeshPtr mesh = RoundedBand(target.size, radius, from, to)) {
+      context.Draw(*mesh, *ringMaterial_, at, color);
+      context.Flush();
+    }
   };
   const float gap = std::max(2.0f, std::round(kRingGap * unit));
   const float width = std::max(3.0f, std::round(kRingWidth * unit));
   const float edge = std::max(1.0f, std::round(kRingEdge * unit));
-  const Rect inside{target.position - vec2(gap), target.size + vec2(2.0f * gap)};
-  frame(Rect{inside.position + vec2(edge), inside.size - vec2(2.0f * edge)}, edge, kRingEdgeColor);
-  frame(inside, width, kRingColor);
-  frame(Rect{inside.position - vec2(width), inside.size + vec2(2.0f * width)}, edge, kRingEdgeColor);
+  band(gap - edge, gap, kRingEdgeColor);
+  band(gap, gap + width, kRingColor);
+  band(gap + width, gap + width + edge, kRingEdgeColor);
 }
 
 }  // namespace engine

@@ -147,6 +147,52 @@ MeshPtr UnitShape(const FillShape& fill, const Rect& clip) {
   return mesh;
 }
 
+MeshPtr RoundedBand(vec2 size, vec2 radius, float from, float to) {
+  if (size.x <= 0.0f || size.y <= 0.0f || to <= from) return nullptr;
+  radius = glm::clamp(radius, vec2(0.0f), 0.5f * size);
+  if (radius.x <= 0.0f || radius.y <= 0.0f) radius = vec2(0.0f);
+  // Quarter pixels: a ring that moves between controls of one size and shape builds its band once.
+  using Key = std::array<long, 6>;
+  static std::map<Key, MeshPtr> cache;
+  const Key key{std::lround(size.x * 4.0f),   std::lround(size.y * 4.0f), std::lround(radius.x * 4.0f),
+                std::lround(radius.y * 4.0f), std::lround(from * 4.0f),   std::lround(to * 4.0f)};
+  if (auto found = cache.find(key); found != cache.end()) return found->second;
+
+  // Each corner is a quarter turn about the centre of the box's corner oval; a square corner's
+  // centre is the corner itself, and its outlines turn no corner (one point per outline).
+  constexpr int kSteps = 12;
+  const int steps = radius.x > 0.0f ? kSteps : 0;
+  const vec2 centres[] = {{size.x - radius.x, radius.y},
+                          {size.x - radius.x, size.y - radius.y},
+                          {radius.x, size.y - radius.y},
+                          {radius.x, radius.y}};
+  const float starts[] = {-90.0f, 0.0f, 90.0f, 180.0f};  // y down: clockwise on screen
+  MeshData data;
+  for (int corner = 0; corner < 4; ++corner) {
+    for (int step = 0; step <= steps; ++step) {
+      const float degrees =
+          starts[corner] + 90.0f * (steps ? static_cast<float>(step) / static_cast<float>(steps) : 0.5f);
+      const vec2 direction(std::cos(glm::radians(degrees)), std::sin(glm::radians(degrees)));
+      // A square corner's outlines meet at the diagonal, at its distance out along both sides.
+      const vec2 reach = steps ? direction : glm::sign(direction);
+      const vec2 inner = centres[corner] + reach * (radius + from);
+      const vec2 outer = centres[corner] + reach * (radius + to);
+      data.AddVertex(vec3(inner, 0.0f), vec3(0, 0, -1), inner / size);
+      data.AddVertex(vec3(outer, 0.0f), vec3(0, 0, -1), outer / size);
+    }
+  }
+  const auto points = static_cast<std::uint32_t>(data.vertices.size() / 2);
+  for (std::uint32_t i = 0; i < points; ++i) {
+    const std::uint32_t j = (i + 1) % points;
+    data.AddTriangle(2 * i, 2 * i + 1, 2 * j + 1);
+    data.AddTriangle(2 * i, 2 * j + 1, 2 * j);
+  }
+  if (cache.size() > 256) cache.clear();
+  MeshPtr mesh = MakeMesh("ui band", std::move(data));
+  cache.emplace(key, mesh);
+  return mesh;
+}
+
 glm::mat4 UnitToPixels(const Rect& pixels) {
   glm::mat4 model = glm::translate(glm::mat4(1.0f), vec3(pixels.position, 0.0f));
   return glm::scale(model, vec3(pixels.size, 1.0f));

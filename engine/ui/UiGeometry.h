@@ -27,6 +27,14 @@ struct FillShape {
 // the same unit square (it may reach past it).
 MeshPtr UnitShape(const FillShape& fill, const Rect& clip = Rect{vec2(0.0f), vec2(1.0f)});
 
+// The band between two outlines round a box of `size` pixels whose corners have `radius` (across
+// and down: a rounded picture stretched unevenly has oval corners): the outlines `from` and `to`
+// pixels out from its edge (from < to), each rounded with the box's radius grown by its distance
+// out, so that the band keeps the box's shape at every width. A box with square corners (radius
+// 0) keeps square corners. In pixels (y down), from the box's top-left corner. Shared as
+// UnitShape's are: null when there is nothing to draw.
+MeshPtr RoundedBand(vec2 size, vec2 radius, float from, float to);
+
 // The model matrix that maps the unit square onto a rectangle of pixels (y down).
 glm::mat4 UnitToPixels(const Rect& pixels);
 

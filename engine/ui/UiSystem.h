@@ -117,6 +117,9 @@ class UiSystem : public FrameSystem, public RenderPass {
   static bool BackUnhandledThisFrame();
   // Where a control's focus ring goes (pixels, y down): its focus frame's rectangle, or its own.
   static Rect FocusRect(const Selectable& control);
+  // The corner radius (across, down), in screen pixels, of the control's shape drawn over `target`
+  // (its focus rectangle): its picture's, as the image stretches it; 0 for square corners.
+  static vec2 FocusRadius(const Selectable& control, const Rect& target);
   void HandleWheel(vec2 position, float notches);
 
   bool PressTaken() const { return pressTaken_; }

@@ -28,15 +28,13 @@ float Pitch(float semitones) {
 
 void Add(ClipRecipe& recipe, Waveform wave, float frequency, float start, float duration, float volume,
          engine::Envelope envelope, float endFrequency = 0.0f) {
-  Tone tone;
-  tone.waveform = wave;
-  tone.frequency = frequency;
-  tone.endFrequency = endFrequency;
-  tone.start = start;
-  tone.duration = duration;
-  tone.volume = volume;
-  tone.envelope = envelope;
-  recipe.tones.push_back(tone);
+  recipe.tones.push_back({.waveform = wave,
+                          .frequency = frequency,
+                          .endFrequency = endFrequency,
+                          .start = start,
+                          .duration = duration,
+                          .volume = volume,
+                          .envelope = envelope});
 }
 
 // Four chords of a bar each, as semitones above A2: A minor, F, C, G.

@@ -17,15 +17,13 @@ using engine::Tone;
 using engine::Waveform;
 
 Tone MakeTone(Waveform wave, float from, float to, float start, float duration, float volume) {
-  Tone tone;
-  tone.waveform = wave;
-  tone.frequency = from;
-  tone.endFrequency = to;
-  tone.start = start;
-  tone.duration = duration;
-  tone.volume = volume;
-  tone.envelope = {0.004f, duration * 0.3f, 0.5f, duration * 0.5f};
-  return tone;
+  return {.waveform = wave,
+          .frequency = from,
+          .endFrequency = to,
+          .start = start,
+          .duration = duration,
+          .volume = volume,
+          .envelope = {0.004f, duration * 0.3f, 0.5f, duration * 0.5f}};
 }
 
 std::shared_ptr<engine::AudioClip> Clip(const std::string& name, std::initializer_list<Tone> tones) {

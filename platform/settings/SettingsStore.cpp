@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/system/Clock.h"
 #include "engine/system/Directories.h"
 #include "engine/system/Files.h"
 #include "platform/settings/Journal.h"
@@ -35,15 +35,6 @@ constexpr const char* kSelectAll = "SELECT key, value FROM settings";
 std::unique_ptr<SettingsStore>& Slot() {
   static std::unique_ptr<SettingsStore> slot;
   return slot;
-}
-
-std::string TimeStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
 }
 
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix) {
@@ -247,7 +238,7 @@ void SettingsStore::StartInMemory(const std::string& reason) {
 
 void SettingsStore::MoveDamagedFileAside(const std::string& reason) {
   CloseFile();
-  std::string stamp = ".corrupt-" + TimeStamp();
+  std::string stamp = ".corrupt-" + engine::LocalTimeStamp("%Y%m%d-%H%M%S");
   std::filesystem::path target = WithSuffix(file_, stamp);
   for (int n = 2; Exists(target) || Exists(WithSuffix(target, "-wal")) || Exists(WithSuffix(target, "-shm"));
        ++n) {

@@ -95,8 +95,11 @@ async function tap(p, name, phone) {
   await release(p, at, phone);
   return at;
 }
+// Waits for a write-back that began after `since` was read and after every one asked for so far
+// (one finished while a newer one waits holds the older progress only).
 async function waitPersisted(p, since) {
-  await p.page.waitForFunction((n) => (window.spinwardPersisted || 0) > n, { timeout: kBound, polling: 100 }, since)
+  await p.page.waitForFunction((n) => window.spinwardPersisted > n && window.spinwardPersisted === window.spinwardPersistAsked,
+    { timeout: kBound, polling: 100 }, since)
     .catch(() => { throw new Error('the progress was never written back to the browser storage'); });
 }
 

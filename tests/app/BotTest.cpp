@@ -18,6 +18,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "game/ads/ServicesManager.h"
+#include "game/player/PlayerController.h"
 #include "game/shop/SkinCatalogue.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/MonotonicClock.h"
@@ -317,6 +318,70 @@ int UnlockedSkins() {
 int Field(const std::string& line, const std::string& name) {
   const std::size_t at = line.find("\"" + name + "\":");
   return at == std::string::npos ? -1 : std::stoi(line.substr(at + name.size() + 3));
+}
+
+// What the track view must see: every active object of the scene tagged as a track feature.
+spinward::bot::TrackSight EveryTaggedObject(const engine::Runtime& runtime) {
+  TrackSight sight;
+  if (const engine::SceneObject* cutter = runtime.Find("Cutter")) {
+    sight.cutterSeen = true;
+    sight.cutterY = cutter->transform.Position().y;
+    if (const auto* controller = cutter->Get<spinward::PlayerController>()) sight.cutterBroken = controller->IsBroken();
+  }
+  const std::pair<const char*, FeatureKind> kinds[] = {{"Pipe", FeatureKind::Pipe},
+                                                       {"Obstacle", FeatureKind::Obstacle},
+                                                       {"Inverse Obstacle", FeatureKind::InverseObstacle},
+                                                       {"Finish", FeatureKind::Finish}};
+  for (const auto& object : runtime.ActiveScene().Objects()) {
+    if (!object->ActiveInHierarchy()) continue;
+    for (const auto& [tag, kind] : kinds) {
+      if (!object->CompareTag(tag)) continue;
+      const spinward::Pipe* pipe = object->Get<spinward::Pipe>();
+      if (kind == FeatureKind::Pipe && !pipe) continue;
+      sight.Add({kind, object->transform.Position().y, pipe ? static_cast<int>(pipe->Type()) : 0});
+    }
+  }
+  return sight;
+}
+
+std::string Describe(const TrackSight& sight) {
+  std::string text = sight.cutterSeen ? "cutter at " + std::to_string(sight.cutterY) : "no cutter";
+  if (sight.cutterBroken) text += " (broken)";
+  for (std::size_t i = 0; i < sight.count; ++i) {
+    const auto& feature = sight.features[i];
+    text += "; " + std::to_string(static_cast<int>(feature.kind)) + "/" + std::to_string(feature.size) + " at " +
+            std::to_string(feature.y);
+  }
+  return text;
+}
+
+// The track view walks only the track the generator laid; over whole attempts (the menu, the
+// climb, obstacles, the finish, breaks and the next attempt's new track) it sees what a look at
+// every object of the scene sees.
+TEST(TrackView, SeesWhatEveryTaggedObjectOfTheSceneShowsThroughWholeAttempts) {
+  BotRun game(3);
+  int frame = 0;
+  int withFinish = 0;
+  int withObstacles = 0;
+  std::string firstDifference;
+  const bool played = game.Play(30000, [&] {
+    const TrackSight seen = spinward::bot::Look(game.run.runtime);
+    const std::string saw = Describe(seen);
+    const std::string expected = Describe(EveryTaggedObject(game.run.runtime));
+    if (firstDifference.empty() && saw != expected)
+      firstDifference = "frame " + std::to_string(frame) + ": saw " + saw + "\nexpected " + expected;
+    ++frame;
+    for (std::size_t i = 0; i < seen.count; ++i) {
+      withFinish += seen.features[i].kind == FeatureKind::Finish ? 1 : 0;
+      withObstacles += seen.features[i].kind != FeatureKind::Pipe ? 1 : 0;
+    }
+  });
+  ASSERT_TRUE(played) << "three attempts were not over in 30000 frames";
+  EXPECT_EQ(game.lines.size(), 3u) << game.bot.Summary();
+  EXPECT_EQ(firstDifference, "");
+  EXPECT_GT(withObstacles, 0) << "no obstacle was ever in sight";
+  EXPECT_GT(withFinish, 0) << "the finish was never in sight";
+  EXPECT_GT(frame, 1000);
 }
 
 TEST(Autoplay, PlaysItsAttemptsThroughThePointerAndWritesALineForEach) {

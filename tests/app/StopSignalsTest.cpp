@@ -3,6 +3,7 @@
 // the exit code 128 + the signal, as a shell reports a process the signal ended.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,9 +62,14 @@ pid_t Holder(const fs::path& data) {
   return note.empty() ? 0 : static_cast<pid_t>(std::atoi(note.c_str()));
 }
 
+// A run in a process group of its own (xvfb-run, its Xvfb and shell, the game and whatever the
+// game starts), so that a run that does not stop is ended whole: a process left behind would
+// hold the output pipe open and the read of the output would never end.
 struct Child {
   pid_t child = 0;
   int output = -1;  // the read end of its standard output
+
+  void KillAll() const { ::kill(-child, SIGKILL); }
 };
 
 Child Start(const Driver& driver, const fs::path& data, const fs::path& replay) {
@@ -90,6 +96,7 @@ Child Start(const Driver& driver, const fs::path& data, const fs::path& replay) 
   if (::pipe(pipeEnds) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
+    ::setpgid(0, 0);
     ::dup2(pipeEnds[1], STDOUT_FILENO);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
@@ -101,17 +108,24 @@ Child Start(const Driver& driver, const fs::path& data, const fs::path& replay) 
     ::execvp(raw[0], raw.data());
     ::_exit(127);
   }
+  ::setpgid(child, child);  // also here: the kill may come before the child has run
   ::close(pipeEnds[1]);
   return {child, pipeEnds[0]};
 }
 
-std::string ReadAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
+// The run's output up to its end (the last process holding the pipe gone); false when it has not
+// ended within the bound.
+bool ReadAll(int fd, std::string& text) {
+  const bool ended = WaitFor([&] {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 0) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    return n <= 0;
+  });
   ::close(fd);
-  return text;
+  return ended;
 }
 
 TEST(StopSignals, EveryDriverStopsCleanlyOnHangupInterruptAndTerminate) {
@@ -137,7 +151,7 @@ TEST(StopSignals, EveryDriverStopsCleanlyOnHangupInterruptAndTerminate) {
       });
       if (!ready) {
         ADD_FAILURE() << "the game never opened its data directory";
-        ::kill(run.child, SIGKILL);
+        run.KillAll();
         ::waitpid(run.child, nullptr, 0);
         ::close(run.output);
         continue;
@@ -146,11 +160,12 @@ TEST(StopSignals, EveryDriverStopsCleanlyOnHangupInterruptAndTerminate) {
       int status = 0;
       if (!WaitFor([&] { return ::waitpid(run.child, &status, WNOHANG) == run.child; })) {
         ADD_FAILURE() << "the game did not stop";
-        ::kill(game, SIGKILL);
-        ::kill(run.child, SIGKILL);
+        run.KillAll();
         ::waitpid(run.child, &status, 0);
       }
-      const std::string output = ReadAll(run.output);
+      std::string output;
+      EXPECT_TRUE(ReadAll(run.output, output)) << "a process of the run still holds its output: " << output;
+      run.KillAll();  // nothing of the run is left behind, whatever failed
       ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by a clean stop";
       const int code =
           driver.needsDisplay ? std::atoi(ReadFile(dir / "status").c_str()) : WEXITSTATUS(status);

@@ -10,7 +10,6 @@
 
 #include "GlApi.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -31,6 +30,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 
   std::unique_ptr<Window> window(new Window());
   window->mode_ = DisplayMode::Desktop;
+  window->fullscreenKeys_ = false;  // F11 is the browser's, and Alt+Enter a plain Enter
   window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                      settings.width, settings.height,
                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -62,36 +62,6 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool Window::HandleEvent(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_QUIT:
-      closeRequested_ = true;
-      if (Runtime::Exists()) Runtime::Current().RequestQuit();
-      break;
-    case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-        // The tab hidden (another tab, the phone locked, the page minimised) or shown again.
-        case SDL_WINDOWEVENT_HIDDEN:
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED: minimised_ = false; break;
-        default: break;
-      }
-      break;
-    default: break;
-  }
-  return false;
-}
-
-void Window::PumpEvents() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (!HandleEvent(event)) events_.Invoke(event);
-  }
-}
-
 // Nothing may wait in a browser: the page would freeze.
 void Window::WaitEvents(int /*milliseconds*/) {
   PumpEvents();
@@ -103,30 +73,8 @@ void Window::EndOffscreenFrame() {
   frameFence_ = nullptr;  // no offscreen frames here
 }
 
-glm::ivec2 Window::DrawableSize() const {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  return {w, h};
-}
-
-glm::ivec2 Window::WindowSize() const {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  return {w, h};
-}
-
 glm::ivec2 Window::Position() const {
   return {0, 0};
-}
-
-bool Window::Fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
-
-void Window::SetFullscreen(bool fullscreen) {
-  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::Warning(std::string("Window: could not change fullscreen: ") + SDL_GetError());
-  }
 }
 
 }  // namespace engine

@@ -273,6 +273,74 @@ TEST(Lifecycle, FrameOrder) {
   w.runtime.RemoveSystem(systems);
 }
 
+// Step hooks from a class's base, a class with only one of them, one with none (most of a scene's
+// components: renderers, bodies), and a base that is a component of its own.
+class LateOnly : public engine::Component {
+  ENGINE_COMPONENT(LateOnly)
+ public:
+  Journal* journal = nullptr;
+  std::string label;
+
+ protected:
+  void OnLateUpdate() override { journal->push_back(label + ".Late"); }
+};
+class Hookless : public engine::Component {
+  ENGINE_COMPONENT(Hookless)
+};
+class SteppingBase : public engine::Component {
+ public:
+  Journal* journal = nullptr;
+  std::string label;
+
+ protected:
+  void OnFixedUpdate() override { journal->push_back(label + ".Fixed"); }
+  void OnUpdate() override { journal->push_back(label + ".Update"); }
+};
+class InheritsItsSteps : public SteppingBase {
+  ENGINE_COMPONENT(InheritsItsSteps)
+};
+class DerivedFromLateOnly : public LateOnly {
+  ENGINE_COMPONENT(DerivedFromLateOnly)
+};
+
+TEST(Lifecycle, EachStepHookRunsInCreationOrderWhereverItsClassGotIt) {
+  World w;
+  engine::Ref<SceneObject> doomed;
+  w.runtime.StartScene([&](Scene& s) {
+    SceneObject& a = s.Create("A");
+    a.Add<Hookless>();
+    auto& inherits = a.Add<InheritsItsSteps>();
+    inherits.journal = &w.journal;
+    inherits.label = "I";
+    doomed = &s.Create("D");
+    w.Record(*doomed, "D");
+    SceneObject& b = s.Create("B");
+    auto& late = b.Add<LateOnly>();
+    late.journal = &w.journal;
+    late.label = "L";
+    b.Add<Hookless>();
+    auto& derived = b.Add<DerivedFromLateOnly>();
+    derived.journal = &w.journal;
+    derived.label = "DL";
+    w.Record(s.Create("R"), "R");
+  });
+  w.Frame();
+  EXPECT_EQ(w.Frame(0.02f), "I.Fixed D.Fixed R.Fixed I.Update D.Update R.Update D.Late L.Late DL.Late R.Late");
+  engine::Destroy(*doomed);
+  w.Frame();
+  EXPECT_FALSE(doomed);
+  // Those created after the lists closed up over the destroyed one come after the others.
+  auto& late = w.runtime.ActiveScene().Create("C").Add<LateOnly>();
+  late.journal = &w.journal;
+  late.label = "N";
+  w.Frame();
+  EXPECT_EQ(w.Frame(0.02f), "I.Fixed R.Fixed I.Update R.Update L.Late DL.Late R.Late N.Late");
+  // And those that moved up as the lists closed leave from their new places.
+  engine::Destroy(*w.runtime.ActiveScene().Find("B"));
+  w.Frame();
+  EXPECT_EQ(w.Frame(0.02f), "I.Fixed R.Fixed I.Update R.Update R.Late N.Late");
+}
+
 TEST(Lifecycle, AtMostEightFixedStepsInAFrame) {
   World w;
   Recorder* recorder = nullptr;

@@ -17,14 +17,11 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiRect.h"
+#include "tests/engine/core/World.h"
 
 namespace {
 
-using engine::Ref;
-using engine::Runtime;
-using engine::Scene;
-using engine::SceneObject;
-using engine::vec3;
+using namespace testing_support;
 
 class Holder : public engine::Component {
   ENGINE_COMPONENT(Holder)
@@ -37,9 +34,8 @@ class Holder : public engine::Component {
 };
 
 TEST(Instantiate, RemapsReferencesThatPointInsideTheCopiedTree) {
-  Runtime runtime;
-  SceneObject* world = nullptr;
-  runtime.StartScene([&](Scene& s) { world = &s.Create("World"); });
+  WorldScene scene;
+  SceneObject* world = scene.world;
 
   engine::Template pipe("Pipe");
   SceneObject& line = pipe.Root().AddChild("Line");

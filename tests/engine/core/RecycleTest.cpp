@@ -7,19 +7,11 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#include "tests/engine/core/Recorder.h"
+#include "tests/engine/core/World.h"
 
 namespace {
 
-using engine::Ref;
-using engine::Runtime;
-using engine::Scene;
-using engine::SceneObject;
-using engine::vec3;
-using testing_support::Joined;
-using testing_support::Journal;
-using testing_support::Recorder;
+using namespace testing_support;
 
 class Holder : public engine::Component {
   ENGINE_COMPONENT(Holder)
@@ -29,14 +21,10 @@ class Holder : public engine::Component {
   int value = 0;
 };
 
-struct World {
-  Journal journal;
-  Runtime runtime;
-  SceneObject* world = nullptr;
+struct World : WorldScene {
   engine::Template prop{"Prop"};
 
   World() {
-    runtime.StartScene([&](Scene& s) { world = &s.Create("World"); });
     prop.Root().Add<Recorder>(journal, "P").recordFrames = false;
     SceneObject& petal = prop.Root().AddChild("Petal");
     petal.transform.SetLocalPosition(vec3(0, 1, 0));
@@ -47,7 +35,6 @@ struct World {
     petal.Add<Recorder>(journal, "C").recordFrames = false;
   }
   SceneObject& Copy() { return engine::Instantiate(prop, world, vec3(0, 5, 0), engine::quat(1, 0, 0, 0)); }
-  void Frame() { runtime.Step(1.0f / 60.0f); }
 };
 
 TEST(Recycle, ACopyDestroyedWholeIsUsedAgainAsAFreshCopyWouldBe) {

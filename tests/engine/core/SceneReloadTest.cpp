@@ -8,20 +8,13 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "tests/engine/core/Recorder.h"
+#include "tests/engine/core/World.h"
 
 namespace {
 
-using engine::Ref;
-using engine::Runtime;
-using engine::Scene;
-using engine::SceneObject;
+using namespace testing_support;
 using engine::SceneReload;
-using engine::vec3;
-using testing_support::Joined;
-using testing_support::Journal;
-using testing_support::Recorder;
 
 constexpr float kFrame = 1.0f / 60.0f;
 

@@ -188,12 +188,13 @@ TEST_F(Motion, AKinematicBodyWithNothingToTouchStaysOutOfBulletUntilItCan) {
   ExpectNear(other.transform.Position(), vec3(5, 1, 0), 1e-6f);
   ExpectNear(other.transform.EulerAngles(), vec3(0, 90, 0), 1e-3f);
 
-  // Cut where it stood since it joined: dynamic, it joins Bullet there and flies with the
-  // velocity given.
+  // Cut where it stood since it joined: dynamic, it is simulated from there and flies with the
+  // velocity given (outside Bullet's world still: it touches nothing).
   body.SetKinematic(false);
   body.SetVelocity(vec3(3, 4, 0));
   Steps(10);
   EXPECT_EQ(world.SimulatedCount(), 1u);
+  EXPECT_EQ(world.BulletObjectCount(), 0u);
   ExpectNear(prop.transform.Position(), vec3(0.6f, 10.8f, 0), 1e-3f);
   body.SetKinematic(true);
   const vec3 held = prop.transform.Position();

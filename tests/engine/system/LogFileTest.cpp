@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,11 @@ TEST(LogFile, TakesEveryMessageWithItsLevelAndIsThePlayersAlone) {
   EXPECT_NE(text.find("debug: a detail\n"), std::string::npos) << text;
   EXPECT_NE(text.find("error: the renderer could not start\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("after the file went"), std::string::npos) << text;
+  // Each line says when, in local time.
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(std::regex_search(line, std::regex(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} [a-z]+: )"))) << line;
+  }
   EXPECT_EQ(ModeOf(dir.Path() / "log"), 0600u);
 }
 

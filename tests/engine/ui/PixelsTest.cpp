@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Sprite.h"
+#include "tests/engine/render/GlFixture.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -21,13 +21,7 @@ using engine::vec4;
 class UiPixels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (window_) return;
-    engine::WindowSettings settings;
-    settings.mode = engine::DisplayMode::Offscreen;
-    settings.width = 216;
-    settings.height = 384;
-    window_ = engine::Window::Open(settings, error_).release();
-    if (window_) render_ = engine::RenderSystem::CreateGl(error_).release();
+    if (!window_) render_test::OpenOffscreenGl(216, 384, window_, render_, error_);
   }
   void SetUp() override {
     ASSERT_TRUE(window_ && render_) << "offscreen GL is not available: " << error_;
@@ -213,6 +207,51 @@ TEST(SpriteShapes, EdgesAndInsidesMatchSixteenSamplesAPixel) {
       }
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The ring keeps the shape of the control it surrounds: round a pill it is a pill, its corners
+// grown by its distance out; round square corners it stays square.
+TEST_F(UiPixels, TheFocusRingFollowsTheCornersOfItsControl) {
+  struct Case {
+    const char* what;
+    engine::SpritePtr sprite;
+    bool squareCorner;   // white where a rectangle's corner would be
+    bool roundedCorner;  // white on the rounded outline, inside the rectangle's corner
+  };
+  const Case cases[] = {
+      {"a pill", engine::sprites::RoundedRect(80, 30, 15.0f), false, true},
+      {"square corners", engine::sprites::Solid(), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build([&](engine::SceneObject& canvas) {
+      // 800x300 units at 0.2: 160x60 pixels from (28, 162), so a pill's corners are 30 pixels round.
+      auto& object = canvas.AddChild("Button");
+      object.Add<engine::UiRect>().SetPlacement(vec2(0), vec2(800, 300));
+      auto& image = object.Add<engine::Image>();
+      image.sprite = c.sprite;
+      image.color = vec4(1, 0, 0, 1);
+      object.Add<engine::Button>();
+    });
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    engine::NavFrame key;
+    key.move = vec2(0, 1);
+    key.used = true;
+    ui_->HandleNavigation(key);
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    ASSERT_TRUE(ui_->FocusRingShown());
+    // At this scale the white band lies 2 to 5 pixels out from the control's edge.
+    const auto white = [&](float x, float y) {
+      const std::uint8_t* p =
+          Pixel((x + 0.5f) / static_cast<float>(size_.x), (y + 0.5f) / static_cast<float>(size_.y));
+      return p[0] > 200 && p[1] > 200 && p[2] > 200;
+    };
+    EXPECT_TRUE(white(108, 158)) << "above the middle of the top edge";
+    EXPECT_TRUE(white(192, 192)) << "beside the middle of the right edge";
+    EXPECT_EQ(white(24, 158), c.squareCorner) << "off the top-left corner";
+    // 3.5 pixels out from the pill's corner, on the diagonal from its corner's centre (58, 192).
+    EXPECT_EQ(white(34, 168), c.roundedCorner) << "off the rounded corner";
   }
 }
 

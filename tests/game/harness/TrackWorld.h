@@ -163,6 +163,19 @@ struct Templates {
     spinward::PrefabLibrary::Register("test_cutter", cutter, spinward::PrefabKind::Cutter);
   }
 
+  // Stands the test prop and cutter in for every template the shipped skins name, so that the
+  // shipped data files can be checked without the scene's own templates.
+  void RegisterUnderShippedNames() const {
+    for (const char* name : {"prop_cube", "prop_slab", "prop_gem", "prop_cone", "prop_flower", "prop_sphere",
+                             "prop_donut", "prop_bar"}) {
+      spinward::PrefabLibrary::Register(name, prop, spinward::PrefabKind::Prop);
+    }
+    for (const char* name : {"cutter_saw", "cutter_gear", "cutter_star", "cutter_blade", "cutter_crown",
+                             "cutter_orbit", "cutter_zigzag"}) {
+      spinward::PrefabLibrary::Register(name, cutter, spinward::PrefabKind::Cutter);
+    }
+  }
+
   static void Volume(engine::SceneObject& object, const std::string& tag, const engine::vec3& center,
                      const engine::vec3& size) {
     object.SetTag(tag);

@@ -212,14 +212,7 @@ TEST_F(Catalogue, ASelectionFromTheSettingsCannotLeaveTheCatalogueFolder) {
 // The shipped catalogue keeps every rule once the scene's templates exist.
 TEST_F(Catalogue, TheShippedSkinsAreSound) {
   engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
-  for (const char* name : {"prop_cube", "prop_slab", "prop_gem", "prop_cone", "prop_flower", "prop_sphere",
-                           "prop_donut", "prop_bar"}) {
-    spinward::PrefabLibrary::Register(name, templates.prop, spinward::PrefabKind::Prop);
-  }
-  for (const char* name : {"cutter_saw", "cutter_gear", "cutter_star", "cutter_blade", "cutter_crown",
-                           "cutter_orbit", "cutter_zigzag"}) {
-    spinward::PrefabLibrary::Register(name, templates.cutter, spinward::PrefabKind::Cutter);
-  }
+  templates.RegisterUnderShippedNames();
   for (std::string_view folder : {catalogue::kPipesFolder, catalogue::kRingsFolder}) {
     EXPECT_EQ(catalogue::CheckFolder(folder), std::vector<std::string>{}) << folder;
   }

@@ -35,14 +35,7 @@ TEST(PropFile, TheShippedTrackAndSkinFilesPassTheDataCheck) {
   harness::TempAssets assets;
   harness::Templates templates;
   engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);
-  for (const char* name : {"prop_cube", "prop_slab", "prop_gem", "prop_cone", "prop_flower", "prop_sphere",
-                           "prop_donut", "prop_bar"}) {
-    spinward::PrefabLibrary::Register(name, templates.prop, spinward::PrefabKind::Prop);
-  }
-  for (const char* name : {"cutter_saw", "cutter_gear", "cutter_star", "cutter_blade", "cutter_crown",
-                           "cutter_orbit", "cutter_zigzag"}) {
-    spinward::PrefabLibrary::Register(name, templates.cutter, spinward::PrefabKind::Cutter);
-  }
+  templates.RegisterUnderShippedNames();
   EXPECT_EQ(spinward::CheckTrackFiles(), std::vector<std::string>{});
   // A skin without its configuration is named.
   engine::Assets::SetRoot(assets.Root());

@@ -1,3 +1,7 @@
+// The desktop's part of the window (see Window.h): opening it whole on one screen with a GL 3.3
+// core context, or offscreen over EGL; its swap, and waiting for events while paused. What the
+// window does with its events is WindowEvents.cpp, shared with the browser.
+
 #include "engine/render/Window.h"
 
 #include <SDL.h>
@@ -16,7 +20,6 @@
 #endif
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -81,9 +84,17 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   const std::string howElse = offscreen ? "run with --headless to play without GL"
                                         : "run with --offscreen to render without a display, or --headless "
                                           "to run without GL";
-  // SDL reads both at SDL_Init: the window class (so the launcher icon matches) and the driver.
+  // SDL reads the window class (so the launcher icon matches) from the environment at SDL_Init.
   setenv("SDL_VIDEO_X11_WMCLASS", settings.appId.c_str(), 0);
-  if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  // The driver is chosen by a hint, never by the environment: an offscreen window would otherwise
+  // leave the choice to every process started after it (a window run under a display that the
+  // game starts, or a test starts, would open offscreen). A desktop window takes the player's
+  // own SDL_VIDEODRIVER, if any, whatever an earlier window of this process was.
+  if (offscreen) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("could not start SDL video") + (offscreen ? " (offscreen driver)" : "") + ": " +
             SDL_GetError() + "; " + howElse;
@@ -106,6 +117,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 
   std::unique_ptr<Window> window(new Window());
   window->mode_ = settings.mode;
+  window->fullscreenKeys_ = true;
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   glm::ivec2 at(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -170,44 +182,6 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-bool Window::HandleEvent(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_QUIT:
-      closeRequested_ = true;
-      if (Runtime::Exists()) Runtime::Current().RequestQuit();
-      break;
-    case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-        default: break;
-      }
-      break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      const SDL_Keysym& key = event.key.keysym;
-      bool altEnter = (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT);
-      if (key.sym != SDLK_F11 && !altEnter) break;
-      if (event.type == SDL_KEYDOWN && !event.key.repeat) SetFullscreen(!Fullscreen());
-      // Enter is also the primary pointer; the fullscreen keys must not count as a press.
-      return true;
-    }
-    default: break;
-  }
-  return false;
-}
-
-void Window::PumpEvents() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (!HandleEvent(event)) events_.Invoke(event);
-  }
-}
-
 void Window::WaitEvents(int milliseconds) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, milliseconds)) {
@@ -235,33 +209,10 @@ void Window::EndOffscreenFrame() {
   }
 }
 
-glm::ivec2 Window::DrawableSize() const {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  return {w, h};
-}
-
-glm::ivec2 Window::WindowSize() const {
-  int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
-  return {w, h};
-}
-
 glm::ivec2 Window::Position() const {
   int x = 0, y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
   return {x, y};
-}
-
-bool Window::Fullscreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
-
-void Window::SetFullscreen(bool fullscreen) {
-  if (mode_ == DisplayMode::Offscreen) return;
-  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    Log::Warning(std::string("Window: could not change fullscreen: ") + SDL_GetError());
-  }
 }
 
 }  // namespace engine
