@@ -13,10 +13,22 @@ namespace {
 // Relaxed increments: the count is a figure, not a synchronisation. Atomic because the executable
 // counts with these same replacements (app/AllocationCounter.cpp) and may allocate on two threads.
 std::atomic<unsigned long long> allocations{0};
+// Called at every allocation when set (the allocation-sites tool takes a backtrace there); what it
+// allocates itself is counted but does not call it again.
+void (*onAllocation)() = nullptr;
+thread_local bool inAllocationHook = false;
+void CountAllocation() {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (onAllocation && !inAllocationHook) {
+    inAllocationHook = true;
+    onAllocation();
+    inAllocationHook = false;
+  }
 }
+}  // namespace
 
 void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  CountAllocation();
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -24,7 +36,7 @@ void* operator new[](std::size_t size) {
   return operator new(size);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
+  CountAllocation();
   const std::size_t a = static_cast<std::size_t>(align);
   if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
   throw std::bad_alloc();

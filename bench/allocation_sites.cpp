@@ -9,20 +9,15 @@
 #include <execinfo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/bot/Autoplay.h"
-#include "tests/app/AppRun.h"
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "bench/CountingAllocator.h"
+#include "tests/app/BotRun.h"
 
 namespace {
 
@@ -35,63 +30,15 @@ constexpr std::size_t kMaxSites = 400000;
 Site* sites = nullptr;
 std::size_t siteCount = 0;
 bool recording = false;
-thread_local bool inside = false;
-std::atomic<unsigned long long> total{0};
 
+// The counting allocator's hook: a backtrace of every allocation while recording.
 void Note() {
-  if (!recording || inside) return;
-  inside = true;
-  ++total;
-  if (siteCount < kMaxSites) {
-    Site& site = sites[siteCount++];
-    site.depth = backtrace(site.frames, kFrames);
-  }
-  inside = false;
+  if (!recording || siteCount >= kMaxSites) return;
+  Site& site = sites[siteCount++];
+  site.depth = backtrace(site.frames, kFrames);
 }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  Note();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void* operator new(std::size_t size, std::align_val_t align) {
-  Note();
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) {
-  return operator new(size, align);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -132,50 +79,36 @@ int main(int argc, char** argv) {
   // "play": only frames that begin in a run of the track.
   const bool playOnly = args.size() > 4 && args[4] == "play";
   sites = static_cast<Site*>(std::malloc(sizeof(Site) * kMaxSites));
+  onAllocation = Note;
   long long steadyFrames = 0;
+  unsigned long long total = 0;
   {
-    engine::Random::Seed(seed);
-    spinward::Options options;
-    std::unique_ptr<spinward::AdvertFrameClock> adverts =
-        spinward::StartAdverts(options, seed, spinward::AdvertTime::FixedFrames);
-    struct Unset {
-      ~Unset() { platform::AdNetwork::SetInstance(nullptr); }
-    } unset;
-    app_test::AppRun run(seed);
-    if (adverts) run.runtime.AddSystem(*adverts, spinward::AdvertFrameClock::kSystemOrder);
-    spinward::bot::AutoplaySettings settings;
-    settings.attempts = attempts;
-    settings.seed = seed;
-    spinward::bot::Autoplay bot(run.runtime, settings, [](const std::string&) {});
-    run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+    app_test::BotRun game(seed, attempts);
     long long frames = 0;
     // Frames by the state they began in: allocations and frames.
     std::map<int, std::pair<unsigned long long, long long>> byState;
-    while (!run.runtime.QuitRequested() && frames < 200000) {
-      spinward::GameManager* manager = run.Manager();
-      const int state = manager ? static_cast<int>(manager->CurrentGameState()) : -1;
-      recording = bot.AttemptsDone() >= 1 &&
-                  (!playOnly || state == static_cast<int>(spinward::GameManager::GameState::Game));
-      const unsigned long long before = total;
-      if (recording) ++steadyFrames;
-      run.runtime.Step(1.0f / 60.0f);
+    while (!game.Done() && frames < 200000) {
+      const int state = game.State();
+      recording = game.Warm() && (!playOnly || state == app_test::BotRun::kPlaying);
+      const unsigned long long before = allocations;
+      game.Step();
       if (recording) {
-        byState[state].first += total - before;
+        ++steadyFrames;
+        total += allocations - before;
+        byState[state].first += allocations - before;
         ++byState[state].second;
       }
       ++frames;
     }
+    recording = false;
     for (const auto& [state, figures] : byState) {
       if (!listSites) break;
       std::fprintf(stderr, "state %d: %llu allocations in %lld frames\n", state, figures.first, figures.second);
     }
-    recording = false;
-    run.runtime.RemoveSystem(bot);
-    if (adverts) run.runtime.RemoveSystem(*adverts);
   }
   if (!listSites) {
     std::printf("steady_allocations_per_frame_sites: %.2f\n",
-                steadyFrames ? static_cast<double>(total.load()) / steadyFrames : -1.0);
+                steadyFrames ? static_cast<double>(total) / static_cast<double>(steadyFrames) : -1.0);
     return 0;
   }
   // Each address named once; a site is the chain of the first `depth` frames outside the standard
@@ -198,15 +131,15 @@ int main(int argc, char** argv) {
   std::vector<std::pair<long long, std::vector<std::string>>> sorted;
   for (auto& [key, count] : groups) sorted.emplace_back(count, key);
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::fprintf(stderr, "%llu allocations in %lld steady frames (%zu sites)\n", total.load(), steadyFrames,
+  std::fprintf(stderr, "%llu allocations in %lld steady frames (%zu sites)\n", total, steadyFrames,
                sorted.size());
   int shown = 0;
   for (const auto& [count, key] : sorted) {
     if (++shown > 60) break;
-    std::fprintf(stderr, "\n%lld (%.3f a frame)\n", count, static_cast<double>(count) / steadyFrames);
+    std::fprintf(stderr, "\n%lld (%.3f a frame)\n", count, static_cast<double>(count) / static_cast<double>(steadyFrames));
     for (const std::string& frame : key) std::fprintf(stderr, "    %s\n", frame.c_str());
   }
   std::printf("steady_allocations_per_frame_sites: %.2f\n",
-              steadyFrames ? static_cast<double>(total.load()) / steadyFrames : -1.0);
+              steadyFrames ? static_cast<double>(total) / static_cast<double>(steadyFrames) : -1.0);
   return 0;
 }

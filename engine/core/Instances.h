@@ -11,6 +11,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class Scene;
 class SceneObject;
 }
 
@@ -38,5 +39,9 @@ struct InstanceRecord {
   InstanceRecord& operator=(const InstanceRecord&) = delete;
   ~InstanceRecord();
 };
+
+// A new copy of a template's object in `target`, its hooks not run, with its record on its root
+// (Instantiate.cpp).
+SceneObject& MakeTemplateCopy(const SceneObject& original, Scene& target);
 
 }  // namespace engine::detail

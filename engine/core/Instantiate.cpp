@@ -51,6 +51,22 @@ struct Cloner {
     return *copies.at(&original);
   }
 
+  // A new copy of a template's object, its hooks not run, that remembers what it copies (the
+  // record on its root) so that it can be kept once destroyed whole.
+  static SceneObject& MakeCopy(const SceneObject& original, Scene& target, SceneObject* parent) {
+    static std::uint64_t lastInstance = 0;
+    auto record = std::make_unique<detail::InstanceRecord>();
+    SceneObject& made = Copy(original, target, parent, record->map);
+    record->source = original.Handle();
+    record->id = ++lastInstance;
+    std::vector<SceneObject*> tree;
+    made.CollectTree(tree);
+    record->size = tree.size();
+    for (SceneObject* object : tree) object->instanceId_ = record->id;
+    made.instance_ = std::move(record);
+    return made;
+  }
+
   // The copy of `original` (made, or a spare used again) under `parent`, placed, its hooks run.
   static SceneObject& Place(const SceneObject& original, SceneObject* parent, const vec3* position,
                             const quat* rotation, const Object* find, Object** match, Scene* scene) {
@@ -60,21 +76,11 @@ struct Cloner {
     SceneObject* reused = fromTemplate && target.IsLive() && Runtime::Exists()
                               ? Runtime::Current().ReuseSpare(original, target, parent)
                               : nullptr;
+    if (!reused && fromTemplate) reused = &MakeCopy(original, target, parent);
     if (!reused) {
       detail::CloneMap map;
       SceneObject& made = Cloner::Copy(original, target, parent, map);
-      if (fromTemplate) {
-        static std::uint64_t lastInstance = 0;
-        auto record = std::make_unique<detail::InstanceRecord>();
-        record->source = original.Handle();
-        record->id = ++lastInstance;
-        record->map = std::move(map);
-        std::vector<SceneObject*> tree;
-        made.CollectTree(tree);
-        record->size = tree.size();
-        for (SceneObject* object : tree) object->instanceId_ = record->id;
-        made.instance_ = std::move(record);
-      } else if (find && match) {
+      if (find && match) {
         auto found = map.handles.find(find->Handle().get());
         *match = found != map.handles.end() ? found->second->target : nullptr;
       }
@@ -94,6 +100,10 @@ struct Cloner {
 };
 
 namespace detail {
+
+SceneObject& MakeTemplateCopy(const SceneObject& original, Scene& target) {
+  return Cloner::MakeCopy(original, target, nullptr);
+}
 
 SceneObject& CloneTree(const SceneObject& original, SceneObject* parent, const vec3* position,
                        const quat* rotation, const Object* find, Object** match, Scene* scene) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 
@@ -24,7 +25,15 @@ struct ObjectHandle {
   // Grows when the target starts a new life in place (a scene started again without being freed):
   // a Ref taken in an earlier life reads as absent, as if its target had been freed.
   std::uint32_t life = 0;
-  std::string description;  // what the target was, kept for the message once it is gone
+  // What the target was, for the message once it is gone, kept as it is freed without building
+  // any text: an object's name (moved out of it), or a component's kind (a name with static
+  // storage) with its object's handle, or with the object's name when that object lives on.
+  bool described = false;
+  std::string name;
+  std::string_view kind;
+  std::shared_ptr<const ObjectHandle> owner;
+  // "'name'" or "Kind on 'name'"; empty when nothing was kept.
+  std::string Description() const;
 };
 
 // Thrown when code uses a Ref whose target is absent. The runtime catches it around every hook and
@@ -38,7 +47,8 @@ class MissingReference : public std::runtime_error {
 namespace detail {
 // The handle map of the clone in progress (source handle -> copy's handle), or null.
 struct CloneMap {
-  std::unordered_map<const ObjectHandle*, std::shared_ptr<ObjectHandle>> handles;
+  using Map = std::unordered_map<const ObjectHandle*, std::shared_ptr<ObjectHandle>>;
+  Map handles;
 };
 CloneMap*& ActiveCloneMap();
 // The copy's handle for a source handle while a clone runs, else the source handle itself.

@@ -9,6 +9,7 @@
 // steady game (props, rings, obstacles, keys, effects made and destroyed over and over) stops
 // allocating once each template has as many spares as it needs at once.
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/Instances.h"
@@ -48,7 +49,7 @@ detail::InstanceRecord::~InstanceRecord() {
 
 std::size_t Runtime::SpareCount() const {
   std::size_t count = 0;
-  for (const auto& [source, list] : spares_) count += list.size();
+  for (const auto& [source, list] : spares_) count += list.copies.size();
   return count;
 }
 
@@ -74,7 +75,7 @@ void Runtime::GatherSpares(std::vector<SceneObject*>& tree, Scene& scene) {
   bool any = false;
   for (detail::InstanceRecord*& record : gathered_) {
     // An object of the copy lives on elsewhere, or was freed before: the copy is freed as usual.
-    std::vector<std::unique_ptr<detail::InstanceRecord>>& list = spares_[record->source.get()];
+    std::vector<std::unique_ptr<detail::InstanceRecord>>& list = spares_[record->source.get()].copies;
     bool keep = record->order.size() == record->size && record->order.front()->instance_.get() == record &&
                 list.size() < kSparesPerTemplate;
     if (keep) {
@@ -105,49 +106,149 @@ void Runtime::GatherSpares(std::vector<SceneObject*>& tree, Scene& scene) {
   for (detail::InstanceRecord* record : gathered_) {
     if (!record) continue;
     std::unique_ptr<detail::InstanceRecord> owned = std::move(record->order.front()->instance_);
-    for (SceneObject* object : record->order) {
-      ++object->Handle()->life;
-      for (std::unique_ptr<Component>& component : object->components_) {
-        Component* place = component.release();
-        record->husks.push_back({place, &typeid(*place), place->Handle()});
-        ++place->Handle()->life;
-        place->~Component();
-      }
-      object->components_.clear();
-      object->parent_ = nullptr;
-      object->children_.clear();
-      record->objects.emplace_back(object);
-    }
+    for (SceneObject* object : record->order) Hold(*record, *object);
     record->order.clear();
-    spares_[owned->source.get()].push_back(std::move(owned));
+    spares_[owned->source.get()].copies.push_back(std::move(owned));
   }
   gathered_.clear();
 }
 
-SceneObject* Runtime::ReuseSpare(const SceneObject& original, Scene& target, SceneObject* parent) {
-  auto found = spares_.find(original.Handle().get());
-  if (found == spares_.end() || found->second.empty()) return nullptr;
-  std::unique_ptr<detail::InstanceRecord> record = std::move(found->second.back());
-  found->second.pop_back();
+void Runtime::Hold(detail::InstanceRecord& record, SceneObject& object) {
+  ++object.Handle()->life;
+  for (std::unique_ptr<Component>& component : object.components_) {
+    Component* place = component.release();
+    record.husks.push_back({place, &typeid(*place), place->Handle()});
+    ++place->Handle()->life;
+    place->~Component();
+  }
+  object.components_.clear();
+  object.parent_ = nullptr;
+  object.children_.clear();
+  record.objects.emplace_back(&object);
+}
+
+void Runtime::PrepareSpares(const SceneObject& original, std::size_t count) {
+  if (!original.GetScene().IsTemplate()) return;
+  SpareList& spares = spares_[original.Handle().get()];
+  spares.preparedIn = time_.frameCount;
+  std::vector<std::unique_ptr<detail::InstanceRecord>>& list = spares.copies;
+  count = std::min(count, kSparesPerTemplate);
+  if (list.size() >= count) return;
   std::vector<SceneObject*>& tree = sourceScratch_;
   tree.clear();
   const_cast<SceneObject&>(original).CollectTree(tree);
-  // The template may have been changed since: the spare must have its shape, component for
-  // component, or it is freed and a fresh copy made.
-  bool fits = tree.size() == record->objects.size();
+  // First the spares of templates of the same shape that were not asked for now (a skin's props
+  // after another skin's), then new ones, made in a scene that is not live, so no hook runs, and
+  // held as a copy destroyed whole is.
+  while (list.size() < count) {
+    std::unique_ptr<detail::InstanceRecord> taken = TakeOver(original, tree, false);
+    if (!taken) break;
+    list.push_back(std::move(taken));
+  }
+  if (list.size() >= count) return;
+  Scene holding("Spare copies", -1);
+  std::vector<SceneObject*> made;
+  while (list.size() < count) {
+    SceneObject& root = detail::MakeTemplateCopy(original, holding);
+    std::unique_ptr<detail::InstanceRecord> record = std::move(root.instance_);
+    made.clear();
+    root.CollectTree(made);
+    for (std::unique_ptr<SceneObject>& owned : holding.objects_) (void)owned.release();
+    holding.objects_.clear();
+    for (SceneObject* object : made) Hold(*record, *object);
+    list.push_back(std::move(record));
+  }
+}
+
+void Runtime::PrepareSpares(std::span<const std::shared_ptr<const Template>> originals, std::size_t count) {
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    if (!originals[i]) continue;
+    // A template of a shape met earlier in the list shares that one's copies.
+    bool met = false;
+    for (std::size_t j = 0; j < i && !met; ++j) {
+      if (!originals[j]) continue;
+      sourceScratch_.clear();
+      otherScratch_.clear();
+      const_cast<SceneObject&>(originals[i]->Root()).CollectTree(sourceScratch_);
+      const_cast<SceneObject&>(originals[j]->Root()).CollectTree(otherScratch_);
+      met = SameShape(otherScratch_, sourceScratch_);
+    }
+    if (!met) PrepareSpares(originals[i]->Root(), count);
+  }
+}
+
+bool Runtime::Fits(const detail::InstanceRecord& record, const std::vector<SceneObject*>& tree) {
+  if (tree.size() != record.objects.size()) return false;
   std::size_t k = 0;
-  for (std::size_t i = 0; fits && i < tree.size(); ++i) {
-    for (const auto& component : tree[i]->components_) {
+  for (const SceneObject* object : tree) {
+    for (const auto& component : object->components_) {
       const Component& wanted = *component;
-      fits = k < record->husks.size() && *record->husks[k].type == typeid(wanted);
-      if (!fits) break;
+      if (k >= record.husks.size() || *record.husks[k].type != typeid(wanted)) return false;
       ++k;
     }
   }
-  if (!fits || k != record->husks.size()) return nullptr;
+  return k == record.husks.size();
+}
+
+std::unique_ptr<detail::InstanceRecord> Runtime::TakeOver(const SceneObject& original,
+                                                         const std::vector<SceneObject*>& tree, bool any) {
+  for (auto& [source, other] : spares_) {
+    if (source == original.Handle().get() || other.copies.empty()) continue;
+    if (!any && other.preparedIn == time_.frameCount) continue;
+    detail::InstanceRecord& record = *other.copies.back();
+    if (!Fits(record, tree)) continue;
+    // The clone map's keys become this template's handles (the same nodes: nothing allocated).
+    detail::CloneMap::Map& handles = record.map.handles;
+    std::size_t needed = tree.size();
+    for (const SceneObject* object : tree) needed += object->components_.size();
+    if (handles.size() != needed) continue;
+    nodeScratch_.clear();
+    nodeScratch_.reserve(needed);
+    while (!handles.empty()) nodeScratch_.push_back(handles.extract(handles.begin()));
+    std::size_t n = 0;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+      detail::CloneMap::Map::node_type& node = nodeScratch_[n++];
+      node.key() = tree[i]->Handle().get();
+      node.mapped() = record.objects[i]->Handle();
+      handles.insert(std::move(node));
+      for (const auto& component : tree[i]->components_) {
+        detail::CloneMap::Map::node_type& part = nodeScratch_[n++];
+        part.key() = component->Handle().get();
+        part.mapped() = record.husks[k++].handle;
+        handles.insert(std::move(part));
+      }
+    }
+    nodeScratch_.clear();
+    record.source = original.Handle();
+    std::unique_ptr<detail::InstanceRecord> taken = std::move(other.copies.back());
+    other.copies.pop_back();
+    return taken;
+  }
+  return nullptr;
+}
+
+SceneObject* Runtime::ReuseSpare(const SceneObject& original, Scene& target, SceneObject* parent) {
+  if (spares_.empty()) return nullptr;
+  std::vector<SceneObject*>& tree = sourceScratch_;
+  tree.clear();
+  const_cast<SceneObject&>(original).CollectTree(tree);
+  std::unique_ptr<detail::InstanceRecord> record;
+  auto found = spares_.find(original.Handle().get());
+  if (found != spares_.end() && !found->second.copies.empty()) {
+    record = std::move(found->second.copies.back());
+    found->second.copies.pop_back();
+    // The template may have been changed since: the spare must have its shape, component for
+    // component, or it is freed and a fresh copy made.
+    if (!Fits(*record, tree)) return nullptr;
+  } else {
+    // None of its own: one of another template of its shape (the copies made ahead for a mix).
+    record = TakeOver(original, tree, true);
+    if (!record) return nullptr;
+  }
 
   // The clone's map, pointed at this spare (keys already there: nothing allocated).
-  k = 0;
+  std::size_t k = 0;
   for (std::size_t i = 0; i < tree.size(); ++i) {
     record->map.handles[tree[i]->Handle().get()] = record->objects[i]->Handle();
     for (const auto& component : tree[i]->components_) {

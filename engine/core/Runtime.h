@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +153,15 @@ class Runtime {
   // `parent` in `target` as a fresh copy would be made, its hooks not run yet; null when there is
   // none that fits.
   SceneObject* ReuseSpare(const SceneObject& original, Scene& target, SceneObject* parent);
+  // Makes copies of `original` (a template's object) ahead, outside every scene and with no hook
+  // run, until `count` of them wait to be used again (at most the store's bound per template): the
+  // Instantiates that follow take them and make none. For a scene's start or a loading screen, so
+  // that the frames of play after it allocate nothing. Copies already waiting count; none is freed.
+  void PrepareSpares(const SceneObject& original, std::size_t count);
+  // The same for any mix of `originals` with at most `count` of them alive at once: templates of one
+  // shape share their copies (an Instantiate with none of its own template waiting takes one of
+  // another template of its shape).
+  void PrepareSpares(std::span<const std::shared_ptr<const Template>> originals, std::size_t count);
   // Spare copies kept now, of every template (tests).
   std::size_t SpareCount() const;
   // A component became enabled before its OnStart: the next first-frame phase has work.
@@ -193,6 +203,14 @@ class Runtime {
   void DestroyTree(SceneObject& root);
   // Copies of templates destroyed whole (Recycle.cpp): gathered from a freed tree, and used again.
   void GatherSpares(std::vector<SceneObject*>& tree, Scene& scene);
+  // One object of a copy kept: its components destroyed where they are, its links cut.
+  static void Hold(detail::InstanceRecord& record, SceneObject& object);
+  // Whether a spare has the shape of `tree` (a template's objects), component kind for component kind.
+  static bool Fits(const detail::InstanceRecord& record, const std::vector<SceneObject*>& tree);
+  // A spare of another template of the same shape (only of one whose copies were not asked for in
+  // this frame, unless `any`), made a spare of the template `tree` belongs to; null when none fits.
+  std::unique_ptr<detail::InstanceRecord> TakeOver(const SceneObject& original, const std::vector<SceneObject*>& tree,
+                                                   bool any);
   void FlushDestroyed();
   void SwitchScenes();
   void BuildRequestedLoad();
@@ -233,9 +251,15 @@ class Runtime {
   std::vector<Ref<SceneObject>> objectsScratch_;
   bool flushing_ = false;
   std::vector<SceneObject*> sourceScratch_;
+  std::vector<SceneObject*> otherScratch_;
   std::vector<detail::InstanceRecord*> gathered_;
   // Spare copies by the template object they copy; at most kSparesPerTemplate each.
-  std::unordered_map<const ObjectHandle*, std::vector<std::unique_ptr<detail::InstanceRecord>>> spares_;
+  struct SpareList {
+    std::vector<std::unique_ptr<detail::InstanceRecord>> copies;
+    long long preparedIn = -1;  // the frame of the last PrepareSpares for this template
+  };
+  std::unordered_map<const ObjectHandle*, SpareList> spares_;
+  std::vector<detail::CloneMap::Map::node_type> nodeScratch_;
   std::vector<Scheduled> scheduled_;
   unsigned long long nextSequence_ = 0;
   std::vector<std::shared_ptr<RunningRoutine>> routines_;
@@ -259,6 +283,14 @@ template <class T>
 T& Instantiate(const T& component, SceneObject* parent = nullptr);
 template <class T>
 T& Instantiate(const T& component, SceneObject* parent, const vec3& position, const quat& rotation);
+
+// Copies of `original` made ahead for the Instantiates to come (Runtime::PrepareSpares).
+inline void PrepareCopies(const Template& original, std::size_t count) {
+  Runtime::Current().PrepareSpares(original.Root(), count);
+}
+inline void PrepareCopies(std::span<const std::shared_ptr<const Template>> originals, std::size_t count) {
+  Runtime::Current().PrepareSpares(originals, count);
+}
 
 // Marks for destruction at the end of the frame (or after `delaySeconds` of game time).
 void Destroy(SceneObject& object, float delaySeconds = 0.0f);

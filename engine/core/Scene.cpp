@@ -62,13 +62,21 @@ void Scene::FreeMarked() {
   for (auto& object : objects_) {
     if (!object->freeing_) continue;
     // Only a handle that a reference still shares can be asked what it was.
-    if (object->Handle().use_count() > 1) object->Handle()->description = "'" + object->Name() + "'";
+    const std::shared_ptr<ObjectHandle>& handle = object->Handle();
+    bool named = handle.use_count() > 1;
     for (const auto& component : object->components_) {
-      if (component->Handle().use_count() > 1) {
-        component->Handle()->description = std::string(component->KindName()) + " on '" + object->Name() + "'";
-      }
+      ObjectHandle& kept = *component->Handle();
+      if (component->Handle().use_count() == 1) continue;
+      kept.described = true;
+      kept.kind = component->KindName();
+      kept.owner = handle;
+      named = true;
     }
     object->components_.clear();
+    if (named) {
+      handle->described = true;
+      handle->name = std::move(object->name_);  // the object goes now
+    }
   }
   std::erase_if(objects_, [](const auto& object) { return object->freeing_; });
 }

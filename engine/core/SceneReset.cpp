@@ -191,7 +191,11 @@ void Runtime::ResetActiveInPlace() {
         components.back()->owner_ = &live;
       }
       for (auto& extra : live.components_) {
-        if (extra) extra->Handle()->description = std::string(extra->KindName()) + " on '" + live.name_ + "'";
+        if (!extra) continue;
+        ObjectHandle& kept = *extra->Handle();
+        kept.described = true;
+        kept.kind = extra->KindName();
+        kept.name = live.name_;  // the object lives on, its name may change
       }
       live.components_ = std::move(components);
     }

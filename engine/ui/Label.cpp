@@ -8,6 +8,38 @@
 
 namespace engine {
 
+namespace {
+
+// What freed labels leave for the next ones. Never freed itself: labels may outlive any static.
+struct FreedText {
+  TexturePtr texture;
+  std::vector<std::uint8_t> rgba;
+  std::string text;
+};
+std::vector<FreedText>& Freed() {
+  static auto* freed = new std::vector<FreedText>;
+  return *freed;
+}
+
+}  // namespace
+
+Label::OwnTexture::OwnTexture(const OwnTexture&) {
+  std::vector<FreedText>& freed = Freed();
+  if (freed.empty()) return;
+  spare = std::move(freed.back().texture);
+  image.rgba = std::move(freed.back().rgba);
+  drawn.text = std::move(freed.back().text);
+  drawn.text.clear();
+  freed.pop_back();
+}
+
+Label::OwnTexture::~OwnTexture() {
+  TexturePtr texture = value ? std::move(value) : std::move(spare);
+  if (texture && texture.use_count() > 1) texture.reset();  // still drawn from elsewhere
+  if (!texture && image.rgba.capacity() == 0) return;
+  Freed().push_back({std::move(texture), std::move(image.rgba), std::move(drawn.text)});
+}
+
 void Label::Refresh(int pixelSize, int wrapWidth) {
   // Drawn again only when what it shows changed, into the buffers it keeps once they have grown to
   // its longest text (SDL_ttf still makes a surface of its own for each run of text it draws).
@@ -39,7 +71,10 @@ void Label::Refresh(int pixelSize, int wrapWidth) {
     image.width = image.height = 1;
     image.rgba.assign(4, 0);
   }
-  if (!texture_.value) {
+  if (!texture_.value && texture_.spare) {
+    texture_.value = std::move(texture_.spare);
+    texture_.value->SwapPixels(image.width, image.height, image.rgba);
+  } else if (!texture_.value) {
     // Most labels never change: the pixels go to the texture, and only a label drawn again keeps a
     // second buffer (traded with the texture's from then on).
     texture_.value = std::make_shared<Texture>(image.width, image.height, std::move(image.rgba));

@@ -48,14 +48,17 @@ class Label : public Graphic {
     TextAlign alignment = TextAlign::Left;
     bool operator==(const Drawn&) const = default;
   };
-  // A copy draws its own texture.
+  // A copy draws its own texture, into the texture and buffers of a label freed before when there
+  // is one (labels made again, as a scene started again makes them, allocate nothing for them).
   struct OwnTexture {
     TexturePtr value;
     Drawn drawn;
     TextImage image;  // the raster's output, its buffers reused from one text to the next
+    TexturePtr spare;  // a freed label's texture, given this label's pixels at its first drawing
     OwnTexture() = default;
-    OwnTexture(const OwnTexture&) {}
+    OwnTexture(const OwnTexture&);
     OwnTexture& operator=(const OwnTexture&) { return *this; }
+    ~OwnTexture();
   };
   OwnTexture texture_;
   int renders_ = 0;

@@ -5,6 +5,42 @@
 #include "engine/physics/Rigidbody.h"
 
 namespace spinward {
+namespace {
+
+// The lists of flowers freed, with their room. Never freed itself: templates holding flowers may
+// outlive any static.
+struct SpareLists {
+  std::vector<std::vector<engine::Ref<engine::Rigidbody>>> pieces;
+  std::vector<std::vector<FlowerEffect::TransformRecord>> transforms;
+};
+SpareLists& Spares() {
+  static auto* lists = new SpareLists;
+  return *lists;
+}
+
+template <class T>
+void TakeSpare(std::vector<std::vector<T>>& spares, std::vector<T>& into) {
+  if (spares.empty()) return;
+  into = std::move(spares.back());
+  spares.pop_back();
+}
+
+}  // namespace
+
+FlowerEffect::FlowerEffect(const FlowerEffect& other) : engine::Component(other), explosionForce(other.explosionForce) {
+  TakeSpare(Spares().pieces, cutterPieces);
+  TakeSpare(Spares().transforms, transforms);
+  cutterPieces.assign(other.cutterPieces.begin(), other.cutterPieces.end());  // remapped by a clone
+  transforms.assign(other.transforms.begin(), other.transforms.end());
+}
+
+FlowerEffect::~FlowerEffect() {
+  cutterPieces.clear();
+  transforms.clear();
+  if (cutterPieces.capacity() > 0) Spares().pieces.push_back(std::move(cutterPieces));
+  if (transforms.capacity() > 0) Spares().transforms.push_back(std::move(transforms));
+}
+
 void FlowerEffect::OnCreate() {
   transforms.clear();
   for (const engine::Ref<engine::Rigidbody>& piece : cutterPieces) {

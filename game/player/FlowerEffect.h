@@ -40,6 +40,13 @@ class FlowerEffect : public engine::Component {
  public:
   std::vector<TransformRecord> transforms;
 
+  FlowerEffect() = default;
+  // A copy takes its lists' storage from flowers freed before (a prop made again, as the pool and
+  // the copies kept of templates make them all through a run, allocates nothing for its lists).
+  FlowerEffect(const FlowerEffect& other);
+  FlowerEffect& operator=(const FlowerEffect&) = default;
+  ~FlowerEffect() override;
+
   void Play();
   // Takes the pieces out until the prop is activated again (the bud stays where it stands).
   void Rest();

@@ -32,6 +32,8 @@ void WithSound(F&& play) {
 
 void PlayerController::OnCreate() {
   myRB = Owner().Get<engine::Rigidbody>();
+  // A break, and perhaps one more after a revive while the first still plays: made now, not in play.
+  if (breakEffectPrefab && engine::Runtime::Exists()) engine::PrepareCopies(*breakEffectPrefab, 2);
   // Not the virtual call: a subclass observing the game manager's calls must not see this one.
   PlayerController::UpdateCutter();
 }

@@ -38,6 +38,7 @@ void Place(engine::Graphic& graphic, engine::vec2 at, float alpha) {
 }  // namespace
 
 void RunJuice::OnStart() {
+  if (confetti) engine::PrepareCopies(*confetti, 1);  // the win's, made before the run
   live_.assign(popups.size(), Live{});
   for (auto& popup : popups) {
     if (popup) popup->Owner().SetActive(false);

@@ -1,5 +1,7 @@
 #include "game/track/PipeGenerator.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -10,6 +12,7 @@
 #include "game/player/PlayerController.h"
 #include "game/shop/SkinCatalogue.h"
 #include "game/track/Pipe.h"
+#include "game/track/PropLine.h"
 #include "game/track/TrackData.h"
 #include "platform/settings/SettingsKeys.h"
 #include "platform/settings/SettingsStore.h"
@@ -49,6 +52,7 @@ void PipeGenerator::OnCreate() {
     }
   }
   SelectSkin();
+  PrepareCopies();
   if (dustParticle) dustParticle->startSize = propConfig.meshScale;
   if (dustRenderer) dustRenderer->mesh = propConfig.mesh;
 }
@@ -88,6 +92,37 @@ void PipeGenerator::SelectSkin() {
     return;
   }
   propConfig = config->second;
+}
+
+void PipeGenerator::PrepareCopies() const {
+  if (!engine::Runtime::Exists()) return;
+  // At most maxLength segments stand, and the oldest one with them until the frame that replaced it
+  // ends; each lays its lines, a prop of the skin's for every place of a line's ring (any mix of
+  // the skin's templates), perhaps a key, and one obstacle.
+  const std::size_t segments = static_cast<std::size_t>(std::max(maxLength, 0)) + 1;
+  auto prepare = [](const TemplatePtr& prefab, std::size_t count) {
+    if (prefab) engine::PrepareCopies(*prefab, count);
+  };
+  for (const TemplatePtr& prefab : pipePrefabs) {
+    if (!prefab) continue;
+    prepare(prefab, segments);
+    const Pipe* pipe = prefab->Root().Get<Pipe>();
+    if (!pipe || !pipe->lineTemplate || pipe->totalHeight <= 0.0f || !(propConfig.lineSpace > 0.0f)) continue;
+    const auto lines = static_cast<std::size_t>(pipe->totalHeight / propConfig.lineSpace);
+    prepare(pipe->lineTemplate, segments * lines);
+    const PropLine* line = pipe->lineTemplate->Root().Get<PropLine>();
+    if (!line) continue;
+    // Two keys at most: one collected or going with its line, and the next one laid.
+    prepare(line->keyRenderer, 2);
+    const auto type = static_cast<std::size_t>(line->ptype);
+    if (type >= propConfig.propParams.size() || propConfig.propParams[type].num <= 0) continue;
+    const std::size_t props = segments * lines * static_cast<std::size_t>(propConfig.propParams[type].num);
+    engine::PrepareCopies(selectedProps, props);
+  }
+  for (const std::vector<TemplatePtr>* obstacles : {&smallObstacles, &mediumObstacles, &bigObstacles}) {
+    for (const TemplatePtr& obstacle : *obstacles) prepare(obstacle, segments);
+  }
+  prepare(finishPipe, 1);
 }
 
 void PipeGenerator::OnStart() {

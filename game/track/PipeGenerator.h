@@ -109,6 +109,9 @@ class PipeGenerator : public Singleton<PipeGenerator> {
 
  private:
   void SelectSkin();
+  // Copies made ahead of everything the track of this run can lay at once, so that the run itself
+  // makes none (see PrepareSpares).
+  void PrepareCopies() const;
   // Whether the segment about to be built at lastSpawnPoint belongs to the clear stretch.
   bool BuildsClear();
   // The template to build when `drawn` came up; in the clear stretch, never wider than the last.

@@ -7,14 +7,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "app/Startup.h"
-#include "app/bot/Autoplay.h"
 #include "bench/CountingAllocator.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "platform/ads/AdNetwork.h"
-#include "tests/app/AppRun.h"
+#include "tests/app/BotRun.h"
 
 namespace {
 
@@ -36,48 +34,29 @@ struct SteadyRun {
 
 // The bot plays `attempts` attempts headless, with the executable's adverts.
 SteadyRun Play(std::uint64_t seed, int attempts) {
-  engine::Assets::SetRoot(SPINWARD_ASSETS_DIR);  // the adverts' settings are read first
-  engine::Random::Seed(seed);
-  spinward::Options options;
-  std::unique_ptr<spinward::AdvertFrameClock> adverts =
-      spinward::StartAdverts(options, seed, spinward::AdvertTime::FixedFrames);
-  struct Unset {
-    ~Unset() { platform::AdNetwork::SetInstance(nullptr); }
-  } unset;
-  app_test::AppRun run(seed);
-  if (adverts) run.runtime.AddSystem(*adverts, spinward::AdvertFrameClock::kSystemOrder);
-  spinward::bot::AutoplaySettings settings;
-  settings.attempts = attempts;
-  settings.seed = seed;
-  spinward::bot::Autoplay bot(run.runtime, settings, [](const std::string&) {});
-  run.runtime.AddSystem(bot, spinward::bot::Autoplay::kSystemOrder);
+  app_test::BotRun game(seed, attempts);
   SteadyRun result;
-  using State = spinward::GameManager::GameState;
-  auto playing = [&run] {
-    spinward::GameManager* manager = run.Manager();
-    return manager && manager->CurrentGameState() == State::Game;
-  };
-  for (long long frame = 0; !run.runtime.QuitRequested() && frame < 60000; ++frame) {
-    const bool warm = bot.AttemptsDone() >= 1;
-    const bool before = playing();
+  for (long long frame = 0; !game.Done() && frame < 60000; ++frame) {
+    const bool warm = game.Warm();
+    const bool before = game.State() == app_test::BotRun::kPlaying;
     const unsigned long long mark = allocations;
-    run.runtime.Step(1.0f / 60.0f);
+    game.Step();
     const unsigned long long made = allocations - mark;
     if (!warm) continue;
     result.steady.Add(made);
-    if (before && playing()) result.play.Add(made);
+    if (before && game.State() == app_test::BotRun::kPlaying) result.play.Add(made);
   }
-  result.attempts = bot.AttemptsDone();
-  result.spares = run.runtime.SpareCount();
-  run.runtime.RemoveSystem(bot);
-  if (adverts) run.runtime.RemoveSystem(*adverts);
+  result.attempts = game.bot.AttemptsDone();
+  result.spares = game.run.runtime.SpareCount();
   return result;
 }
 
-// What is left: the text of labels made anew (each new label draws its text into new buffers), the
-// copies of skins the screens take at each showing, a scene reset's own copies of the built
-// components, and fresh copies while a template has fewer spares than an attempt needs. The bounds
-// hold today's figures (0.68 and 0.95 a frame) with room; without its spares the game is far over.
+// What is left: in play, the text of labels drawn into buffers smaller than the text, a text size
+// met for the first time, and an effect's particle lists; at an attempt change, the scene's own
+// copies of its built components (their strings and lists) and copies made ahead for a template
+// whose spares are fewer than its run can lay (a new skin's props of a shape not seen before); on
+// the game-over screens, the skin and reward files read. The bounds hold today's figures (0.13 and
+// 0.61 a frame) with room; without the copies made ahead, play alone is 0.64 a frame.
 TEST(SteadyPlay, AttemptsAfterTheFirstAllocateLittleAndFramesOfPlayAlmostNothing) {
   const SteadyRun run = Play(1, 4);
   ASSERT_EQ(run.attempts, 4);
@@ -86,8 +65,8 @@ TEST(SteadyPlay, AttemptsAfterTheFirstAllocateLittleAndFramesOfPlayAlmostNothing
   const double steady = static_cast<double>(run.steady.allocations) / static_cast<double>(run.steady.frames);
   std::printf("steady: %lld frames, %.2f allocations a frame; in play: %lld frames, %.2f a frame\n",
               run.steady.frames, steady, run.play.frames, play);
-  EXPECT_LT(play, 1.0) << "over " << run.play.frames << " frames of play";
-  EXPECT_LT(steady, 1.5) << "over " << run.steady.frames << " frames after the first attempt";
+  EXPECT_LT(play, 0.3) << "over " << run.play.frames << " frames of play";
+  EXPECT_LT(steady, 0.9) << "over " << run.steady.frames << " frames after the first attempt";
   EXPECT_GT(run.spares, 0u) << "the copies the attempts destroyed wait to be used again";
 }
 
@@ -122,6 +101,107 @@ TEST(SteadyPlay, ATemplateCopiedAndDestroyedOverAndOverAllocatesNothing) {
   for (int i = 0; i < 100; ++i) cycle();
   EXPECT_EQ(allocations - before, 0u) << "over 100 copies made and destroyed";
   EXPECT_EQ(runtime.SpareCount(), 1u);
+}
+
+// Copies made ahead, for the run that follows: the game's track asks for what a run can lay at
+// once when its scene starts.
+struct PreparedWorld {
+  engine::Runtime runtime;
+  engine::SceneObject* world = nullptr;
+  PreparedWorld() {
+    runtime.StartScene([&](engine::Scene& s) { world = &s.Create("World"); });
+    // The frame's own lists grown first: five copies of a template of another shape, gone.
+    engine::Template other("Other");
+    for (int i = 0; i < 6; ++i) other.Root().AddChild("Piece").Add<Petal>();
+    std::vector<engine::SceneObject*> made;
+    for (int i = 0; i < 5; ++i) made.push_back(&engine::Instantiate(other, world));
+    for (engine::SceneObject* copy : made) engine::Destroy(*copy);
+    runtime.Step(1.0f / 60.0f);
+  }
+  // A prop of `pieces` pieces, each naming the prop's root.
+  static std::unique_ptr<engine::Template> Prop(const std::string& name, int pieces) {
+    auto prop = std::make_unique<engine::Template>(name);
+    for (int i = 0; i < pieces; ++i) prop->Root().AddChild(name + " piece").Add<Petal>().root = &prop->Root();
+    return prop;
+  }
+  // Copies of `prop` made and kept; the allocations it took.
+  unsigned long long Lay(const engine::Template& prop, int count, std::vector<engine::SceneObject*>& laid) {
+    laid.reserve(laid.size() + static_cast<std::size_t>(count));
+    const unsigned long long before = allocations;
+    for (int i = 0; i < count; ++i) laid.push_back(&engine::Instantiate(prop, world));
+    return allocations - before;
+  }
+};
+
+// Each copy is a fresh one: its hooks ran, and its references name its own objects.
+void ExpectFresh(const std::vector<engine::SceneObject*>& laid, const std::string& name) {
+  for (engine::SceneObject* copy : laid) {
+    ASSERT_EQ(copy->Children().size(), 3u);
+    for (engine::SceneObject* piece : copy->Children()) {
+      EXPECT_EQ(piece->Name(), name + " piece");
+      const Petal* petal = piece->Get<Petal>();
+      ASSERT_NE(petal, nullptr);
+      EXPECT_EQ(petal->root.Get(), copy) << "a reference inside the copy names the copy";
+      EXPECT_EQ(petal->cuts, 1) << "OnEnable ran once";
+    }
+  }
+}
+
+TEST(SteadyPlay, CopiesMadeAheadAreTakenByTheInstantiatesThatFollowWithoutAllocating) {
+  PreparedWorld game;
+  const std::size_t before = game.runtime.SpareCount();
+  const auto prop = PreparedWorld::Prop("Prop", 3);
+  engine::PrepareCopies(*prop, 4);
+  EXPECT_EQ(game.runtime.SpareCount(), before + 4);
+  engine::PrepareCopies(*prop, 2);
+  EXPECT_EQ(game.runtime.SpareCount(), before + 4) << "copies waiting count; none is freed";
+  std::vector<engine::SceneObject*> laid;
+  EXPECT_EQ(game.Lay(*prop, 4, laid), 0u);
+  ExpectFresh(laid, "Prop");
+  EXPECT_EQ(game.runtime.SpareCount(), before);
+}
+
+TEST(SteadyPlay, CopiesMadeAheadPassToATemplateOfTheSameShapeAskedForLater) {
+  PreparedWorld game;
+  const std::size_t before = game.runtime.SpareCount();
+  const auto cube = PreparedWorld::Prop("Cube", 3);
+  const auto gem = PreparedWorld::Prop("Gem", 3);
+  const auto slab = PreparedWorld::Prop("Slab", 3);
+  const auto flower = PreparedWorld::Prop("Flower", 4);
+  // One skin's two props, asked for in one frame: each keeps its own.
+  engine::PrepareCopies(*cube, 4);
+  engine::PrepareCopies(*slab, 4);
+  EXPECT_EQ(game.runtime.SpareCount(), before + 8);
+  game.runtime.Step(1.0f / 60.0f);
+  // The next skin's, later: the gem takes what the cube and slab left, the flower has a shape of
+  // its own.
+  engine::PrepareCopies(*gem, 8);
+  EXPECT_EQ(game.runtime.SpareCount(), before + 8);
+  engine::PrepareCopies(*flower, 2);
+  EXPECT_EQ(game.runtime.SpareCount(), before + 10);
+  std::vector<engine::SceneObject*> laid;
+  EXPECT_EQ(game.Lay(*gem, 8, laid), 0u);
+  ExpectFresh(laid, "Gem");
+  std::vector<engine::SceneObject*> cubes;
+  game.Lay(*cube, 1, cubes);
+  ExpectFresh(cubes, "Cube");  // none left: made anew
+}
+
+TEST(SteadyPlay, CopiesMadeAheadForAMixServeItsTemplatesOfOneShapeTogether) {
+  PreparedWorld game;
+  const std::size_t before = game.runtime.SpareCount();
+  const std::vector<std::shared_ptr<const engine::Template>> skin = {
+      PreparedWorld::Prop("Cube", 3), PreparedWorld::Prop("Slab", 3), PreparedWorld::Prop("Flower", 4)};
+  // At most four of the mix alive at once: four for the two of one shape, four for the other.
+  engine::PrepareCopies(skin, 4);
+  EXPECT_EQ(game.runtime.SpareCount(), before + 8);
+  std::vector<engine::SceneObject*> cubes;
+  std::vector<engine::SceneObject*> slabs;
+  game.Lay(*skin[1], 1, slabs);  // the first taken from another template grows the runtime's list
+  EXPECT_EQ(game.Lay(*skin[0], 1, cubes) + game.Lay(*skin[1], 2, slabs), 0u);
+  ExpectFresh(cubes, "Cube");
+  ExpectFresh(slabs, "Slab");
+  EXPECT_EQ(game.runtime.SpareCount(), before + 4) << "the flowers' own are left";
 }
 
 }  // namespace
