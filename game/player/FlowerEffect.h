@@ -44,7 +44,7 @@ class FlowerEffect : public engine::Component {
   // A copy takes its lists' storage from flowers freed before (a prop made again, as the pool and
   // the copies kept of templates make them all through a run, allocates nothing for its lists).
   FlowerEffect(const FlowerEffect& other);
-  FlowerEffect& operator=(const FlowerEffect&) = default;
+  FlowerEffect& operator=(const FlowerEffect&) = delete;
   ~FlowerEffect() override;
 
   void Play();
