@@ -1,12 +1,8 @@
 #include "game/core/Loading.h"
 
-#include <string>
-#include <vector>
-
 #include "engine/ui/Image.h"
 #include "game/scenes/RunInfo.h"
 #include "game/scenes/Scenes.h"
-#include "game/shop/SkinIcons.h"
 #include "platform/social/SocialService.h"
 
 namespace spinward {
@@ -52,20 +48,14 @@ engine::Routine Loading::LoadScenes() {
     co_await engine::NextFrame{};
   }
   progress = 100;
-  // The gameplay scene is built: the skins' pictures are made now, one a frame (the menu's two
-  // first), rather than in the frames that first show them (the menu, the skin offer, the shop).
-  std::vector<std::string> pictures;
+  // The gameplay scene is built: the menu's two skin pictures are made now, one a frame, rather
+  // than in the menu's first frame. The shop's and the skin offer's stay made when first shown: made
+  // ahead, every picture of the catalogue would be kept for the whole run (about 1.7 MB), shop or no.
   std::size_t picturesMade = 0;
   while (nDisPlayProgress < progress) {
     ++nDisPlayProgress;
     Show(nDisPlayProgress);
-    if (picturesMade < 2) {
-      MenuInfo::PreparePicture(picturesMade++ == 1);
-    } else {
-      if (picturesMade == 2) pictures = CatalogueIcons();
-      if (picturesMade - 2 < pictures.size()) SkinIcon(pictures[picturesMade - 2]);
-      ++picturesMade;
-    }
+    if (picturesMade < 2) MenuInfo::PreparePicture(picturesMade++ == 1);
     co_await engine::WaitEndOfFrame{};
   }
   // Resumed after the frame that drew the full bar: only now may the gameplay scene take over.

@@ -211,12 +211,4 @@ engine::SpritePtr SkinIcon(std::string_view iconName) {
   });
 }
 
-std::vector<std::string> CatalogueIcons() {
-  std::vector<std::string> names;
-  for (const std::string_view folder : {catalogue::kPipesFolder, catalogue::kRingsFolder}) {
-    for (const ShopItemData& entry : catalogue::LoadFolder(folder)) names.push_back(entry.Icon());
-  }
-  return names;
-}
-
 }  // namespace spinward

@@ -20,7 +20,5 @@ engine::SpritePtr SkinIcon(std::string_view iconName);
 inline constexpr std::string_view kIconCacheFolder = "cache";
 // The picture drawn by code alone.
 engine::SpritePtr DrawnSkinIcon(std::string_view iconName);
-// The icon names of every entry of the catalogue, pipes then rings.
-std::vector<std::string> CatalogueIcons();
 
 }  // namespace spinward
