@@ -17,6 +17,19 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 // Times are sums of float frame times; a tolerance keeps "due at 3 s" due after 180 frames of 1/60.
 constexpr double kTimeEpsilon = 1e-6;
 
+// Sets a flag for a scope and gives it back its old value (a walk that may run inside itself).
+class FlagSetWhileAlive {
+ public:
+  explicit FlagSetWhileAlive(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+  ~FlagSetWhileAlive() { flag_ = was_; }
+  FlagSetWhileAlive(const FlagSetWhileAlive&) = delete;
+  FlagSetWhileAlive& operator=(const FlagSetWhileAlive&) = delete;
+
+ private:
+  bool& flag_;
+  bool was_;
+};
+
 std::string Describe(const Component& component) {
   return std::string(component.KindName()) + " on '" + component.Owner().Name() + "'";
 }
@@ -271,12 +284,7 @@ void Runtime::RunScheduled() {
   std::vector<std::pair<double, unsigned long long>> nested;
   std::vector<std::pair<double, unsigned long long>>& due = runningScheduled_ ? nested : dueScratch_;
   due.clear();
-  struct Running {
-    bool& flag;
-    bool was;
-    explicit Running(bool& f) : flag(f), was(f) { flag = true; }
-    ~Running() { flag = was; }
-  } running(runningScheduled_);
+  FlagSetWhileAlive running(runningScheduled_);
   for (const Scheduled& entry : scheduled_) {
     if (entry.due <= time_.time + kTimeEpsilon) due.emplace_back(entry.due, entry.sequence);
   }
@@ -452,12 +460,7 @@ void Runtime::FlushDestroyed() {
   std::vector<Ref<SceneObject>> nestedObjects;
   std::vector<Ref<Component>>& components = flushing_ ? nestedComponents : componentsScratch_;
   std::vector<Ref<SceneObject>>& objects = flushing_ ? nestedObjects : objectsScratch_;
-  struct Flushing {
-    bool& flag;
-    bool was;
-    explicit Flushing(bool& f) : flag(f), was(f) { flag = true; }
-    ~Flushing() { flag = was; }
-  } flushing(flushing_);
+  FlagSetWhileAlive flushing(flushing_);
   for (int round = 0; round < 16 && !(destroyQueue_.empty() && componentDestroyQueue_.empty()); ++round) {
     components.clear();
     std::swap(components, componentDestroyQueue_);
