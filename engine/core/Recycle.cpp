@@ -145,6 +145,11 @@ void Runtime::PrepareSpares(const SceneObject& original, std::size_t count) {
     if (!taken) break;
     list.push_back(std::move(taken));
   }
+  MakeSpares(original, list, count);
+}
+
+void Runtime::MakeSpares(const SceneObject& original, std::vector<std::unique_ptr<detail::InstanceRecord>>& list,
+                         std::size_t count) {
   if (list.size() >= count) return;
   Scene holding("Spare copies", -1);
   std::vector<SceneObject*> made;
@@ -174,6 +179,26 @@ void Runtime::PrepareSpares(std::span<const std::shared_ptr<const Template>> ori
       met = SameShape(otherScratch_, sourceScratch_);
     }
     if (!met) PrepareSpares(originals[i]->Root(), count);
+  }
+}
+
+void Runtime::PrepareSparesOfShape(std::span<const std::shared_ptr<const Template>> originals, std::size_t count) {
+  count = std::min(count, kSparesPerTemplate);
+  for (std::size_t i = 0; i < originals.size(); ++i) {
+    if (!originals[i] || !originals[i]->Root().GetScene().IsTemplate()) continue;
+    const SceneObject& original = originals[i]->Root();
+    sourceScratch_.clear();
+    const_cast<SceneObject&>(original).CollectTree(sourceScratch_);
+    // Every copy of this shape waiting counts, whichever template holds it: the next Instantiate
+    // of any template of the shape takes one of them.
+    std::size_t waiting = 0;
+    for (const auto& [source, other] : spares_) {
+      if (!other.copies.empty() && Fits(*other.copies.back(), sourceScratch_)) waiting += other.copies.size();
+    }
+    if (waiting >= count) continue;
+    // Not marked as asked for in this frame: they are for whichever template of the shape comes.
+    std::vector<std::unique_ptr<detail::InstanceRecord>>& list = spares_[original.Handle().get()].copies;
+    MakeSpares(original, list, std::min(list.size() + (count - waiting), kSparesPerTemplate));
   }
 }
 

@@ -162,6 +162,10 @@ class Runtime {
   // shape share their copies (an Instantiate with none of its own template waiting takes one of
   // another template of its shape).
   void PrepareSpares(std::span<const std::shared_ptr<const Template>> originals, std::size_t count);
+  // Copies made ahead so that `count` copies of each shape among `originals` wait, held by any
+  // template of that shape: for templates asked for later (another skin's props), made while a
+  // scene loads rather than in the frame that first wants them. Copies already waiting count.
+  void PrepareSparesOfShape(std::span<const std::shared_ptr<const Template>> originals, std::size_t count);
   // Spare copies kept now, of every template (tests).
   std::size_t SpareCount() const;
   // A component became enabled before its OnStart: the next first-frame phase has work.
@@ -260,6 +264,9 @@ class Runtime {
   };
   std::unordered_map<const ObjectHandle*, SpareList> spares_;
   std::vector<detail::CloneMap::Map::node_type> nodeScratch_;
+  // New copies of `original` into `list` until it holds `count`.
+  void MakeSpares(const SceneObject& original, std::vector<std::unique_ptr<detail::InstanceRecord>>& list,
+                  std::size_t count);
   std::vector<Scheduled> scheduled_;
   unsigned long long nextSequence_ = 0;
   std::vector<std::shared_ptr<RunningRoutine>> routines_;
@@ -290,6 +297,9 @@ inline void PrepareCopies(const Template& original, std::size_t count) {
 }
 inline void PrepareCopies(std::span<const std::shared_ptr<const Template>> originals, std::size_t count) {
   Runtime::Current().PrepareSpares(originals, count);
+}
+inline void PrepareCopiesOfShape(std::span<const std::shared_ptr<const Template>> originals, std::size_t count) {
+  Runtime::Current().PrepareSparesOfShape(originals, count);
 }
 
 // Marks for destruction at the end of the frame (or after `delaySeconds` of game time).

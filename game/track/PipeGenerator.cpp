@@ -94,11 +94,33 @@ void PipeGenerator::SelectSkin() {
   propConfig = config->second;
 }
 
-void PipeGenerator::PrepareCopies() const {
-  if (!engine::Runtime::Exists()) return;
+std::size_t PipeGenerator::LinesOf(const TemplatePtr& prefab, const PropConfig& config) {
+  const Pipe* pipe = prefab ? prefab->Root().Get<Pipe>() : nullptr;
+  if (!pipe || !pipe->lineTemplate || pipe->totalHeight <= 0.0f || !(config.lineSpace > 0.0f)) return 0;
+  return static_cast<std::size_t>(pipe->totalHeight / config.lineSpace);
+}
+
+std::size_t PipeGenerator::PropsAtOnce(const PropConfig& config) const {
   // At most maxLength segments stand, and the oldest one with them until the frame that replaced it
   // ends; each lays its lines, a prop of the skin's for every place of a line's ring (any mix of
-  // the skin's templates), perhaps a key, and one obstacle.
+  // the skin's templates). The widest segment bounds them all.
+  const std::size_t segments = static_cast<std::size_t>(std::max(maxLength, 0)) + 1;
+  std::size_t most = 0;
+  for (const TemplatePtr& prefab : pipePrefabs) {
+    const std::size_t lines = LinesOf(prefab, config);
+    if (lines == 0) continue;
+    const PropLine* line = prefab->Root().Get<Pipe>()->lineTemplate->Root().Get<PropLine>();
+    if (!line) continue;
+    const auto type = static_cast<std::size_t>(line->ptype);
+    if (type >= config.propParams.size() || config.propParams[type].num <= 0) continue;
+    most = std::max(most, segments * lines * static_cast<std::size_t>(config.propParams[type].num));
+  }
+  return most;
+}
+
+void PipeGenerator::PrepareCopies() const {
+  if (!engine::Runtime::Exists()) return;
+  // Each segment lays its lines, perhaps a key, and one obstacle; the props are PropsAtOnce.
   const std::size_t segments = static_cast<std::size_t>(std::max(maxLength, 0)) + 1;
   auto prepare = [](const TemplatePtr& prefab, std::size_t count) {
     if (prefab) engine::PrepareCopies(*prefab, count);
@@ -106,23 +128,33 @@ void PipeGenerator::PrepareCopies() const {
   for (const TemplatePtr& prefab : pipePrefabs) {
     if (!prefab) continue;
     prepare(prefab, segments);
-    const Pipe* pipe = prefab->Root().Get<Pipe>();
-    if (!pipe || !pipe->lineTemplate || pipe->totalHeight <= 0.0f || !(propConfig.lineSpace > 0.0f)) continue;
-    const auto lines = static_cast<std::size_t>(pipe->totalHeight / propConfig.lineSpace);
-    prepare(pipe->lineTemplate, segments * lines);
-    const PropLine* line = pipe->lineTemplate->Root().Get<PropLine>();
+    const std::size_t lines = LinesOf(prefab, propConfig);
+    if (lines == 0) continue;
+    const TemplatePtr& lineTemplate = prefab->Root().Get<Pipe>()->lineTemplate;
+    prepare(lineTemplate, segments * lines);
+    const PropLine* line = lineTemplate->Root().Get<PropLine>();
     if (!line) continue;
     // Two keys at most: one collected or going with its line, and the next one laid.
     prepare(line->keyRenderer, 2);
-    const auto type = static_cast<std::size_t>(line->ptype);
-    if (type >= propConfig.propParams.size() || propConfig.propParams[type].num <= 0) continue;
-    const std::size_t props = segments * lines * static_cast<std::size_t>(propConfig.propParams[type].num);
-    engine::PrepareCopies(selectedProps, props);
   }
+  if (const std::size_t props = PropsAtOnce(propConfig); props > 0) engine::PrepareCopies(selectedProps, props);
   for (const std::vector<TemplatePtr>* obstacles : {&smallObstacles, &mediumObstacles, &bigObstacles}) {
     for (const TemplatePtr& obstacle : *obstacles) prepare(obstacle, segments);
   }
   prepare(finishPipe, 1);
+}
+
+void PipeGenerator::PrepareCopiesForEverySkin() const {
+  if (!engine::Runtime::Exists()) return;
+  for (const ShopItemData& skin : catalogue::LoadFolder(catalogue::kPipesFolder)) {
+    // The configuration SelectSkin would take: the first of propList by the skin's name.
+    auto config = std::find_if(propList.begin(), propList.end(),
+                               [&](const PropConfig& c) { return c.name == skin.name; });
+    if (config == propList.end()) continue;
+    if (const std::size_t props = PropsAtOnce(*config); props > 0) {
+      engine::PrepareCopiesOfShape(skin.PipePrefabs(), props);
+    }
+  }
 }
 
 void PipeGenerator::OnStart() {

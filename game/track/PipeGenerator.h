@@ -97,6 +97,10 @@ class PipeGenerator : public Singleton<PipeGenerator> {
 
   virtual void GenerateBlock();
   virtual void SpawnFinish() { spawnFinish = true; }
+  // Copies made ahead of the props every pipe skin of the catalogue can lay at once, by shape, so
+  // that a skin bought or given later finds its props' copies waiting. For the scene's builder
+  // (loading), once the fields it reads (maxLength, pipePrefabs, propList) are set.
+  void PrepareCopiesForEverySkin() const;
   // A random prop template of the selected pipe skin, or null when it has none.
   TemplatePtr Prop() const;
   // The obstacle template for a new pipe of class `type` whose spawn point sits at local y `yPos`.
@@ -112,6 +116,9 @@ class PipeGenerator : public Singleton<PipeGenerator> {
   // Copies made ahead of everything the track of this run can lay at once, so that the run itself
   // makes none (see PrepareSpares).
   void PrepareCopies() const;
+  // The lines a segment of `prefab` lays with `config`, and the props the track can hold at once.
+  static std::size_t LinesOf(const TemplatePtr& prefab, const PropConfig& config);
+  std::size_t PropsAtOnce(const PropConfig& config) const;
   // Whether the segment about to be built at lastSpawnPoint belongs to the clear stretch.
   bool BuildsClear();
   // The template to build when `drawn` came up; in the clear stretch, never wider than the last.
