@@ -97,7 +97,6 @@ class Component : public Object {
  public:
   Component() = default;
   Component(const Component& source) : Object(source), enabled_(source.enabled_), kinds_(source.kinds_) {}
-  Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
   SceneObject& Owner() const { return *owner_; }
@@ -108,6 +107,11 @@ class Component : public Object {
   // The same copy made at `place`, which holds storage for this very type (a scene started again
   // in place rebuilds its components where they were).
   virtual Component* CopyConstructAt(void* place) const = 0;
+  // The fields of `source` (of this very type) assigned into this one, which keeps its storage (a
+  // string or a list keeps what it had grown to): a scene started again in place puts its
+  // components back so. False, and nothing changed, for a class that cannot be assigned; the
+  // scene then builds it anew where it is.
+  virtual bool AssignFrom(const Component& source) = 0;
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
@@ -149,6 +153,14 @@ class Component : public Object {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
+  // What a copy takes (the enabled flag); the component keeps its identity (handle, object, kind).
+  // For the classes' own assignments, which AssignFrom uses; the engine then starts the component's
+  // lifecycle over (ForgetLife).
+  Component& operator=(const Component& source) {
+    enabled_ = source.enabled_;
+    return *this;
+  }
+
   static Method FindIn(std::string_view name, std::initializer_list<NamedMethod> methods,
                        Method fallback = nullptr) {
     for (const NamedMethod& entry : methods) {
@@ -163,6 +175,13 @@ class Component : public Object {
   friend struct Lifecycle;
   friend struct Cloner;
   friend struct FastKindMark;
+
+  // Back to the lifecycle state of a new copy (nothing created, enabled or started yet).
+  void ForgetLife() {
+    created_ = live_ = started_ = destroying_ = destroyed_ = false;
+    order_ = steppedAt_ = 0;
+    hooks_ = 0;
+  }
 
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;      // the component's own flag
@@ -182,6 +201,20 @@ struct FastKindMark {
   FastKindMark(Component& component, std::uint16_t kind) { component.kinds_ |= kind; }
   FastKindMark(const FastKindMark&) = default;
 };
+
+namespace detail {
+// ENGINE_COMPONENT's AssignFrom: `source`'s fields into `target`, both of type T, if T can be
+// assigned.
+template <class T>
+bool AssignAs(T& target, const Component& source) {
+  if constexpr (std::is_copy_assignable_v<T>) {
+    target = static_cast<const T&>(source);
+    return true;
+  } else {
+    return false;
+  }
+}
+}  // namespace detail
 
 }  // namespace engine
 
@@ -217,6 +250,9 @@ struct FastKindMark {
   }                                                             \
   ::engine::Component* CopyConstructAt(void* place) const override { \
     return ::new (place) Type(*this);                           \
+  }                                                             \
+  bool AssignFrom(const ::engine::Component& source) override { \
+    return ::engine::detail::AssignAs<Type>(*this, source);     \
   }                                                             \
                                                                 \
  private:

@@ -29,13 +29,12 @@ class EventOf {
   using Id = int;
 
   EventOf() = default;
-  EventOf(const EventOf& other) {
-    if (detail::CopyingSceneAsBuilt()) {
-      for (const Entry& entry : other.entries_) entries_.push_back({entry.id, std::make_shared<Callback>(*entry.callback)});
-      nextId_ = other.nextId_;
-    }
+  EventOf(const EventOf& other) { TakeBuiltSubscribers(other); }
+  // Assigning keeps the subscribers, but for the scene put back as built, as with the copy.
+  EventOf& operator=(const EventOf& other) {
+    if (this != &other) TakeBuiltSubscribers(other);
+    return *this;
   }
-  EventOf& operator=(const EventOf&) { return *this; }
 
   Id Subscribe(Callback callback) {
     Id id = nextId_++;
@@ -62,6 +61,12 @@ class EventOf {
     Id id;
     std::shared_ptr<Callback> callback;
   };
+  void TakeBuiltSubscribers(const EventOf& other) {
+    if (!detail::CopyingSceneAsBuilt()) return;
+    entries_.clear();
+    for (const Entry& entry : other.entries_) entries_.push_back({entry.id, std::make_shared<Callback>(*entry.callback)});
+    nextId_ = other.nextId_;
+  }
   std::vector<Entry> entries_;
   Id nextId_ = 1;
 };

@@ -162,6 +162,7 @@ void Runtime::MakeSpares(const SceneObject& original, std::vector<std::unique_pt
     holding.objects_.clear();
     for (SceneObject* object : made) Hold(*record, *object);
     list.push_back(std::move(record));
+    ++copiesMadeAhead_;
   }
 }
 
@@ -187,6 +188,9 @@ void Runtime::PrepareSparesOfShape(std::span<const std::shared_ptr<const Templat
   for (std::size_t i = 0; i < originals.size(); ++i) {
     if (!originals[i] || !originals[i]->Root().GetScene().IsTemplate()) continue;
     const SceneObject& original = originals[i]->Root();
+    // Any of them may come to hold every copy of its shape (they pass from template to template,
+    // and go back to the one last copied when a scene's reset frees them): room for all, now.
+    spares_[original.Handle().get()].copies.reserve(count);
     sourceScratch_.clear();
     const_cast<SceneObject&>(original).CollectTree(sourceScratch_);
     // Every copy of this shape waiting counts, whichever template holds it: the next Instantiate

@@ -573,9 +573,16 @@ bool Runtime::StartScene(int buildIndex) {
 }
 
 void Runtime::UnloadActive() {
-  for (SceneObject* root : active_->Roots()) {
+  // No hook runs while the roots are marked: one list, kept with its room, serves every unload.
+  std::vector<SceneObject*>& roots = rootsScratch_;
+  roots.clear();
+  for (const auto& object : active_->objects_) {
+    if (!object->Parent()) roots.push_back(object.get());
+  }
+  for (SceneObject* root : roots) {
     if (!root->destroying_) MarkForDestroy(*root, 0.0f);
   }
+  roots.clear();
   FlushDestroyed();
 }
 
@@ -587,7 +594,12 @@ void Runtime::Activate(std::unique_ptr<Scene> scene) {
 }
 
 void Runtime::ActivateObjects() {
-  std::vector<Ref<SceneObject>> objects;
+  // The scene's objects as they stand before any hook runs, in a list kept with its room (an
+  // activation inside a hook's takes one of its own).
+  std::vector<Ref<SceneObject>> nested;
+  std::vector<Ref<SceneObject>>& objects = activating_ ? nested : activateScratch_;
+  FlagSetWhileAlive activating(activating_);
+  objects.clear();
   for (const auto& object : active_->objects_) objects.emplace_back(*object);
   for (const Ref<SceneObject>& object : objects) {
     if (!object || !object->ActiveInHierarchy()) continue;
@@ -597,6 +609,7 @@ void Runtime::ActivateObjects() {
       }
     }
   }
+  objects.clear();  // no handle held past the walk
 }
 
 void Runtime::SwitchScenes() {

@@ -166,8 +166,9 @@ class Runtime {
   // template of that shape: for templates asked for later (another skin's props), made while a
   // scene loads rather than in the frame that first wants them. Copies already waiting count.
   void PrepareSparesOfShape(std::span<const std::shared_ptr<const Template>> originals, std::size_t count);
-  // Spare copies kept now, of every template (tests).
+  // Spare copies kept now, of every template, and the copies made ahead so far (tests).
   std::size_t SpareCount() const;
+  std::size_t CopiesMadeAhead() const { return copiesMadeAhead_; }
   // A component became enabled before its OnStart: the next first-frame phase has work.
   void NoteStartPending() { startsPending_ = true; }
 
@@ -249,6 +250,10 @@ class Runtime {
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<DelayedDestroy> delayedScratch_;
   std::vector<SceneObject*> treeScratch_;
+  std::vector<SceneObject*> rootsScratch_;
+  std::vector<Ref<SceneObject>> activateScratch_;
+  bool activating_ = false;
+  std::size_t copiesMadeAhead_ = 0;
   std::vector<std::pair<double, unsigned long long>> dueScratch_;
   bool runningScheduled_ = false;
   std::vector<Ref<Component>> componentsScratch_;
@@ -264,6 +269,8 @@ class Runtime {
   };
   std::unordered_map<const ObjectHandle*, SpareList> spares_;
   std::vector<detail::CloneMap::Map::node_type> nodeScratch_;
+  // A scene started again in place: `live` made again as `built` (SceneReset.cpp).
+  static Component* PutBack(Component* live, const Component& built);
   // New copies of `original` into `list` until it holds `count`.
   void MakeSpares(const SceneObject& original, std::vector<std::unique_ptr<detail::InstanceRecord>>& list,
                   std::size_t count);

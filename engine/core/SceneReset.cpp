@@ -8,8 +8,10 @@
 // kept object and component takes a new handle, so a Ref taken in the old life (a delayed call, a
 // delayed destroy, a system's or a persistent object's reference) reads as absent, as it would once
 // its target was freed; Refs inside the scene are those the builder set, pointed at the live objects.
-// Components are rebuilt where they are (destroyed, then copy-constructed from the pristine copy),
-// so a raw pointer or a captured reference the builder handed out still reaches them.
+// Components are rebuilt where they are (assigned from the pristine copy, or destroyed and
+// copy-constructed from it where a class cannot be assigned), so a raw pointer or a captured
+// reference the builder handed out still reaches them, and their strings and lists keep their
+// storage from one attempt to the next.
 
 #include <algorithm>
 #include <cassert>
@@ -39,6 +41,18 @@ struct CopyingAsBuilt {
 };
 
 }  // namespace
+
+// `live` made again as `built`, where it is: assigned into, so that its strings and lists keep
+// their storage, or else destroyed and copy-constructed in place. Either way it starts a new
+// lifecycle, as a new copy does.
+Component* Runtime::PutBack(Component* live, const Component& built) {
+  if (live->AssignFrom(built)) {
+    live->ForgetLife();
+    return live;
+  }
+  live->~Component();
+  return built.CopyConstructAt(live);
+}
 
 void Runtime::TakeSnapshot(Scene& scene) {
   auto pristine = std::make_unique<Scene>(scene.Name() + " (as built)", scene.BuildIndex());
@@ -168,9 +182,7 @@ void Runtime::ResetActiveInPlace() {
       }
       if (same) {
         for (std::size_t i = 0; i < copy.components_.size(); ++i) {
-          Component* place = live.components_[i].release();
-          place->~Component();
-          live.components_[i].reset(copy.components_[i]->CopyConstructAt(place));
+          live.components_[i].reset(PutBack(live.components_[i].release(), *copy.components_[i]));
           live.components_[i]->owner_ = &live;
         }
         continue;
@@ -184,9 +196,7 @@ void Runtime::ResetActiveInPlace() {
         if (owned == live.components_.end()) {
           components.push_back(copy.components_[i]->Clone());
         } else {
-          Component* place = owned->release();
-          place->~Component();
-          components.emplace_back(copy.components_[i]->CopyConstructAt(place));
+          components.emplace_back(PutBack(owned->release(), *copy.components_[i]));
         }
         components.back()->owner_ = &live;
       }

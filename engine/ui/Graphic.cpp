@@ -19,10 +19,12 @@ std::vector<MaterialPtr>& SpareMaterials() {
 
 }  // namespace
 
-Graphic::OwnMaterial::~OwnMaterial() {
-  if (!value || value.use_count() != 1 || SpareMaterials().size() >= 256) return;
-  value->SetTexture(nullptr);
-  SpareMaterials().push_back(std::move(value));
+void Graphic::OwnMaterial::GiveBack() {
+  if (value && value.use_count() == 1 && SpareMaterials().size() < 256) {
+    value->SetTexture(nullptr);
+    SpareMaterials().push_back(std::move(value));
+  }
+  value.reset();
 }
 
 const Material& Graphic::DrawMaterial(const TexturePtr& texture) {

@@ -46,8 +46,14 @@ class Graphic : public Component, public Colorable {
     MaterialPtr value;
     OwnMaterial() = default;
     OwnMaterial(const OwnMaterial&) {}
-    OwnMaterial& operator=(const OwnMaterial&) { return *this; }
-    ~OwnMaterial();  // gives the material to the next graphic made (graphics come and go in play)
+    // A graphic put back as built (a scene started again in place) starts without one, as a copy.
+    OwnMaterial& operator=(const OwnMaterial&) {
+      GiveBack();
+      return *this;
+    }
+    ~OwnMaterial() { GiveBack(); }
+    // Gives the material to the next graphic that draws (graphics come and go in play).
+    void GiveBack();
   };
   OwnMaterial own_;
   MeshPtr shape_;  // kept while it is drawn: the pass reads it after DrawQuad returns

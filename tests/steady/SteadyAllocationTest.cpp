@@ -12,7 +12,11 @@
 #include "bench/CountingAllocator.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "game/shop/SkinCatalogue.h"
+#include "platform/settings/SettingsKeys.h"
+#include "platform/settings/SettingsStore.h"
 #include "tests/app/BotRun.h"
+#include "tests/game/harness/GameRun.h"
 
 namespace {
 
@@ -202,6 +206,96 @@ TEST(SteadyPlay, CopiesMadeAheadForAMixServeItsTemplatesOfOneShapeTogether) {
   ExpectFresh(cubes, "Cube");
   ExpectFresh(slabs, "Slab");
   EXPECT_EQ(game.runtime.SpareCount(), before + 4) << "the flowers' own are left";
+}
+
+TEST(SteadyPlay, CopiesMadeAheadByShapeServeWhicheverTemplateOfTheShapeComes) {
+  PreparedWorld game;
+  const std::size_t before = game.runtime.SpareCount();
+  const std::vector<std::shared_ptr<const engine::Template>> skins = {PreparedWorld::Prop("Cube", 3),
+                                                                      PreparedWorld::Prop("Flower", 4)};
+  const std::vector<std::shared_ptr<const engine::Template>> gem = {PreparedWorld::Prop("Gem", 3)};
+  struct Step {
+    const char* what;
+    const std::vector<std::shared_ptr<const engine::Template>>* originals;
+    std::size_t count;
+    std::size_t spares;  // waiting after it, beyond those before
+  };
+  for (const Step& step : {Step{"four of each shape", &skins, 4, 8},
+                           Step{"the gem has the cube's shape: its four wait already", &gem, 4, 8},
+                           Step{"topped up to six of each", &skins, 6, 12},
+                           Step{"fewer asked for: none freed", &skins, 2, 12}}) {
+    engine::PrepareCopiesOfShape(*step.originals, step.count);
+    EXPECT_EQ(game.runtime.SpareCount(), before + step.spares) << step.what;
+  }
+  // A skin's start asks for its own in the same frame: the gem takes the cube's, and lays them
+  // without allocating.
+  engine::PrepareCopies(*gem[0], 6);
+  EXPECT_EQ(game.runtime.SpareCount(), before + 12) << "taken, not made";
+  std::vector<engine::SceneObject*> laid;
+  EXPECT_EQ(game.Lay(*gem[0], 6, laid), 0u);
+  ExpectFresh(laid, "Gem");
+}
+
+// A scene started again in place puts each component back as built into the storage it has (a
+// string and a list keep what they grew to in play), so once the first resets have grown the
+// engine's own lists, an attempt change of such a scene allocates nothing.
+class Tally : public engine::Component {
+  ENGINE_COMPONENT(Tally)
+ public:
+  std::string caption;
+  std::vector<int> marks;
+
+ protected:
+  void OnUpdate() override {
+    marks.push_back(static_cast<int>(marks.size()));
+    caption += '!';
+  }
+};
+
+TEST(SteadyPlay, AResetInPlaceAssignsComponentsIntoTheirStorageAndAllocatesNothing) {
+  const std::string built = "a caption longer than a short string holds";
+  engine::Runtime runtime;
+  runtime.RegisterScene(
+      0, "Level",
+      [&built](engine::Scene& s) {
+        Tally& tally = s.Create("Board").Add<Tally>();
+        tally.caption = built;
+        tally.marks = {7, 8, 9};
+        s.Create("Rack").AddChild("Peg").Add<Tally>().caption = built + " too";
+      },
+      engine::SceneReload::InPlace);
+  runtime.StartScene(0);
+  auto board = [&runtime] { return runtime.ActiveScene().Find("Board")->Get<Tally>(); };
+  auto attempt = [&runtime] {
+    runtime.Run(5, 1.0f / 60.0f);
+    engine::LoadScene(0);
+    runtime.Step(1.0f / 60.0f);
+  };
+  attempt();
+  attempt();
+  const unsigned long long before = allocations;
+  for (int i = 0; i < 10; ++i) attempt();
+  EXPECT_EQ(allocations - before, 0u) << "over 10 resets";
+  EXPECT_EQ(board()->caption, built) << "put back as built";
+  EXPECT_EQ(board()->marks, (std::vector<int>{7, 8, 9}));
+  EXPECT_EQ(runtime.InPlaceReloads(), 12);
+}
+
+// Every pipe skin's props are copied ahead while the gameplay scene loads: an attempt wearing a skin
+// not worn before (bought in the shop, or given by a chest) makes no copies at its start.
+TEST(SteadyPlay, AnAttemptInASkinNotWornBeforeMakesNoCopiesAtItsStart) {
+  testing_support::GameRun run(5);
+  ASSERT_EQ(run.runtime.ActiveScene().Name(), spinward::kGamePlaySceneName);
+  run.Frames(2);  // the scene's first frames ask for theirs too (the win's confetti)
+  const std::size_t made = run.runtime.CopiesMadeAhead();
+  const std::vector<spinward::ShopItemData> skins = spinward::catalogue::LoadFolder(spinward::catalogue::kPipesFolder);
+  ASSERT_GE(skins.size(), 9u);
+  for (const spinward::ShopItemData& skin : skins) {
+    platform::SettingsStore::Instance().SetString(platform::settings_keys::kSkinSelected, skin.name);
+    run.Manager()->Restart();
+    run.Frames(2);
+    EXPECT_EQ(run.runtime.CopiesMadeAhead(), made) << skin.name;
+  }
 }
 
 }  // namespace
