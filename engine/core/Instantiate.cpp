@@ -62,6 +62,7 @@ struct Cloner {
     std::vector<SceneObject*> tree;
     made.CollectTree(tree);
     record->size = tree.size();
+    record->order.reserve(tree.size());  // gathered once destroyed, each time it is
     for (SceneObject* object : tree) object->instanceId_ = record->id;
     made.instance_ = std::move(record);
     return made;

@@ -579,6 +579,9 @@ void Runtime::UnloadActive() {
   for (const auto& object : active_->objects_) {
     if (!object->Parent()) roots.push_back(object.get());
   }
+  // The destroy queue trades places with a list of the flush's at every flush: room for every
+  // root in whichever it is now (once both have grown, an unload allocates nothing here).
+  destroyQueue_.reserve(destroyQueue_.size() + roots.size());
   for (SceneObject* root : roots) {
     if (!root->destroying_) MarkForDestroy(*root, 0.0f);
   }
