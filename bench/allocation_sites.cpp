@@ -3,7 +3,7 @@
 // printed to standard error as the call sites that allocate most, with their counts per frame.
 // Prints `steady_allocations_per_frame_sites` (the total per frame); the sites are listed only when
 // asked for by name (bench/run passes only options, and gets the figure alone):
-//   bench_allocation_sites sites [seed] [attempts] [depth] [play]
+//   bench_allocation_sites sites [seed] [attempts] [depth] [play|all] [shown]
 // SPINWARD_SITES_ALL_FRAMES=1 keeps the standard library's frames in a site (which list grew).
 
 #include <dlfcn.h>
@@ -46,7 +46,8 @@ namespace {
 std::string Symbolise(void* address) {
   Dl_info info{};
   if (!dladdr(address, &info) || !info.dli_fname) return "?";
-  const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+  const auto offset =
+      reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
   char command[1024];
   std::snprintf(command, sizeof command, "addr2line -f -C -e '%s' 0x%lx 2>/dev/null", info.dli_fname,
                 static_cast<unsigned long>(offset));
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
   const int depth = args.size() > 3 ? std::atoi(args[3].c_str()) : 6;
   // "play": only frames that begin in a run of the track.
   const bool playOnly = args.size() > 4 && args[4] == "play";
+  // How many of the sites to list, the busiest first.
+  const int listed = args.size() > 5 ? std::atoi(args[5].c_str()) : 60;
   sites = static_cast<Site*>(std::malloc(sizeof(Site) * kMaxSites));
   onAllocation = Note;
   long long steadyFrames = 0;
@@ -104,7 +107,8 @@ int main(int argc, char** argv) {
     recording = false;
     for (const auto& [state, figures] : byState) {
       if (!listSites) break;
-      std::fprintf(stderr, "state %d: %llu allocations in %lld frames\n", state, figures.first, figures.second);
+      std::fprintf(stderr, "state %d: %llu allocations in %lld frames\n", state, figures.first,
+                   figures.second);
     }
   }
   if (!listSites) {
@@ -136,8 +140,9 @@ int main(int argc, char** argv) {
                sorted.size());
   int shown = 0;
   for (const auto& [count, key] : sorted) {
-    if (++shown > 60) break;
-    std::fprintf(stderr, "\n%lld (%.3f a frame)\n", count, static_cast<double>(count) / static_cast<double>(steadyFrames));
+    if (++shown > listed) break;
+    std::fprintf(stderr, "\n%lld (%.3f a frame)\n", count,
+                 static_cast<double>(count) / static_cast<double>(steadyFrames));
     for (const std::string& frame : key) std::fprintf(stderr, "    %s\n", frame.c_str());
   }
   std::printf("steady_allocations_per_frame_sites: %.2f\n",

@@ -1,6 +1,7 @@
 #include "engine/assets/Assets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -120,6 +121,8 @@ class DocumentBuilder {
   std::string what_;
 };
 
+std::atomic<unsigned long long> documentsRead{0};
+
 // A file with more numbers out of range than this is reported by its first ones.
 constexpr int kMaxNumberProblems = 32;
 
@@ -183,6 +186,10 @@ AssetResult<std::vector<AssetEntry>> Assets::List(std::string_view folder) {
   return AssetResult<std::vector<AssetEntry>>::Success(std::move(entries));
 }
 
+unsigned long long Assets::DocumentsRead() {
+  return documentsRead.load(std::memory_order_relaxed);
+}
+
 AssetResult<AssetDocument> Assets::LoadDocument(std::string_view path) {
   if (std::string problem = CheckPath(path); !problem.empty())
     return AssetResult<AssetDocument>::Failure(problem);
@@ -208,6 +215,7 @@ AssetResult<AssetDocument> Assets::LoadDocument(std::string_view path) {
                                                "never opened");
   }
   FileRead read = ReadWholeFile(real, kMaxFileBytes);
+  documentsRead.fetch_add(1, std::memory_order_relaxed);
   if (read.missing) {
     return AssetResult<AssetDocument>::Failure(document.file + ": no such asset in " + Root().string());
   }

@@ -5,7 +5,8 @@
 // "pipe_0_random" comes before "pipe_1". An asset's name is its file name without ".json".
 //
 // Paths come from data and tools, so they are checked: relative, '/'-separated, no "." or ".."
-// parts; nothing outside the root is ever opened. Nothing is cached: each load reads the file.
+// parts; nothing outside the root is ever opened. Nothing is cached here: each load reads the file
+// (the game keeps what it reads again and again, see engine/assets/FolderStamps.h).
 //
 //   auto item = engine::Assets::Load<ShopItemData>("Skins/Pipes/pipe_1");
 //   if (!item) engine::Log::Error(item.Error());
@@ -71,6 +72,8 @@ class Assets {
   static AssetResult<std::vector<AssetEntry>> List(std::string_view folder);
   // The parsed file; malformed JSON is reported with its line and column.
   static AssetResult<AssetDocument> LoadDocument(std::string_view path);
+  // How many files LoadDocument has opened and read in this process (the tests of reads kept).
+  static unsigned long long DocumentsRead();
 
   template <class T>
   static AssetResult<T> Load(std::string_view path);

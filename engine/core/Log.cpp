@@ -3,16 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <deque>
 
 namespace engine {
 namespace {
 
 struct LogState {
+  struct Entry {
+    int id = 0;  // 0 once unsubscribed during a write: skipped, and erased when the writes end
+    Log::Subscriber subscriber;
+  };
   LogLevel consoleLevel = LogLevel::Info;
-  std::vector<std::pair<int, Log::Subscriber>> subscribers;
+  // A deque: a subscriber added while one is being called leaves the one being called where it is.
+  std::deque<Entry> subscribers;
   int nextId = 1;
   bool silenced = false;
+  int writing = 0;  // writes under way (a subscriber may write a line itself)
+  bool erased = false;
 
   LogState() {
     if (const char* env = std::getenv("SPINWARD_LOG")) {
@@ -51,24 +58,48 @@ void Log::Write(LogLevel level, std::string_view message) {
                    static_cast<int>(message.size()), message.data());
     }
   }
-  // A subscriber may subscribe or unsubscribe while it is called: walk a copy.
-  auto subscribers = state.subscribers;
-  for (auto& [id, subscriber] : subscribers) subscriber(level, message);
+  // A subscriber may subscribe or unsubscribe while it is called, so the walk copies nothing and
+  // moves nothing: one added meanwhile first sees the next line, one removed meanwhile is not
+  // called again, and entries are erased only once no write is under way.
+  const std::size_t count = state.subscribers.size();
+  ++state.writing;
+  for (std::size_t i = 0; i < count; ++i) {
+    LogState::Entry& entry = state.subscribers[i];
+    if (entry.id != 0) entry.subscriber(level, message);
+  }
+  if (--state.writing == 0 && state.erased) {
+    state.erased = false;
+    std::erase_if(state.subscribers, [](const LogState::Entry& entry) { return entry.id == 0; });
+  }
 }
 
 int Log::Subscribe(Subscriber subscriber) {
   LogState& state = State();
   int id = state.nextId++;
-  state.subscribers.emplace_back(id, std::move(subscriber));
+  state.subscribers.push_back({id, std::move(subscriber)});
   return id;
 }
 
 void Log::Unsubscribe(int id) {
-  std::erase_if(State().subscribers, [id](const auto& entry) { return entry.first == id; });
+  LogState& state = State();
+  if (state.writing == 0) {
+    std::erase_if(state.subscribers, [id](const LogState::Entry& entry) { return entry.id == id; });
+    return;
+  }
+  for (LogState::Entry& entry : state.subscribers) {
+    if (entry.id == id) {
+      entry.id = 0;
+      state.erased = true;
+    }
+  }
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
-LogLevel Log::ConsoleLevel() { return State().consoleLevel; }
+void Log::SetConsoleLevel(LogLevel level) {
+  State().consoleLevel = level;
+}
+LogLevel Log::ConsoleLevel() {
+  return State().consoleLevel;
+}
 
 LogCapture::LogCapture(bool silenceConsole)
     : savedConsoleLevel_(Log::ConsoleLevel()), silenced_(State().silenced) {

@@ -23,6 +23,8 @@
 #include "game/scenes/Scenes.h"
 #include "game/scenes/Templates.h"
 #include "game/scenes/TopLayers.h"
+#include "game/screens/RewardItemData.h"
+#include "game/shop/SkinCatalogue.h"
 #include "game/track/CameraFollow.h"
 #include "game/track/CameraShake.h"
 #include "game/track/LevelTheme.h"
@@ -66,6 +68,11 @@ engine::ParticleEmitter& AddEmitter(SceneObject& parent, const char* name,
 
 void BuildGamePlayScene(engine::Scene& scene) {
   RegisterGameTemplates();
+  // The skin screens and the reward panels show these at every showing: read with the scene, and
+  // again only when a file of them changes.
+  catalogue::Folder(catalogue::kPipesFolder);
+  catalogue::Folder(catalogue::kRingsFolder);
+  rewards::Folder();
   const GameMaterials& materials = Materials();
 
   auto& manager = scene.Create(std::string(kGameManagerObjectName)).Add<GameManager>();

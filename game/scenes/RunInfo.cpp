@@ -73,8 +73,8 @@ std::string SelectedSkin(bool ring) {
 
 // The picture of the skin entry `name` (null when there is no such entry).
 engine::SpritePtr SkinPicture(bool ring, const std::string& name) {
-  std::optional<ShopItemData> entry =
-      catalogue::LoadEntry(ring ? catalogue::kRingsFolder : catalogue::kPipesFolder, name);
+  const ShopItemData* entry =
+      catalogue::Entry(ring ? catalogue::kRingsFolder : catalogue::kPipesFolder, name);
   return entry ? SkinIcon(entry->Icon()) : nullptr;
 }
 

@@ -58,9 +58,11 @@ void BoxPanel::Open() {
   SetActive(openButton, false);
   SetActive(noThanks, false);
 
-  std::vector<ShopItemData> candidates = rewards::LockedSkins(catalogue::kPipesFolder);
-  for (ShopItemData& ring : rewards::LockedSkins(catalogue::kRingsFolder))
-    candidates.push_back(std::move(ring));
+  // The catalogue's entries, kept for the next opening and read within this call.
+  static std::vector<const ShopItemData*> candidates;
+  candidates.clear();
+  rewards::LockedSkins(catalogue::kPipesFolder, candidates);
+  rewards::LockedSkins(catalogue::kRingsFolder, candidates);
 
   if (textCoin) textCoin->Owner().SetActive(true);
   if (propItem) propItem->Owner().SetActive(false);
@@ -76,7 +78,7 @@ void BoxPanel::Open() {
     AddCoins(kSmallCoins);
   } else {
     const ShopItemData& skin =
-        candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+        *candidates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
     // The skin and its selection reach the file together.
     platform::SettingsStore::Batch prize;
     skin.SetIsUnlocked(true);

@@ -43,8 +43,7 @@ void RewardItem::OpenBox() {
       // A skin that is not in the catalogue any more costs the key and grants nothing (logged).
       const std::string_view folder =
           item.rtype == RewardType::PROP ? catalogue::kPipesFolder : catalogue::kRingsFolder;
-      if (std::optional<ShopItemData> skin = catalogue::LoadEntry(folder, item.skin))
-        skin->SetIsUnlocked(true);
+      if (const ShopItemData* skin = catalogue::Entry(folder, item.skin)) skin->SetIsUnlocked(true);
     } else if (auto manager = GameManager::Instance()) {
       // The game manager stores the coins with the new total.
       manager->SetCoins(manager->Coins() + item.amount);

@@ -1,6 +1,9 @@
 #include "game/screens/RewardItemData.h"
 
+#include <limits>
+
 #include "engine/assets/Assets.h"
+#include "engine/assets/FolderStamps.h"
 #include "engine/core/Log.h"
 #include "game/shop/SkinCatalogue.h"
 #include "game/shop/SkinIcons.h"
@@ -65,27 +68,59 @@ std::optional<RewardItemData> Load(std::string_view path) {
   return item;
 }
 
-std::vector<RewardItemData> LoadFolder() {
+namespace {
+
+// The folder as last read, with the messages of its broken files (logged again at each use, as a
+// new read would). Every reward panel deals from it, so it is read again only when a file of it
+// was added, removed or written since, or the assets folder changed.
+struct FolderRead {
+  engine::FolderStamps stamps;
   std::vector<RewardItemData> items;
+  std::vector<std::string> errors;
+};
+
+const FolderRead& Read() {
+  static FolderRead read;
+  if (read.stamps.Fresh()) return read;
+  read = {};
+  read.stamps.Begin(kFolder);
   engine::AssetResult<std::vector<engine::AssetEntry>> listing = engine::Assets::List(kFolder);
   if (!listing) {
-    engine::Log::Error(listing.Error());
-    return items;
+    read.errors.push_back(listing.Error());
+    return read;
   }
-  std::vector<std::string> errors;
   for (const engine::AssetEntry& entry : *listing) {
-    if (auto item = spinward::Load(entry.name, entry.path, errors)) items.push_back(std::move(*item));
+    read.stamps.Add(entry);
+    if (auto item = spinward::Load(entry.name, entry.path, read.errors))
+      read.items.push_back(std::move(*item));
   }
-  for (const std::string& error : errors) engine::Log::Error(error);
-  return items;
+  return read;
 }
 
-std::vector<ShopItemData> LockedSkins(std::string_view folder) {
-  std::vector<ShopItemData> locked;
-  for (ShopItemData& entry : catalogue::LoadFolder(folder)) {
-    if (!entry.IsUnlocked()) locked.push_back(std::move(entry));
+}  // namespace
+
+const std::vector<RewardItemData>& Folder() {
+  const FolderRead& read = Read();
+  for (const std::string& error : read.errors) engine::Log::Error(error);
+  return read.items;
+}
+
+const RewardItemData* FromFolder(std::string_view path) {
+  for (const RewardItemData& item : Folder()) {
+    if (path.size() == kFolder.size() + 1 + item.name.size() && path.starts_with(kFolder) &&
+        path[kFolder.size()] == '/' && path.ends_with(item.name))
+      return &item;
   }
-  return locked;
+  engine::Log::Error(std::string(path) + ".json: no reward of that name loads from " + std::string(kFolder));
+  return nullptr;
+}
+
+std::vector<RewardItemData> LoadFolder() {
+  return Folder();
+}
+
+void LockedSkins(std::string_view folder, std::vector<const ShopItemData*>& out) {
+  catalogue::Locked(folder, std::numeric_limits<int>::max(), out);
 }
 
 std::vector<std::string> CheckFolder(int chests) {

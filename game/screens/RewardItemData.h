@@ -57,12 +57,18 @@ inline constexpr std::string_view kCoinIcon = "coin";
 // The definition at `path`, or nothing (and the reason in the log).
 std::optional<RewardItemData> Load(std::string_view path);
 // Every definition of "Rewards" that loads, in listing order (file names in byte order); each
-// broken file is logged and left out.
+// broken file is logged (at every call) and left out. The folder is read once and again only when
+// one of its files was added, removed or written, or the assets folder changed; the reference
+// points into that read: use it within the call, and copy what is kept.
+const std::vector<RewardItemData>& Folder();
+// The definition at `path` ("Rewards/ring") from that read, or null (and the reason in the log).
+const RewardItemData* FromFolder(std::string_view path);
+// A copy of Folder().
 std::vector<RewardItemData> LoadFolder();
 
-// The skins of a catalogue folder that are still locked, in listing order: what the chests and the
-// prop box can award.
-std::vector<ShopItemData> LockedSkins(std::string_view folder);
+// Appends the skins of a catalogue folder that are still locked, in listing order: what the chests
+// and the prop box can award (pointers into the catalogue's read, for the call that got them).
+void LockedSkins(std::string_view folder, std::vector<const ShopItemData*>& out);
 
 // Every broken rule of the reward files, one message each naming the file and the field: decoding
 // errors, the two templates missing or of the wrong kind, fewer coin rewards than `chests` (the

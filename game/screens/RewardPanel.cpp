@@ -17,22 +17,28 @@ namespace {
 
 // The skin on offer in this deal, if any. The draws: the family (only when both families have a
 // locked skin), the three-in-ten chance, then the skin's index.
-std::optional<RewardItemData> DrawSkinReward() {
-  std::vector<ShopItemData> rings = rewards::LockedSkins(catalogue::kRingsFolder);
-  std::vector<ShopItemData> pipes = rewards::LockedSkins(catalogue::kPipesFolder);
-  if (rings.empty() && pipes.empty()) return std::nullopt;
+// The lists are the catalogue's entries, kept for the next deal and read within the call.
+const RewardItemData* DrawSkinReward(RewardItemData& reward) {
+  static std::vector<const ShopItemData*> rings;
+  static std::vector<const ShopItemData*> pipes;
+  rings.clear();
+  pipes.clear();
+  rewards::LockedSkins(catalogue::kRingsFolder, rings);
+  rewards::LockedSkins(catalogue::kPipesFolder, pipes);
+  if (rings.empty() && pipes.empty()) return nullptr;
   bool usePipes = rings.empty() || (!pipes.empty() && engine::Random::Range(0, 2) != 0);
-  if (engine::Random::Range(0, 100) >= RewardPanel::kSkinChance) return std::nullopt;
-  const std::vector<ShopItemData>& family = usePipes ? pipes : rings;
+  if (engine::Random::Range(0, 100) >= RewardPanel::kSkinChance) return nullptr;
+  const std::vector<const ShopItemData*>& family = usePipes ? pipes : rings;
   // [0, n - 1): the last skin of the list is drawn only when it is the only one.
   const ShopItemData& skin =
-      family[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(family.size()) - 1))];
-  std::optional<RewardItemData> reward =
-      rewards::Load(usePipes ? rewards::kPropTemplate : rewards::kRingTemplate);
-  if (!reward) return std::nullopt;
-  reward->skin = skin.name;
-  reward->SetIcon(skin.Icon());
-  return reward;
+      *family[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(family.size()) - 1))];
+  const RewardItemData* skinTemplate =
+      rewards::FromFolder(usePipes ? rewards::kPropTemplate : rewards::kRingTemplate);
+  if (!skinTemplate) return nullptr;
+  reward = *skinTemplate;
+  reward.skin = skin.name;
+  reward.SetIcon(skin.Icon());
+  return &reward;
 }
 
 }  // namespace
@@ -48,12 +54,14 @@ void RewardPanel::OnEnable() {
 
 void RewardPanel::UpdateBoxes() {
   itemDatas.clear();
-  std::vector<RewardItemData> candidates;
-  std::optional<RewardItemData> skinReward = DrawSkinReward();
+  // Filled anew at each deal, into the storage of the last one.
+  std::vector<RewardItemData>& candidates = candidates_;
+  candidates.clear();
+  const RewardItemData* skinReward = DrawSkinReward(skinReward_);
   if (skinReward) candidates.push_back(*skinReward);
-  for (RewardItemData& reward : rewards::LoadFolder()) {
+  for (const RewardItemData& reward : rewards::Folder()) {
     if (candidates.size() > static_cast<std::size_t>(kMaxChests - 1)) break;
-    if (reward.rtype == RewardType::COIN) candidates.push_back(std::move(reward));
+    if (reward.rtype == RewardType::COIN) candidates.push_back(reward);
   }
 
   if (!candidates.empty() && bestIcon)

@@ -56,6 +56,11 @@ class RewardPanel : public engine::Component {
 
  protected:
   void OnEnable() override;
+
+ private:
+  // A deal's working storage, kept for the next deal.
+  std::vector<RewardItemData> candidates_;
+  RewardItemData skinReward_;
 };
 
 }  // namespace spinward

@@ -41,12 +41,13 @@ void PlayCoinEffect() {
   if (auto ui = UIManager::Instance()) ui->PlayCoinEffect();
 }
 
-// Locked skins the player can pay for now: pipes, then rings, each folder in listing order.
-std::vector<ShopItemData> AffordableLockedSkins(int coins) {
-  std::vector<ShopItemData> candidates;
-  for (std::string_view folder : {catalogue::kPipesFolder, catalogue::kRingsFolder}) {
-    for (ShopItemData& entry : catalogue::LoadLocked(folder, coins)) candidates.push_back(std::move(entry));
-  }
+// Locked skins the player can pay for now: pipes, then rings, each folder in listing order. The
+// list is the catalogue's entries, kept for the next offer, and read within the call.
+const std::vector<const ShopItemData*>& AffordableLockedSkins(int coins) {
+  static std::vector<const ShopItemData*> candidates;
+  candidates.clear();
+  for (std::string_view folder : {catalogue::kPipesFolder, catalogue::kRingsFolder})
+    catalogue::Locked(folder, coins, candidates);
   return candidates;
 }
 
@@ -180,14 +181,14 @@ void UIGameOver::ShowUnlockItem() {
   if (!manager) return;
   // The player has moved on from the lost run.
   SetActive(reviveButton, false);
-  std::vector<ShopItemData> candidates = AffordableLockedSkins(manager->Coins());
+  const std::vector<const ShopItemData*>& candidates = AffordableLockedSkins(manager->Coins());
   if (candidates.empty()) {
     manager->Restart();
     return;
   }
   SetActive(rewardRoot, false);
   const int index = engine::Random::Range(0, static_cast<int>(candidates.size()));
-  unlockData = std::move(candidates[static_cast<std::size_t>(index)]);
+  unlockData = *candidates[static_cast<std::size_t>(index)];
   if (unlockItem) {
     unlockItem->shopType = TypeOfEntry(unlockData->name);
     unlockItem->SetItem(*unlockData);

@@ -1,8 +1,8 @@
 #include "game/shop/IconRenderer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,12 +39,13 @@ vec3 ModelColour(const vec4& cell, float darken) {
   return glm::clamp((grey + (c - grey) * 1.8f) * darken, vec3(0.0f), vec3(1.0f));
 }
 
-// Every mesh of a template's tree, placed relative to its root.
+// Every mesh of a template's tree, placed relative to its root. `stack` is the walk's storage,
+// shared by the templates of one scene.
 void AddTemplate(const engine::Template& made, const glm::mat4& place, const vec3& colour,
-                 std::vector<IconPart>& parts) {
+                 std::vector<IconPart>& parts, std::vector<const engine::SceneObject*>& stack) {
   const engine::SceneObject& root = made.Root();
   const glm::mat4 toRoot = root.transform.WorldToLocal();
-  std::vector<const engine::SceneObject*> stack{&root};
+  stack.assign(1, &root);
   while (!stack.empty()) {
     const engine::SceneObject* object = stack.back();
     stack.pop_back();
@@ -134,10 +135,11 @@ IconScene SceneOfEntry(const ShopItemData& entry) {
     if (made) models.push_back(made.get());
   }
   if (models.empty()) return scene;
+  std::vector<const engine::SceneObject*> stack;
   if (TypeOfEntry(entry.name) == ShopType::RING) {
     // The cutter, tipped well towards the viewer so the ring and its teeth both show.
     scene.pitchDegrees = 58.0f;
-    AddTemplate(*models.front(), glm::mat4(1.0f), ModelColour(entry.bgColor, 0.42f), scene.parts);
+    AddTemplate(*models.front(), glm::mat4(1.0f), ModelColour(entry.bgColor, 0.42f), scene.parts, stack);
     return scene;
   }
   // The props on a ring round a short pipe, the skin's templates in turn.
@@ -151,7 +153,7 @@ IconScene SceneOfEntry(const ShopItemData& entry) {
   for (int i = 0; i < kProps; ++i) {
     const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(kProps);
     AddTemplate(*models[static_cast<std::size_t>(i) % models.size()], OnRing(angle, kCore + 0.25f), colour,
-                scene.parts);
+                scene.parts, stack);
   }
   return scene;
 }
@@ -181,7 +183,15 @@ RenderedIcon RenderIcon(const IconScene& scene, int size) {
     vec3 position;
     vec3 normal;
   };
-  std::vector<std::vector<Seen>> seen(scene.parts.size());
+  // Every part's vertices in view space, one list: part p's begin at first[p].
+  std::vector<std::size_t> first(scene.parts.size(), 0);
+  std::size_t vertices = 0;
+  for (std::size_t p = 0; p < scene.parts.size(); ++p) {
+    first[p] = vertices;
+    if (scene.parts[p].mesh) vertices += scene.parts[p].mesh->Vertices().size();
+  }
+  std::vector<Seen> seen;
+  seen.reserve(vertices);
   vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
   for (std::size_t p = 0; p < scene.parts.size(); ++p) {
     const IconPart& part = scene.parts[p];
@@ -190,7 +200,7 @@ RenderedIcon RenderIcon(const IconScene& scene, int size) {
     const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(toView)));
     for (const engine::Vertex& vertex : part.mesh->Vertices()) {
       const vec3 at(toView * vec4(vertex.position, 1.0f));
-      seen[p].push_back({at, glm::normalize(normals * vertex.normal)});
+      seen.push_back({at, glm::normalize(normals * vertex.normal)});
       low = glm::min(low, vec2(at));
       high = glm::max(high, vec2(at));
     }
@@ -214,9 +224,9 @@ RenderedIcon RenderIcon(const IconScene& scene, int size) {
     if (!part.mesh) continue;
     const std::vector<std::uint32_t>& indices = part.mesh->Indices();
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-      const Seen& a = seen[p][indices[t]];
-      const Seen& b = seen[p][indices[t + 1]];
-      const Seen& c = seen[p][indices[t + 2]];
+      const Seen& a = seen[first[p] + indices[t]];
+      const Seen& b = seen[first[p] + indices[t + 1]];
+      const Seen& c = seen[first[p] + indices[t + 2]];
       const vec3 sa = toScreen(a.position), sb = toScreen(b.position), sc = toScreen(c.position);
       const float area = (sb.x - sa.x) * (sc.y - sa.y) - (sb.y - sa.y) * (sc.x - sa.x);
       if (std::abs(area) < 1e-8f) continue;

@@ -14,8 +14,9 @@
 
 namespace spinward {
 
-void ShopItem::SetItem(ShopItemData entry) {
-  item = std::move(entry);
+void ShopItem::SetItem(const ShopItemData& entry) {
+  // Assigned into what the cell holds, so a cell shown again reuses its storage.
+  item = entry;
   if (priceText) priceText->text = std::to_string(item->price);
   if (iconImage) iconImage->sprite = SkinIcon(item->icon);
   if (bg) bg->color = item->bgColor;

@@ -51,7 +51,7 @@ class ShopItem : public engine::Component {
   // The entry shown (empty until one is set).
   const std::optional<ShopItemData>& Item() const { return item; }
   // Shows an entry: price, icon, background colour, and the lock or the unlock material.
-  void SetItem(ShopItemData entry);
+  void SetItem(const ShopItemData& entry);
 
   void HandleButtonPress();
   // Stores the selection, then marks this cell in the shop (through the shop's single instance).

@@ -1,12 +1,11 @@
 #include "game/shop/SkinCatalogue.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <deque>
 #include <filesystem>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/FolderStamps.h"
 #include "engine/core/Log.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -66,34 +65,14 @@ void LogAll(const std::vector<std::string>& errors) {
   for (const std::string& error : errors) engine::Log::Error(error);
 }
 
-// When a file was last written, and its size: a folder's read is used again while neither its
-// folder nor any of its files changed.
-struct Stamp {
-  long long seconds = -1;
-  long long nanoseconds = 0;
-  long long size = -1;
-  bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return {};
-  return {static_cast<long long>(status.st_mtim.tv_sec), static_cast<long long>(status.st_mtim.tv_nsec),
-          static_cast<long long>(status.st_size)};
-}
-
 // A folder as last read: its listing, the entries that loaded, and the messages the loads gave
 // (logged again at each use, as a new read would). Screens ask for the skins at every showing, so
 // a read is kept while it can be: the same assets folder, the same templates, no file of the
 // folder added, removed or written since.
 struct FolderRead {
   std::string folder;
-  std::string root;
   unsigned long long prefabs = 0;
-  std::string directory;
-  Stamp directoryStamp;
-  std::vector<std::string> files;
-  std::vector<Stamp> stamps;
+  engine::FolderStamps stamps;
   bool listed = false;
   std::string listError;
   std::vector<engine::AssetEntry> listing;
@@ -103,25 +82,18 @@ struct FolderRead {
 };
 
 bool Fresh(const FolderRead& read) {
-  if (read.root != engine::Assets::Root().native() || read.prefabs != PrefabLibrary::Generation()) return false;
-  if (!(StampOf(read.directory) == read.directoryStamp)) return false;
-  for (std::size_t i = 0; i < read.files.size(); ++i) {
-    if (!(StampOf(read.files[i]) == read.stamps[i])) return false;
-  }
-  return true;
+  return read.prefabs == PrefabLibrary::Generation() && read.stamps.Fresh();
 }
 
 const FolderRead& Read(std::string_view folder) {
   static std::deque<FolderRead> reads;  // a deque: a read handed out stays where it is
-  auto known = std::find_if(reads.begin(), reads.end(), [&](const FolderRead& r) { return r.folder == folder; });
+  auto known =
+      std::find_if(reads.begin(), reads.end(), [&](const FolderRead& r) { return r.folder == folder; });
   if (known != reads.end() && Fresh(*known)) return *known;
   FolderRead read;
   read.folder = std::string(folder);
-  read.root = engine::Assets::Root().native();
   read.prefabs = PrefabLibrary::Generation();
-  read.directory = (engine::Assets::Root() / std::filesystem::path(folder)).string();
-  // Stamped before reading: a change while it is read shows at the next use.
-  read.directoryStamp = StampOf(read.directory);
+  read.stamps.Begin(folder);
   engine::AssetResult<std::vector<engine::AssetEntry>> listing = engine::Assets::List(folder);
   if (!listing) {
     read.listError = listing.Error();
@@ -129,8 +101,7 @@ const FolderRead& Read(std::string_view folder) {
     read.listed = true;
     read.listing = *listing;
     for (const engine::AssetEntry& asset : read.listing) {
-      read.files.push_back((engine::Assets::Root() / std::filesystem::path(asset.path + ".json")).string());
-      read.stamps.push_back(StampOf(read.files.back()));
+      read.stamps.Add(asset);
       std::vector<std::string> errors;
       if (auto entry = Load(folder, asset.name, asset.path, errors)) {
         read.entries.push_back(std::move(*entry));
@@ -157,24 +128,53 @@ const std::vector<ShopItemData>& Entries(std::string_view folder) {
 
 }  // namespace
 
-std::optional<ShopItemData> LoadEntry(std::string_view folder, std::string_view name) {
-  // A shipped entry that loads comes from the folder's read; anything else is read (and reported)
-  // as it stands.
+const ShopItemData* Entry(std::string_view folder, std::string_view name) {
+  // A shipped entry that loads comes from the folder's read; for anything else the file is read
+  // again, for the reason it gives.
   const FolderRead& read = Read(folder);
   for (std::size_t i = 0; i < read.entries.size(); ++i) {
     if (read.entries[i].name != name) continue;
     LogAll(read.entryErrors[i]);
-    return read.entries[i];
+    return &read.entries[i];
   }
   std::vector<std::string> errors;
   std::optional<ShopItemData> entry =
       Load(folder, std::string(name), std::string(folder) + "/" + std::string(name), errors);
   LogAll(errors);
-  return entry;
+  // Loaded now but not in the read: written since it was stamped. Read the folder again.
+  if (entry) {
+    const FolderRead& again = Read(folder);
+    for (const ShopItemData& kept : again.entries) {
+      if (kept.name == name) return &kept;
+    }
+  }
+  return nullptr;
+}
+
+const ShopItemData* EntryAsRead(std::string_view folder, std::string_view name) {
+  for (const ShopItemData& entry : Read(folder).entries) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+std::optional<ShopItemData> LoadEntry(std::string_view folder, std::string_view name) {
+  const ShopItemData* entry = Entry(folder, name);
+  return entry ? std::optional<ShopItemData>(*entry) : std::nullopt;
+}
+
+const std::vector<ShopItemData>& Folder(std::string_view folder) {
+  return Entries(folder);
 }
 
 std::vector<ShopItemData> LoadFolder(std::string_view folder) {
   return Entries(folder);
+}
+
+void Locked(std::string_view folder, int price, std::vector<const ShopItemData*>& out) {
+  for (const ShopItemData& entry : Entries(folder)) {
+    if (!entry.IsUnlocked() && entry.price <= price) out.push_back(&entry);
+  }
 }
 
 std::vector<ShopItemData> LoadUnlocked(std::string_view folder) {

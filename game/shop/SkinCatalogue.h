@@ -22,11 +22,23 @@ inline constexpr std::string_view kRingsFolder = "Skins/Rings";
 inline constexpr std::string_view kRandomPipe = "pipe_0_random";
 inline constexpr std::string_view kRandomRing = "ring_0_random";
 
-// The entry "<folder>/<name>", or nothing (and the reason in the log).
+// A folder is read once and read again only when its files may have changed (another assets
+// folder, a template registered, a file added, removed or written), so the screens that show skins
+// at every showing parse nothing. The references and pointers below point into that read: use
+// them within the call that got them (a later call may read the folder again), and copy what is
+// kept.
+
+// The entry "<folder>/<name>", or null (and the reason in the log).
+const ShopItemData* Entry(std::string_view folder, std::string_view name);
+// The same from the folder's read, logging nothing: null also for a broken file.
+const ShopItemData* EntryAsRead(std::string_view folder, std::string_view name);
+// Every entry of the folder that loads, in listing order (the broken ones logged).
+const std::vector<ShopItemData>& Folder(std::string_view folder);
+// Appends the entries not owned that cost at most `price`, in listing order.
+void Locked(std::string_view folder, int price, std::vector<const ShopItemData*>& out);
+
+// Copies of the same.
 std::optional<ShopItemData> LoadEntry(std::string_view folder, std::string_view name);
-// Every entry of the folder that loads, in listing order. A folder is read once and read again only
-// when its files may have changed (another assets folder, a template registered, a file added,
-// removed or written), so the screens that show skins at every showing parse nothing.
 std::vector<ShopItemData> LoadFolder(std::string_view folder);
 // Those of them that are owned, in listing order.
 std::vector<ShopItemData> LoadUnlocked(std::string_view folder);

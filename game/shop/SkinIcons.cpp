@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -162,53 +163,61 @@ engine::SpritePtr DrawDie(std::string name, bool ring) {
 
 }  // namespace
 
+namespace {
+
+// The pictures made so far, by icon name: found again without building a key.
+using Pictures = std::map<std::string, engine::SpritePtr, std::less<>>;
+
+const engine::SpritePtr* Known(const Pictures& pictures, std::string_view name) {
+  auto found = pictures.find(name);
+  return found == pictures.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
 engine::SpritePtr DrawnSkinIcon(std::string_view iconName) {
+  static Pictures drawn;
+  if (const engine::SpritePtr* known = Known(drawn, iconName)) return *known;
   const std::string name(iconName);
-  return engine::sprites::Shared("skin_icon:" + name, [&name]() {
+  engine::SpritePtr picture = engine::sprites::Shared("skin_icon:" + name, [&name]() {
     const bool ring = TypeOfEntry(name) == ShopType::RING;
     if (name.ends_with("_random")) return DrawDie(name, ring);
     return ring ? DrawRing(name, NumberOf(name)) : DrawPipe(name, NumberOf(name));
   });
+  drawn.emplace(name, picture);
+  return picture;
 }
 
 namespace {
 
-// The catalogue entry named `name` with its templates, read quietly: nullopt when there is no such
-// entry or its templates are not made yet (the boot scene draws before the gameplay scene's
-// templates exist), so that the caller draws the picture instead.
-std::optional<ShopItemData> EntryWithTemplates(const std::string& name) {
+// The catalogue entry named `name` with every one of its templates, as the catalogue read it,
+// quietly: null when there is no such entry or its templates are not made yet (the boot scene draws
+// before the gameplay scene's templates exist), so that the caller draws the picture instead.
+const ShopItemData* EntryWithTemplates(std::string_view name) {
   const std::string_view folder =
       TypeOfEntry(name) == ShopType::RING ? catalogue::kRingsFolder : catalogue::kPipesFolder;
-  const std::string path = std::string(folder) + "/" + name;
-  if (!engine::Assets::CheckPath(path).empty()) return std::nullopt;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(engine::Assets::Root() / (path + ".json"), error))
-    return std::nullopt;
-  engine::AssetResult<ShopItemData> decoded = engine::Assets::Load<ShopItemData>(path);
-  if (!decoded) return std::nullopt;
-  ShopItemData entry = std::move(*decoded);
-  entry.name = name;
-  for (const std::string& prefab : entry.pipePrefabNames) {
-    TemplatePtr found = PrefabLibrary::Find(prefab);
-    if (!found) return std::nullopt;
-    entry.pipePrefabs.push_back(std::move(found));
-  }
+  const ShopItemData* entry = catalogue::EntryAsRead(folder, name);
+  if (!entry || entry->pipePrefabs.size() != entry->pipePrefabNames.size()) return nullptr;
   return entry;
 }
 
 }  // namespace
 
 engine::SpritePtr SkinIcon(std::string_view iconName) {
+  static Pictures rendered;
+  if (const engine::SpritePtr* known = Known(rendered, iconName)) return *known;
+  if (iconName.ends_with("_random")) return DrawnSkinIcon(iconName);
+  const ShopItemData* entry = EntryWithTemplates(iconName);
+  if (!entry) return DrawnSkinIcon(iconName);
   const std::string name(iconName);
-  if (name.ends_with("_random")) return DrawnSkinIcon(name);
-  std::optional<ShopItemData> entry = EntryWithTemplates(name);
-  if (!entry) return DrawnSkinIcon(name);
-  return engine::sprites::Shared("skin_icon_rendered:" + name, [&]() {
+  engine::SpritePtr picture = engine::sprites::Shared("skin_icon_rendered:" + name, [&]() {
     RenderedIcon icon = EntryIcon(*entry, engine::Application::CacheDirectory());
     if (icon.Empty()) return DrawnSkinIcon(name);
     return engine::sprites::FromPixels("skin_icon_rendered:" + name, icon.size, icon.size,
                                        std::move(icon.rgba));
   });
+  rendered.emplace(name, picture);
+  return picture;
 }
 
 }  // namespace spinward

@@ -16,13 +16,22 @@ void AdEvent::Subscribe(Handler handler) {
 }
 
 void AdEvent::Invoke(const AdEventArgs& args) const {
-  // Handlers run outside the lock: one that subscribes another must not deadlock.
-  std::vector<std::shared_ptr<const Handler>> snapshot;
+  // Handlers run outside the lock: one that subscribes another must not deadlock. Nothing is
+  // copied: a handler is never removed, so each one taken under the lock stays alive while it
+  // runs; those subscribed meanwhile wait for the next event.
+  std::size_t count = 0;
   {
     std::lock_guard lock(mutex_);
-    snapshot = handlers_;
+    count = handlers_.size();
   }
-  for (const auto& handler : snapshot) (*handler)(args);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Handler* handler = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      handler = handlers_[i].get();
+    }
+    (*handler)(args);
+  }
 }
 
 std::size_t AdEvent::Count() const {

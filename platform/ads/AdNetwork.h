@@ -25,7 +25,8 @@ struct AdEventArgs {
   std::string reward;   // rewarded: what the network says was earned (the game does not use it)
 };
 
-// A list of handlers that one thread subscribes to while another invokes it.
+// A list of handlers that one thread subscribes to while another invokes it. Handlers are only ever
+// added (an event lives as long as its advert), which lets an invocation walk them in place.
 class AdEvent {
  public:
   using Handler = std::function<void(const AdEventArgs&)>;

@@ -12,10 +12,15 @@ std::size_t MainThreadQueue::Drain() {
   {
     std::lock_guard lock(mutex_);
     batch.swap(posted_);
+    posted_.swap(spare_);
   }
   // Outside the lock: the work may post more, or the other thread may post meanwhile.
   for (Work& work : batch) work();
-  return batch.size();
+  const std::size_t ran = batch.size();
+  batch.clear();
+  std::lock_guard lock(mutex_);
+  if (batch.capacity() > spare_.capacity()) spare_.swap(batch);
+  return ran;
 }
 
 std::size_t MainThreadQueue::Pending() const {

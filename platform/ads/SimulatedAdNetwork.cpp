@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/ads/InlineFunction.h"
+
 namespace platform {
 
 using Duration = MonotonicClock::Duration;
 // Run under the network's lock by the worker when due: updates the state and returns the event to
-// deliver outside the lock (or nothing, when the advert went away meanwhile).
-using Delivery = std::function<void()>;
-using Job = std::function<Delivery()>;
+// deliver outside the lock (or nothing, when the advert went away meanwhile). Both are kept inline,
+// so scheduling and delivering an event allocate nothing (the schedule keeps its storage).
+using Delivery = InlineFunction<void(), 64>;
+using Job = InlineFunction<Delivery(), 64>;
+using Closing = InlineFunction<void(), 32>;
 
 namespace {
 
@@ -48,7 +52,7 @@ struct SimulatedAdNetwork::Core {
 
   std::map<unsigned long long, Banner> banners;
   AdScreen::FullScreen fullScreen = AdScreen::FullScreen::None;
-  std::function<void()> closeShown;  // reports the close of the full-screen advert (under the lock)
+  Closing closeShown;  // reports the close of the full-screen advert (under the lock)
   AdState video = AdState::Idle;
   Duration videoEnd{0};
   unsigned long long videoShow = 0;
@@ -69,7 +73,7 @@ struct SimulatedAdNetwork::Core {
   struct LoadOutcome {
     Duration due;
     bool filled;
-    std::string message;
+    const char* message;  // one of the messages above: a constant, carried without a copy
   };
   LoadOutcome Load() {
     if (!initialized) return {clock->Now(), false, kNotInitialised};
@@ -355,7 +359,7 @@ void SimulatedAdNetwork::CloseFullScreen() {
   std::lock_guard lock(core_->mutex);
   if (core_->fullScreen == AdScreen::FullScreen::None) return;
   core_->fullScreen = AdScreen::FullScreen::None;
-  std::function<void()> close = std::move(core_->closeShown);
+  Closing close = std::move(core_->closeShown);
   core_->closeShown = nullptr;
   if (close) close();
 }

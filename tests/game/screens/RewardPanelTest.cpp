@@ -190,6 +190,42 @@ TEST(RewardPanel, EveryEnablingDealsAfresh) {
   EXPECT_TRUE(world.Chest(0).close->ActiveSelf());
 }
 
+// The panel deals from the reward and skin files at every showing: they are read once, and again
+// only when one of them was written, and a broken one is named at every deal.
+TEST(RewardPanel, ADealReadsNoFileUntilOneChanges) {
+  ChestWorld world;
+  auto deal = [&] {
+    world.chests.root->SetActive(false);
+    const unsigned long long before = engine::Assets::DocumentsRead();
+    world.OpenChests();
+    return engine::Assets::DocumentsRead() - before;
+  };
+  auto amounts = [&] {
+    std::vector<int> out;
+    for (const RewardItemData& item : world.Panel().itemDatas) out.push_back(item.amount);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  deal();
+  EXPECT_EQ(deal(), 0u) << "a second deal";
+  EXPECT_EQ(deal(), 0u) << "a third deal";
+  ASSERT_EQ(amounts().back(), 90);
+
+  world.Write("Rewards/coins_09.json", R"({"rtype": "COIN", "amount": 9000, "icon": "coin"})");
+  EXPECT_EQ(deal(), 11u) << "the folder read again once a file of it was written";
+  EXPECT_EQ(amounts().back(), 9000);
+  EXPECT_EQ(deal(), 0u);
+
+  world.Write("Rewards/coins_09.json", R"({"rtype": "COIN", "amount": 0, "icon": "coin"})");
+  for (int i = 0; i < 2; ++i) {
+    world.world->log.Clear();
+    deal();
+    EXPECT_TRUE(world.world->log.Contains("Rewards/coins_09.json: field 'amount'", engine::LogLevel::Error))
+        << "deal " << i;
+    EXPECT_EQ(amounts().back(), 80) << "the broken file is left out, the others dealt";
+  }
+}
+
 TEST(RewardPanel, TooFewRewardsForTheChestsHidesTheChestsLeftOver) {
   ChestWorld world({7});
   world.Own({"pipe_2", "pipe_3", "pipe_4", "ring_2", "ring_3"});

@@ -92,6 +92,8 @@ class ChestWorld {
     return world->Since(from, prefixes);
   }
   std::size_t Mark() const { return world->journal.size(); }
+  // Writes a file under the assets root (`path` relative to it).
+  void Write(const std::string& path, const std::string& text) { dir_.Write(path, text); }
 
   spinward::RewardPanel& Panel() { return *chests.panel; }
   spinward::RewardItem& Chest(std::size_t i) { return *chests.panel->items.at(i); }

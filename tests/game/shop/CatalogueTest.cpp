@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "game/shop/PrefabLibrary.h"
 #include "game/shop/SkinCatalogue.h"
+#include "game/shop/SkinIcons.h"
 #include "tests/game/harness/TrackWorld.h"
 
 namespace {
@@ -116,7 +118,8 @@ TEST_F(Catalogue, AFolderIsReadAgainOnceAFileOfItOrATemplateChanges) {
   assets.Write("Skins/Pipes/pipe_1.json", R"({"price": 10, "pipePrefabs": ["test_prop"]})");
   auto prices = [] {
     std::vector<int> out;
-    for (const ShopItemData& item : catalogue::LoadFolder(catalogue::kPipesFolder)) out.push_back(item.Price());
+    for (const ShopItemData& item : catalogue::LoadFolder(catalogue::kPipesFolder))
+      out.push_back(item.Price());
     return out;
   };
   ASSERT_EQ(prices(), (std::vector<int>{10}));
@@ -144,6 +147,25 @@ TEST_F(Catalogue, AFolderIsReadAgainOnceAFileOfItOrATemplateChanges) {
   prices();
   prices();
   EXPECT_EQ(log.Count("pipe_8.json"), 2);
+}
+
+// The menu and the skin offer show an entry's picture at every showing: once the folder is read,
+// neither the entry nor its picture reads a file again.
+TEST_F(Catalogue, AnEntryAndItsPictureReadNoFileOnceTheFolderIsRead) {
+  assets.Write("Skins/Pipes/pipe_1.json", R"({"price": 10, "icon": "pipe_1", "pipePrefabs": ["test_prop"]})");
+  assets.Write("Skins/Rings/ring_1.json", R"({"icon": "ring_1", "pipePrefabs": ["test_cutter"]})");
+  for (const char* name : {"pipe_1", "ring_1"}) {
+    SCOPED_TRACE(name);
+    const std::string_view folder = name[0] == 'r' ? catalogue::kRingsFolder : catalogue::kPipesFolder;
+    ASSERT_NE(catalogue::Entry(folder, name), nullptr);
+    ASSERT_NE(spinward::SkinIcon(name), nullptr);
+    const unsigned long long before = engine::Assets::DocumentsRead();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(catalogue::Entry(folder, name)->Icon(), name);
+      EXPECT_NE(spinward::SkinIcon(name), nullptr);
+    }
+    EXPECT_EQ(engine::Assets::DocumentsRead(), before);
+  }
 }
 
 TEST_F(Catalogue, BrokenEntriesAreReportedWithTheirFileAndField) {
