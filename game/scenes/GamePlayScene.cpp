@@ -95,6 +95,7 @@ void BuildGamePlayScene(engine::Scene& scene) {
   generator.smallObstacles = {GameTemplate(kObstacleNames[0]), GameTemplate(kInverseObstacleNames[0])};
   generator.mediumObstacles = {GameTemplate(kObstacleNames[1]), GameTemplate(kInverseObstacleNames[1])};
   generator.bigObstacles = {GameTemplate(kObstacleNames[2]), GameTemplate(kInverseObstacleNames[2])};
+  generator.BuildPropMap();
   generator.PrepareCopiesForEverySkin();
 
   scene.Create("Prop Pool").Add<PropPool>();

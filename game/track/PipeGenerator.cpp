@@ -29,18 +29,20 @@ int ClassOf(const TemplatePtr& prefab) {
 
 }  // namespace
 
-void PipeGenerator::OnCreate() {
-  Singleton<PipeGenerator>::OnCreate();
-  if (!propMap) {
-    propMap.emplace();
-    for (const PropConfig& config : propList) {
-      // A duplicate name is a data error (CheckTrackConfig reports it); the first entry keeps it.
-      if (!propMap->emplace(config.name, config).second) {
-        engine::Log::Error(std::string(kTag) + "two prop configurations are named '" + config.name +
-                           "'; the first one is used");
-      }
+void PipeGenerator::BuildPropMap() {
+  propMap.emplace();
+  for (const PropConfig& config : propList) {
+    // A duplicate name is a data error (CheckTrackConfig reports it); the first entry keeps it.
+    if (!propMap->emplace(config.name, config).second) {
+      engine::Log::Error(std::string(kTag) + "two prop configurations are named '" + config.name +
+                         "'; the first one is used");
     }
   }
+}
+
+void PipeGenerator::OnCreate() {
+  Singleton<PipeGenerator>::OnCreate();
+  if (!propMap) BuildPropMap();
   if (!configurationChecked) {
     configurationChecked = true;
     auto manager = GameManager::Instance();
@@ -146,7 +148,7 @@ void PipeGenerator::PrepareCopies() const {
 
 void PipeGenerator::PrepareCopiesForEverySkin() const {
   if (!engine::Runtime::Exists()) return;
-  for (const ShopItemData& skin : catalogue::LoadFolder(catalogue::kPipesFolder)) {
+  for (const ShopItemData& skin : catalogue::Folder(catalogue::kPipesFolder)) {
     // The configuration SelectSkin would take: the first of propList by the skin's name.
     auto config = std::find_if(propList.begin(), propList.end(),
                                [&](const PropConfig& c) { return c.name == skin.name; });

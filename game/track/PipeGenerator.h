@@ -78,7 +78,7 @@ class PipeGenerator : public Singleton<PipeGenerator> {
   engine::Ref<engine::ParticleEmitter> dustParticle;
   engine::Ref<engine::ParticleEmitter> dustRenderer;  // the emitter whose mesh the dust draws
   std::vector<PropConfig> propList;
-  std::optional<std::map<std::string, PropConfig>> propMap;  // built from propList on creation
+  std::optional<std::map<std::string, PropConfig>> propMap;  // from propList, by the builder or on creation
   PropConfig propConfig;
   std::vector<TemplatePtr> selectedProps;
   int pipeLength = 10;
@@ -97,6 +97,9 @@ class PipeGenerator : public Singleton<PipeGenerator> {
 
   virtual void GenerateBlock();
   virtual void SpawnFinish() { spawnFinish = true; }
+  // Makes propMap from propList (OnCreate does when there is none yet). The scene's builder makes it
+  // with the scene, so that each start of the scene finds it, and its reset assigns it in place.
+  void BuildPropMap();
   // Copies made ahead of the props every pipe skin of the catalogue can lay at once, by shape, so
   // that a skin bought or given later finds its props' copies waiting. For the scene's builder
   // (loading), once the fields it reads (maxLength, pipePrefabs, propList) are set.
