@@ -55,12 +55,13 @@ SteadyRun Play(std::uint64_t seed, int attempts) {
   return result;
 }
 
-// What is left: in play, the text of labels drawn into buffers smaller than the text, a text size
-// met for the first time, and an effect's particle lists; at an attempt change, the scene's own
-// copies of its built components (their strings and lists) and copies made ahead for a template
-// whose spares are fewer than its run can lay (a new skin's props of a shape not seen before); on
-// the game-over screens, the skin and reward files read. The bounds hold today's figures (0.13 and
-// 0.61 a frame) with room; without the copies made ahead, play alone is 0.64 a frame.
+// What is left (seed 1, four attempts: 0.15 a frame after the first attempt, 0.03 in play): in
+// play, text drawn into buffers smaller than the text and an effect's particle lists; at an attempt
+// change, the callbacks the scene's builder subscribed (copied, so that the references they hold
+// name the new life), the subscriptions the buttons make when created, and the materials of
+// graphics drawn for the first time in an attempt, the lists of prop lines and effects; on the
+// game-over screens, the reward's picture and the progress written to the settings store. The bounds hold those with a little room; without the copies made ahead, play
+// alone is 0.64 a frame.
 TEST(SteadyPlay, AttemptsAfterTheFirstAllocateLittleAndFramesOfPlayAlmostNothing) {
   const SteadyRun run = Play(1, 4);
   ASSERT_EQ(run.attempts, 4);
@@ -69,8 +70,8 @@ TEST(SteadyPlay, AttemptsAfterTheFirstAllocateLittleAndFramesOfPlayAlmostNothing
   const double steady = static_cast<double>(run.steady.allocations) / static_cast<double>(run.steady.frames);
   std::printf("steady: %lld frames, %.2f allocations a frame; in play: %lld frames, %.2f a frame\n",
               run.steady.frames, steady, run.play.frames, play);
-  EXPECT_LT(play, 0.3) << "over " << run.play.frames << " frames of play";
-  EXPECT_LT(steady, 0.9) << "over " << run.steady.frames << " frames after the first attempt";
+  EXPECT_LT(play, 0.05) << "over " << run.play.frames << " frames of play";
+  EXPECT_LT(steady, 0.2) << "over " << run.steady.frames << " frames after the first attempt";
   EXPECT_GT(run.spares, 0u) << "the copies the attempts destroyed wait to be used again";
 }
 
