@@ -200,6 +200,7 @@ class Component : public Object {
 struct FastKindMark {
   FastKindMark(Component& component, std::uint16_t kind) { component.kinds_ |= kind; }
   FastKindMark(const FastKindMark&) = default;
+  FastKindMark& operator=(const FastKindMark&) { return *this; }  // the bits are the class's
 };
 
 namespace detail {
