@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,21 +74,16 @@ struct Child {
   void KillAll() const { ::kill(-child, SIGKILL); }
 };
 
-Child Start(const Driver& driver, const fs::path& data, const fs::path& replay) {
+// `shell` runs the game under Xvfb: "$0" "$@" is the game's command line.
+Child Start(const Driver& driver, const fs::path& data, const fs::path& replay,
+            const std::string& shell = "\"$0\" \"$@\"; echo $? > status") {
   std::vector<std::string> argv;
   // A display number of this test's own to start from: two suites starting Xvfb at once on the
   // first free number may both take it.
   // The game's own exit code is kept in a file beside the data: xvfb-run's may be its own cleanup's.
   if (driver.needsDisplay) {
-    argv = {"xvfb-run",
-            "-a",
-            "-n",
-            std::to_string(100 + ::getpid() % 20000),
-            "-s",
-            "-screen 0 1280x1024x24",
-            "sh",
-            "-c",
-            "\"$0\" \"$@\"; echo $? > '" + (data.parent_path() / "status").string() + "'"};
+    argv = {"xvfb-run", "-a", "-n", std::to_string(100 + ::getpid() % 20000), "-s", "-screen 0 1280x1024x24",
+            "sh",       "-c", "cd '" + data.parent_path().string() + "' || exit 1; " + shell};
   }
   argv.push_back(SPINWARD_BINARY);
   for (const std::string& argument : driver.arguments)
@@ -174,6 +171,58 @@ TEST(StopSignals, EveryDriverStopsCleanlyOnHangupInterruptAndTerminate) {
       EXPECT_FALSE(fs::exists(data / "settings.db-wal")) << "the settings file was closed";
       EXPECT_TRUE(fs::exists(data / "settings.db"));
     }
+  }
+}
+
+// A window's refused start shows a box that waits for the player; a stop signal ends the game
+// there too, and takes the box with it (no process of the run is left holding its output).
+TEST(StopSignals, ARefusedStartsBoxEndsOnAStopSignal) {
+  if (!HaveXvfb()) GTEST_SKIP() << "no xvfb-run";
+  const Driver window{"a window", {"--window"}, "", true};
+  for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data);
+    // Another copy holds the directory: the start is refused, in a box.
+    std::unique_ptr<spinward::DataLock> held;
+    std::string detail;
+    ASSERT_EQ(spinward::DataLock::Acquire(data, held, detail), spinward::DataLock::Outcome::Held);
+    Child run = Start(window, data, {}, "\"$0\" \"$@\" & echo $! > pid; wait $!; echo $? > status");
+    ASSERT_GT(run.child, 0);
+    // The box is up once the game has a process under it (the one that shows the box).
+    pid_t game = 0;
+    const bool boxShown = WaitFor([&] {
+      if (game == 0) game = static_cast<pid_t>(std::atoi(ReadFile(dir / "pid").c_str()));
+      if (game == 0) return false;
+      std::error_code error;
+      for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string pid, name, state;
+        pid_t parent = 0;
+        // The name is in parentheses and has no space for the game's processes.
+        if (stat >> pid >> name >> state >> parent && parent == game) return true;
+      }
+      return ::kill(game, 0) != 0 && fs::exists(dir / "status");  // ended without a box
+    });
+    if (!boxShown || fs::exists(dir / "status")) {
+      ADD_FAILURE() << "the game showed no box (exit code: " << ReadFile(dir / "status") << ")";
+      run.KillAll();
+      ::waitpid(run.child, nullptr, 0);
+      ::close(run.output);
+      continue;
+    }
+    ::kill(game, signal);
+    int status = 0;
+    if (!WaitFor([&] { return ::waitpid(run.child, &status, WNOHANG) == run.child; })) {
+      ADD_FAILURE() << "the game did not stop";
+      run.KillAll();
+      ::waitpid(run.child, &status, 0);
+    }
+    std::string output;
+    EXPECT_TRUE(ReadAll(run.output, output)) << "a process of the run (the box?) still holds its output";
+    run.KillAll();
+    EXPECT_EQ(std::atoi(ReadFile(dir / "status").c_str()), 128 + signal);
   }
 }
 
