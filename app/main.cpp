@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,9 +53,11 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options, std::str
   const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "spinward" / "assets";
   if (std::filesystem::is_directory(installed, error)) return installed;
   looked = installed.string();
-  if (std::ifstream pointer(exe.parent_path() / "spinward.assets"); pointer) {
-    std::string tree;
-    std::getline(pointer, tree);
+  // One line: the path of the tree's data.
+  if (engine::FileRead pointer = engine::ReadWholeFile(exe.parent_path() / "spinward.assets", 8192,
+                                                        engine::Links::Follow);
+      pointer.Ok()) {
+    std::string tree = pointer.bytes.substr(0, pointer.bytes.find('\n'));
     if (!tree.empty()) return tree;
   }
   return {};
