@@ -22,4 +22,8 @@ class Image : public Graphic {
                 float canvasScale) override;
 };
 
+// The corner radius (across and down, in the units of `size`) of the picture on `object` stretched
+// over `size`: what a ring or a frame drawn round it follows. 0 for square corners or no picture.
+vec2 PictureCornerRadius(const SceneObject& object, vec2 size);
+
 }  // namespace engine
