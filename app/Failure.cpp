@@ -77,7 +77,9 @@ class BoxTexts {
 // stop, whichever comes first; a stop takes the box down with the child, and the game ends as a
 // stop ends it elsewhere.
 void ShowBox(const std::string& title, const std::string& text) {
-  const auto modal = [&] { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr); };
+  const auto modal = [&] {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+  };
 #ifdef __EMSCRIPTEN__
   modal();
 #else

@@ -54,8 +54,8 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options, std::str
   if (std::filesystem::is_directory(installed, error)) return installed;
   looked = installed.string();
   // One line: the path of the tree's data.
-  if (engine::FileRead pointer = engine::ReadWholeFile(exe.parent_path() / "spinward.assets", 8192,
-                                                        engine::Links::Follow);
+  if (engine::FileRead pointer =
+          engine::ReadWholeFile(exe.parent_path() / "spinward.assets", 8192, engine::Links::Follow);
       pointer.Ok()) {
     std::string tree = pointer.bytes.substr(0, pointer.bytes.find('\n'));
     if (!tree.empty()) return tree;

@@ -35,8 +35,8 @@ void Outline::DrawInto(RenderContext& context, const Rect& screen, const Rect& c
   }
   const glm::mat4 flip =
       glm::scale(glm::translate(glm::mat4(1.0f), vec3(0.0f, height, 0.0f)), vec3(1.0f, -1.0f, 1.0f));
-  context.Draw(*band_, DrawMaterial(nullptr), flip * glm::translate(glm::mat4(1.0f), vec3(box.position, 0.0f)),
-               color * tint);
+  context.Draw(*band_, DrawMaterial(nullptr),
+               flip * glm::translate(glm::mat4(1.0f), vec3(box.position, 0.0f)), color * tint);
   context.Flush();
   if (cut) context.ClearClip();
 }

@@ -77,14 +77,14 @@ TEST(Descriptors, EveryOneTheRunningGameHoldsIsClosedOnExec) {
       if (game == 0) game = Holder(data);
       if (game == 0 || !fs::exists(data / "settings.db-wal")) return false;
       held = DescriptorsOf(game);
-      return !c.drawsText || std::any_of(held.begin(), held.end(), [](const Descriptor& d) { return IsFont(d.target); });
+      return !c.drawsText ||
+             std::any_of(held.begin(), held.end(), [](const Descriptor& d) { return IsFont(d.target); });
     });
-    run.KillAll();
-    ::waitpid(run.child, nullptr, 0);
-    ::close(run.output);
+    run.Abandon();
     ASSERT_TRUE(running) << "the game never came to run";
     const auto holds = [&](const std::string& name) {
-      return std::any_of(held.begin(), held.end(), [&](const Descriptor& d) { return d.target.ends_with(name); });
+      return std::any_of(held.begin(), held.end(),
+                         [&](const Descriptor& d) { return d.target.ends_with(name); });
     };
     // What the game keeps open for the run is among what was looked at.
     EXPECT_TRUE(holds(spinward::DataLock::kFileName));

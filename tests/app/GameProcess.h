@@ -62,18 +62,34 @@ struct Child {
   int output = -1;  // the read end of its standard output
 
   void KillAll() const { ::kill(-child, SIGKILL); }
+  // Ends a run that never came to what the test waited for.
+  void Abandon() const {
+    KillAll();
+    ::waitpid(child, nullptr, 0);
+    ::close(output);
+  }
+  // Sends `signal` to `game` (a process of the run) and waits for the run to end (ending it whole
+  // when it does not); `text` gets its output. Returns the run's wait status.
+  int Stop(pid_t game, int signal, std::string& text) const;
 };
 
 // `shell` runs the game under Xvfb: "$0" "$@" is the game's command line.
 inline Child Start(const Driver& driver, const fs::path& data, const fs::path& replay,
-            const std::string& shell = "\"$0\" \"$@\"; echo $? > status") {
+                   const std::string& shell = "\"$0\" \"$@\"; echo $? > status") {
   std::vector<std::string> argv;
   // A display number of this test's own to start from: two suites starting Xvfb at once on the
   // first free number may both take it.
   // The game's own exit code is kept in a file beside the data: xvfb-run's may be its own cleanup's.
   if (driver.needsDisplay) {
-    argv = {"xvfb-run", "-a", "-n", std::to_string(100 + ::getpid() % 20000), "-s", "-screen 0 1280x1024x24",
-            "sh",       "-c", "cd '" + data.parent_path().string() + "' || exit 1; " + shell};
+    argv = {"xvfb-run",
+            "-a",
+            "-n",
+            std::to_string(100 + ::getpid() % 20000),
+            "-s",
+            "-screen 0 1280x1024x24",
+            "sh",
+            "-c",
+            "cd '" + data.parent_path().string() + "' || exit 1; " + shell};
   }
   argv.push_back(SPINWARD_BINARY);
   for (const std::string& argument : driver.arguments)
@@ -114,6 +130,19 @@ inline bool ReadAll(int fd, std::string& text) {
   });
   ::close(fd);
   return ended;
+}
+
+inline int Child::Stop(pid_t game, int signal, std::string& text) const {
+  ::kill(game, signal);
+  int status = 0;
+  if (!WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+    ADD_FAILURE() << "the game did not stop";
+    KillAll();
+    ::waitpid(child, &status, 0);
+  }
+  EXPECT_TRUE(ReadAll(output, text)) << "a process of the run still holds its output: " << text;
+  KillAll();  // nothing of the run is left behind, whatever failed
+  return status;
 }
 
 }  // namespace gameprocess

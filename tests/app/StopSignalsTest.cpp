@@ -43,21 +43,11 @@ TEST(StopSignals, EveryDriverStopsCleanlyOnHangupInterruptAndTerminate) {
       });
       if (!ready) {
         ADD_FAILURE() << "the game never opened its data directory";
-        run.KillAll();
-        ::waitpid(run.child, nullptr, 0);
-        ::close(run.output);
+        run.Abandon();
         continue;
       }
-      ::kill(game, signal);
-      int status = 0;
-      if (!WaitFor([&] { return ::waitpid(run.child, &status, WNOHANG) == run.child; })) {
-        ADD_FAILURE() << "the game did not stop";
-        run.KillAll();
-        ::waitpid(run.child, &status, 0);
-      }
       std::string output;
-      EXPECT_TRUE(ReadAll(run.output, output)) << "a process of the run still holds its output: " << output;
-      run.KillAll();  // nothing of the run is left behind, whatever failed
+      const int status = run.Stop(game, signal, output);
       ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by a clean stop";
       const int code =
           driver.needsDisplay ? std::atoi(ReadFile(dir / "status").c_str()) : WEXITSTATUS(status);
@@ -73,51 +63,56 @@ TEST(StopSignals, EveryDriverStopsCleanlyOnHangupInterruptAndTerminate) {
 // there too, and takes the box with it (no process of the run is left holding its output).
 TEST(StopSignals, ARefusedStartsBoxEndsOnAStopSignal) {
   if (!HaveXvfb()) GTEST_SKIP() << "no xvfb-run";
+  struct Case {
+    const char* refusal;
+    bool heldByAnother;       // another copy holds the data directory (refused before anything starts)
+    const char* videoDriver;  // SDL's video driver for the game (offscreen: no window opens, once the
+                              // adverts' thread runs)
+  };
+  const Case cases[] = {
+      {"another copy holds the directory", true, nullptr},
+      {"no window can open", false, "offscreen"},
+  };
   const Driver window{"a window", {"--window"}, "", true};
-  for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
-    SCOPED_TRACE("signal " + std::to_string(signal));
-    TempDir dir;
-    const fs::path data = dir / "data";
-    fs::create_directories(data);
-    // Another copy holds the directory: the start is refused, in a box.
-    std::unique_ptr<spinward::DataLock> held;
-    std::string detail;
-    ASSERT_EQ(spinward::DataLock::Acquire(data, held, detail), spinward::DataLock::Outcome::Held);
-    Child run = Start(window, data, {}, "\"$0\" \"$@\" & echo $! > pid; wait $!; echo $? > status");
-    ASSERT_GT(run.child, 0);
-    // The box is up once the game has a process under it (the one that shows the box).
-    pid_t game = 0;
-    const bool boxShown = WaitFor([&] {
-      if (game == 0) game = static_cast<pid_t>(std::atoi(ReadFile(dir / "pid").c_str()));
-      if (game == 0) return false;
-      std::error_code error;
-      for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state;
-        pid_t parent = 0;
-        // The name is in parentheses and has no space for the game's processes.
-        if (stat >> pid >> name >> state >> parent && parent == game) return true;
+  for (const Case& c : cases) {
+    for (int signal : {SIGHUP, SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(c.refusal) + ", signal " + std::to_string(signal));
+      TempDir dir;
+      const fs::path data = dir / "data";
+      fs::create_directories(data);
+      std::unique_ptr<spinward::DataLock> held;
+      std::string detail;
+      if (c.heldByAnother) {
+        ASSERT_EQ(spinward::DataLock::Acquire(data, held, detail), spinward::DataLock::Outcome::Held);
       }
-      return ::kill(game, 0) != 0 && fs::exists(dir / "status");  // ended without a box
-    });
-    if (!boxShown || fs::exists(dir / "status")) {
-      ADD_FAILURE() << "the game showed no box (exit code: " << ReadFile(dir / "status") << ")";
-      run.KillAll();
-      ::waitpid(run.child, nullptr, 0);
-      ::close(run.output);
-      continue;
+      if (c.videoDriver) ::setenv("SDL_VIDEODRIVER", c.videoDriver, 1);
+      Child run = Start(window, data, {}, "\"$0\" \"$@\" & echo $! > pid; wait $!; echo $? > status");
+      ::unsetenv("SDL_VIDEODRIVER");
+      ASSERT_GT(run.child, 0);
+      // The box is up once the game has a process under it (the one that shows the box).
+      pid_t game = 0;
+      const bool boxShown = WaitFor([&] {
+        if (game == 0) game = static_cast<pid_t>(std::atoi(ReadFile(dir / "pid").c_str()));
+        if (game == 0) return false;
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+          std::ifstream stat(entry.path() / "stat");
+          std::string pid, name, state;
+          pid_t parent = 0;
+          // The name is in parentheses and has no space for the game's processes.
+          if (stat >> pid >> name >> state >> parent && parent == game) return true;
+        }
+        return ::kill(game, 0) != 0 && fs::exists(dir / "status");  // ended without a box
+      });
+      if (!boxShown || fs::exists(dir / "status")) {
+        ADD_FAILURE() << "the game showed no box (exit code: " << ReadFile(dir / "status") << ")";
+        run.Abandon();
+        continue;
+      }
+      std::string output;
+      run.Stop(game, signal, output);  // the box's process too holds the output until it goes
+      EXPECT_EQ(std::atoi(ReadFile(dir / "status").c_str()), 128 + signal);
     }
-    ::kill(game, signal);
-    int status = 0;
-    if (!WaitFor([&] { return ::waitpid(run.child, &status, WNOHANG) == run.child; })) {
-      ADD_FAILURE() << "the game did not stop";
-      run.KillAll();
-      ::waitpid(run.child, &status, 0);
-    }
-    std::string output;
-    EXPECT_TRUE(ReadAll(run.output, output)) << "a process of the run (the box?) still holds its output";
-    run.KillAll();
-    EXPECT_EQ(std::atoi(ReadFile(dir / "status").c_str()), 128 + signal);
   }
 }
 
