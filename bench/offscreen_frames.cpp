@@ -45,6 +45,12 @@
 // is printed in milliseconds beside it (first_use_game_cpu_ms_max_fixed_driver_threads), so a spike
 // of the game's own does not hide behind the median.
 //
+// And a third time with the driver drawing on the game's own thread (LP_NUM_THREADS=0), timed by
+// that thread's CPU time instead of the wall clock (`_one_drawing_thread_cpu`): each frame's whole
+// work, the game's and its drawing, however the machine scheduled it. Its spread is that of the
+// frames themselves (a screen with a full-screen translucent layer costs more to draw than one
+// without); bare_frames is timed the same way beside it.
+//
 // SPINWARD_BENCH_GAME=PATH runs another build of the game instead (to measure a change against the
 // code before it, alternately, on the same machine).
 
@@ -124,8 +130,10 @@ constexpr int kFixedDriverThreads = 2;
 
 // One seed played, and bare_frames run after it, with `env` added to both; the figures go to `f`
 // under their names followed by `suffix`.
+// With `cpuTime`, a frame's time is the CPU time of the game's thread (and of bare_frames' drawing
+// thread) in place of the wall time.
 bool Measure(const std::string& game, const std::filesystem::path& scratch, int seed,
-             const std::vector<std::string>& env, const std::string& suffix, Figures& f) {
+             const std::vector<std::string>& env, const std::string& suffix, bool cpuTime, Figures& f) {
   const std::string run = std::to_string(seed) + suffix;
   const std::filesystem::path log = scratch / ("frames-" + run + ".tsv");
   const std::filesystem::path data = scratch / ("data-" + run);
@@ -137,7 +145,7 @@ bool Measure(const std::string& game, const std::filesystem::path& scratch, int 
     return false;
   }
   std::map<std::string, std::vector<double>> c = ReadFrameLog(log);
-  const std::vector<double>& wall = c["wall"];
+  const std::vector<double>& wall = c[cpuTime ? "cpu" : "wall"];
   const std::vector<double>& cpu = c["cpu"];
   const std::vector<double>& process = c["process_cpu"];
   if (wall.size() < 100) {
@@ -186,7 +194,9 @@ bool Measure(const std::string& game, const std::filesystem::path& scratch, int 
 
   // The same number of unchanging frames, right after, under the same load and driver setting.
   const std::filesystem::path bare = scratch / ("bare-" + run + ".txt");
-  if (!Run({BARE_FRAMES_BINARY, std::to_string(wall.size()), "3", bare.string()}, env)) return false;
+  std::vector<std::string> bareArgs = {BARE_FRAMES_BINARY, std::to_string(wall.size()), "3", bare.string()};
+  if (cpuTime) bareArgs.emplace_back("cpu");
+  if (!Run(bareArgs, env)) return false;
   const std::vector<double> constant = ReadNumbers(bare);
   const double c50 = Median(constant);
   add("constant_frame_ms_p50", c50);
@@ -204,13 +214,15 @@ int main() {
   const char* other = std::getenv("SPINWARD_BENCH_GAME");
   const std::string game = other && *other ? other : SPINWARD_BINARY;
   const std::string fixed = "_fixed_driver_threads";
+  const std::string oneThread = "_one_drawing_thread_cpu";
   const double loadBefore = LoadAverage();
   Figures f;
   // The two settings alternate seed by seed, so both meet the same load.
   for (int seed = 1; seed <= 3; ++seed) {
-    if (!Measure(game, scratch, seed, {}, "", f)) return 1;
-    if (!Measure(game, scratch, seed, {"LP_NUM_THREADS=" + std::to_string(kFixedDriverThreads)}, fixed, f))
+    if (!Measure(game, scratch, seed, {}, "", false, f)) return 1;
+    if (!Measure(game, scratch, seed, {"LP_NUM_THREADS=" + std::to_string(kFixedDriverThreads)}, fixed, false, f))
       return 1;
+    if (!Measure(game, scratch, seed, {"LP_NUM_THREADS=0"}, oneThread, true, f)) return 1;
   }
   const char* order[] = {"frame_ms_p50_offscreen",
                          "frame_ms_p99_offscreen",
@@ -247,6 +259,11 @@ int main() {
                            "frame_driver_cpu_ms_p50_offscreen", "frame_work_cpu_p99_ratio_vs_p50_offscreen",
                            "constant_frame_ms_p50", "constant_frame_ms_p99", "constant_frame_p99_ratio_vs_p50"}) {
     print(std::string(name) + fixed);
+  }
+  for (const char* name : {"frame_ms_p50_offscreen", "frame_ms_p99_offscreen", "frame_p99_ratio_vs_p50_offscreen",
+                           "first_use_frame_ms_max", "first_use_frame_ratio_vs_median", "constant_frame_ms_p50",
+                           "constant_frame_ms_p99", "constant_frame_p99_ratio_vs_p50"}) {
+    print(std::string(name) + oneThread);
   }
   std::printf("load_average_1min: %.1f\n", (loadBefore + LoadAverage()) / 2.0);
   std::error_code ignored;
