@@ -18,8 +18,7 @@ class Image : public Graphic {
   float fillAmount = 1.0f;
   bool fillClockwise = true;
 
-  void DrawInto(RenderContext& context, const Rect& screen, const Rect& clip, const vec4& tint,
-                float canvasScale) override;
+  void DrawInto(RenderContext& context, const UiPlace& place, const vec4& tint) override;
 };
 
 // The corner radius (across and down, in the units of `size`) of the picture on `object` stretched

@@ -126,6 +126,37 @@ TEST_F(UiPixels, AChineseLabelPutsInkInsideItsRectangle) {
   EXPECT_FALSE(log_.Contains("no font has"));
 }
 
+// A label scales with the screen it is on (a panel that pops in, one held back at nothing): its
+// text is drawn scaled, inside the scaled rectangle, from the one drawing of the text it made.
+TEST_F(UiPixels, ALabelsTextScalesWithItsScreen) {
+  engine::SceneObject* card = nullptr;
+  engine::Label* label = nullptr;
+  Build([&](engine::SceneObject& canvas) {
+    card = &canvas.AddChild("Card");
+    card->Add<engine::UiRect>().Fill();  // scaled about the screen's centre
+    auto& object = card->AddChild("Coins");
+    object.Add<engine::UiRect>().SetPlacement(vec2(0), vec2(600, 300));
+    label = &object.Add<engine::Label>("金币", 150.0f);
+  });
+  const auto centred = [](float scale) {  // 600x300 units at 0.2, centred, scaled
+    const vec2 size = vec2(120, 60) * scale;
+    return engine::Rect{vec2(108, 192) - size * 0.5f, size};
+  };
+  ASSERT_NO_FATAL_FAILURE(Frame());
+  const int full = Ink(centred(1.0f), true);
+  ASSERT_GT(full, 150);
+  for (float scale : {0.5f, 0.0f, 1.0f}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    card->transform.SetLocalScale(engine::vec3(scale, scale, 1.0f));
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    EXPECT_EQ(Ink(centred(scale), false), 0) << "no ink outside the scaled rectangle";
+    const float share = static_cast<float>(Ink(centred(scale), true)) / static_cast<float>(full);
+    EXPECT_GE(share, scale * scale * 0.5f);
+    EXPECT_LE(share, scale * scale * 1.5f);
+  }
+  EXPECT_EQ(label->Renders(), 1) << "the text is drawn once whatever its scale";
+}
+
 TEST_F(UiPixels, AScrollListDrawsItsContentOnlyInsideTheView) {
   Build([&](engine::SceneObject& canvas) {
     auto& view = canvas.AddChild("View");
