@@ -10,8 +10,10 @@
 
 namespace engine {
 
-void Outline::DrawInto(RenderContext& context, const Rect& screen, const Rect& clip, const vec4& tint,
-                       float canvasScale) {
+void Outline::DrawInto(RenderContext& context, const UiPlace& place, const vec4& tint) {
+  const Rect& screen = place.screen;
+  const Rect& clip = place.clip;
+  const float canvasScale = place.canvasScale;
   const SceneObject* framed = Owner().Parent();
   const UiRect* rect = framed ? framed->Get<UiRect>() : nullptr;
   if (!rect || screen.Empty() || screen.Intersect(clip).Empty()) return;

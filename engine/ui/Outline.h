@@ -18,8 +18,7 @@ class Outline : public Graphic {
   float from = 0.0f;
   float to = 8.0f;
 
-  void DrawInto(RenderContext& context, const Rect& screen, const Rect& clip, const vec4& tint,
-                float canvasScale) override;
+  void DrawInto(RenderContext& context, const UiPlace& place, const vec4& tint) override;
 
  private:
   MeshPtr band_;  // kept while it is drawn: the pass reads it after DrawInto returns
