@@ -4,7 +4,8 @@
 // Prints `steady_allocations_per_frame_sites` (the total per frame); the sites are listed only when
 // asked for by name (bench/run passes only options, and gets the figure alone):
 //   bench_allocation_sites sites [seed] [attempts] [depth] [play|all] [shown]
-// SPINWARD_SITES_ALL_FRAMES=1 keeps the standard library's frames in a site (which list grew).
+// With SITES_ALL=1 in the environment the chains keep the standard library's frames too (which
+// container or callable allocated).
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -128,7 +129,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> key;
     for (int f = 2; f < sites[i].depth && static_cast<int>(key.size()) < depth; ++f) {
       const std::string& name = names[sites[i].frames[f]];
-      if (!std::getenv("SPINWARD_SITES_ALL_FRAMES") && (name.rfind("std::", 0) == 0 || name.find("/usr/include/c++") != std::string::npos)) continue;
+      if (std::getenv("SITES_ALL") == nullptr &&
+          (name.rfind("std::", 0) == 0 || name.find("/usr/include/c++") != std::string::npos))
+        continue;
       key.push_back(name);
     }
     ++groups[key];

@@ -23,6 +23,8 @@ engine::UiRect* CoinRect(engine::SceneObject& coin) {
 
 void CoinsEffect::Play(engine::vec2 pos) {
   velocityList.clear();
+  // Made to size once: the list is filled again at every burst and every homing step.
+  velocityList.reserve(Owner().Children().size());
   for (engine::SceneObject* coin : Owner().Children()) {
     if (auto* rect = CoinRect(*coin)) rect->anchoredPosition = pos;
     // The angle first, then the speed: the order of the draws is part of the burst.

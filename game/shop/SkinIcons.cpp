@@ -207,9 +207,10 @@ engine::SpritePtr SkinIcon(std::string_view iconName) {
   static Pictures rendered;
   if (const engine::SpritePtr* known = Known(rendered, iconName)) return *known;
   if (iconName.ends_with("_random")) return DrawnSkinIcon(iconName);
-  const ShopItemData* entry = EntryWithTemplates(iconName);
-  if (!entry) return DrawnSkinIcon(iconName);
+  // A copy: `iconName` may point into a catalogue entry, which the lookup below may read again.
   const std::string name(iconName);
+  const ShopItemData* entry = EntryWithTemplates(name);
+  if (!entry) return DrawnSkinIcon(name);
   engine::SpritePtr picture = engine::sprites::Shared("skin_icon_rendered:" + name, [&]() {
     RenderedIcon icon = EntryIcon(*entry, engine::Application::CacheDirectory());
     if (icon.Empty()) return DrawnSkinIcon(name);

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -320,19 +322,34 @@ void SettingsStore::Write(std::string_view key, const Value& value) {
     cache_.emplace(std::string(key), value);
   }
   if (batchDepth_ > 0) {
-    if (std::find(batched_.begin(), batched_.end(), key) == batched_.end()) batched_.emplace_back(key);
+    const auto end = batched_.begin() + static_cast<std::ptrdiff_t>(batchedUsed_);
+    if (std::find(batched_.begin(), end, key) == end) {
+      // Into the strings an earlier batch left, so a batch of the same keys allocates nothing.
+      if (batchedUsed_ < batched_.size()) {
+        batched_[batchedUsed_].assign(key);
+      } else {
+        batched_.emplace_back(key);
+      }
+      ++batchedUsed_;
+    }
     return;
   }
-  Persist({std::string(key)});
+  Persist(std::array<std::string_view, 1>{key});
 }
 
 void SettingsStore::CommitBatch() {
+  if (batchedUsed_ == 0) return;
+  // Taken out while it is stored (a batch written meanwhile is a batch of its own), then given
+  // back, so the next batch reuses its strings.
   std::vector<std::string> keys;
   keys.swap(batched_);
-  if (!keys.empty()) Persist(keys);
+  const std::size_t used = std::exchange(batchedUsed_, 0);
+  Persist(std::span<const std::string>(keys.data(), used));
+  if (batched_.empty()) batched_.swap(keys);
 }
 
-void SettingsStore::Persist(const std::vector<std::string>& keys) {
+template <class Keys>
+void SettingsStore::Persist(const Keys& keys) {
   if (removed_) {
     TryToComeBack();
     return;
@@ -351,7 +368,7 @@ void SettingsStore::Persist(const std::vector<std::string>& keys) {
   const bool together = keys.size() > 1;
   int rc = together ? sqlite::Exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
   std::string_view failed = keys.front();
-  for (const std::string& key : keys) {
+  for (std::string_view key : keys) {
     if (rc != SQLITE_OK) break;
     auto it = cache_.find(key);
     if (it == cache_.end() || std::holds_alternative<ForeignValue>(it->second)) continue;

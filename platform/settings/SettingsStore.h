@@ -138,8 +138,10 @@ class SettingsStore {
   void StartInMemory(const std::string& reason);
   void MoveDamagedFileAside(const std::string& reason);
   void Write(std::string_view key, const Value& value);
-  // Writes the cached values of `keys` to the file, in one transaction when there are several.
-  void Persist(const std::vector<std::string>& keys);
+  // Writes the cached values of `keys` (text keys) to the file, in one transaction when there are
+  // several.
+  template <class Keys>
+  void Persist(const Keys& keys);
   void CommitBatch();
   void HandleWriteFailure(std::string_view key, int rc);
   // Writes the whole cache in one transaction (into a fresh file).
@@ -158,7 +160,8 @@ class SettingsStore {
   unsigned long long inode_ = 0;
   bool removed_ = false;  // the directory or file went away while the game ran
   int batchDepth_ = 0;
-  std::vector<std::string> batched_;  // keys written in the open batch, in order, once each
+  std::vector<std::string> batched_;  // keys written in the open batch, in order, once each: the first
+  std::size_t batchedUsed_ = 0;       // batchedUsed_ of them (the rest are kept for their storage)
 };
 
 }  // namespace platform

@@ -1,21 +1,10 @@
 // Advert events cost no heap allocation once the network's lists have grown: a load scheduled on
 // the game loop, its event delivered on the network's thread, handed over through the main-thread
-// queue and drained. This program counts every allocation (the benchmarks' counting operator new),
-// which a sanitizer's own allocator must not meet: under one it is left out.
+// queue and drained. Skipped under a sanitizer (tests/support/CountedAllocations.h).
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SPINWARD_OWN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define SPINWARD_OWN_ALLOCATOR 1
-#endif
-#endif
-
-#ifndef SPINWARD_OWN_ALLOCATOR
-#include "bench/CountingAllocator.h"
-#endif
+#include "tests/support/CountedAllocations.h"
 
 #include <functional>
 #include <memory>
@@ -36,7 +25,7 @@ struct Case {
 };
 
 TEST(AdAllocations, EventsOfTheSimulatedNetworkAllocateNothingOnceWarm) {
-#ifdef SPINWARD_OWN_ALLOCATOR
+#if !SPINWARD_COUNTS_ALLOCATIONS
   GTEST_SKIP() << "allocations are not counted under a sanitizer";
 #else
   const Case cases[] = {
