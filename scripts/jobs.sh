@@ -32,3 +32,10 @@ compiler_cache() {
     compiler_cache_args=(-DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
   fi
 }
+
+# unity_args: the cmake argument for the long builds (the sanitizers', the fuzzer's, the browser's):
+# each target compiled in batches of files (SPINWARD_UNITY in CMakeLists.txt), which takes about
+# half the compile time of a cold build. SPINWARD_UNITY=0 compiles every file alone there too.
+unity_args() {
+  if [ "${SPINWARD_UNITY:-1}" != 0 ]; then echo -DSPINWARD_UNITY=ON; else echo -DSPINWARD_UNITY=OFF; fi
+}
