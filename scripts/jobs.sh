@@ -40,9 +40,10 @@ compiler_cache() {
   fi
 }
 
-# unity_args: the cmake argument for the long builds (the sanitizers', the fuzzer's, the browser's):
-# each target compiled in batches of files (SPINWARD_UNITY in CMakeLists.txt), which takes about
-# half the compile time of a cold build. SPINWARD_UNITY=0 compiles every file alone there too.
+# unity_args [tests]: the cmake argument that compiles in batches of files (SPINWARD_UNITY in
+# CMakeLists.txt), about half the compile time of a cold build: every target for the long builds
+# (the sanitizers', the fuzzer's, the browser's), the test programs alone with `tests` (the normal
+# build). SPINWARD_UNITY=0 compiles every file alone.
 unity_args() {
-  if [ "${SPINWARD_UNITY:-1}" != 0 ]; then echo -DSPINWARD_UNITY=ON; else echo -DSPINWARD_UNITY=OFF; fi
+  if [ "${SPINWARD_UNITY:-1}" = 0 ]; then echo -DSPINWARD_UNITY=OFF; else echo "-DSPINWARD_UNITY=${1:-ON}"; fi
 }
