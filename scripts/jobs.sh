@@ -41,7 +41,7 @@ compiler_cache() {
 }
 
 # unity_args [tests]: the cmake argument that compiles in batches of files (SPINWARD_UNITY in
-# CMakeLists.txt), about half the compile time of a cold build: every target for the long builds
+# CMakeLists.txt; the README's CI section has what it saves): every target for the long builds
 # (the sanitizers', the fuzzer's, the browser's), the test programs alone with `tests` (the normal
 # build). SPINWARD_UNITY=0 compiles every file alone.
 unity_args() {
