@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,9 +53,11 @@ std::filesystem::path AssetsDirectory(const spinward::Options& options, std::str
   const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "spinward" / "assets";
   if (std::filesystem::is_directory(installed, error)) return installed;
   looked = installed.string();
-  if (std::ifstream pointer(exe.parent_path() / "spinward.assets"); pointer) {
-    std::string tree;
-    std::getline(pointer, tree);
+  // One line: the path of the tree's data.
+  if (engine::FileRead pointer =
+          engine::ReadWholeFile(exe.parent_path() / "spinward.assets", 8192, engine::Links::Follow);
+      pointer.Ok()) {
+    std::string tree = pointer.bytes.substr(0, pointer.bytes.find('\n'));
     if (!tree.empty()) return tree;
   }
   return {};
@@ -209,6 +210,14 @@ StartResult OpenSettings(const spinward::Options& options, std::unique_ptr<spinw
   return StartResult::Go;
 }
 
+// The exit code of a start refused after the stop signals are caught: a stop that came meanwhile
+// (while the refusal's box was shown, say) ends the run as a stop does elsewhere, with 128 + the
+// signal.
+int Refused(int code) {
+  if (const int signal = engine::StopSignal(); signal != 0) return 128 + signal;
+  return code;
+}
+
 // Prints every problem of the data files to standard error; exit 0 when there is none.
 int CheckData(const std::filesystem::path& assets) {
   std::vector<std::string> problems = spinward::CheckGameData();
@@ -253,13 +262,13 @@ int main(int argc, char** argv) {
                             "the game's data files are missing (" +
                                 (looked.empty() ? std::string() : "looked in " + looked) +
                                 "); reinstall the game, or name them with --assets DIR");
-    return 1;
+    return Refused(1);
   }
   if (!std::filesystem::is_directory(assets)) {
     spinward::ReportFailure(
         options, spinward::FailureKind::DataFiles,
         "the data files are missing: " + assets.string() + " is not a directory (use --assets DIR)");
-    return 1;
+    return Refused(1);
   }
   engine::Assets::SetRoot(assets);
   if (options.checkData) return CheckData(assets);
@@ -271,13 +280,13 @@ int main(int argc, char** argv) {
   spinward::RunSession session(options, seed);
   if (std::string problem = session.Prepare(); !problem.empty()) {
     spinward::ReportFailure(options, spinward::FailureKind::Recording, problem);
-    return 2;
+    return Refused(2);
   }
   std::unique_ptr<spinward::DataLock> lock;  // held until the process ends
   switch (OpenSettings(options, lock)) {
     case StartResult::Go: break;
-    case StartResult::Busy: return 1;
-    case StartResult::BadDirectory: return 2;
+    case StartResult::Busy: return Refused(1);
+    case StartResult::BadDirectory: return Refused(2);
   }
 
   engine::Random::Seed(seed);

@@ -36,6 +36,21 @@
 //                                                    machine's alone
 //   load_average_1min                                the machine's, at the start and end (mean)
 //
+// The software rasteriser starts a drawing thread per core of the machine (LP_NUM_THREADS unset).
+// On a shared machine some of them are descheduled in many frames, and the swap waits for the
+// slowest: the spread then measures the machine's scheduling more than the frames. So each seed is
+// also played, and bare_frames run, with a fixed kFixedDriverThreads drawing threads, which a
+// machine loaded by other work can still give; those figures end in `_fixed_driver_threads`. Fewer
+// threads make every frame's drawing longer, and a longer median: the game thread's own worst frame
+// is printed in milliseconds beside it (first_use_game_cpu_ms_max_fixed_driver_threads), so a spike
+// of the game's own does not hide behind the median.
+//
+// And a third time with the driver drawing on the game's own thread (LP_NUM_THREADS=0), timed by
+// that thread's CPU time instead of the wall clock (`_one_drawing_thread_cpu`): each frame's whole
+// work, the game's and its drawing, however the machine scheduled it. Its spread is that of the
+// frames themselves (a screen with a full-screen translucent layer costs more to draw than one
+// without); bare_frames is timed the same way beside it.
+//
 // SPINWARD_BENCH_GAME=PATH runs another build of the game instead (to measure a change against the
 // code before it, alternately, on the same machine).
 
@@ -43,7 +58,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -112,6 +126,85 @@ struct Figures {
   void Add(const std::string& name, double value) { byName[name].push_back(value); }
 };
 
+constexpr int kFixedDriverThreads = 2;
+
+// One seed played, and bare_frames run after it, with `env` added to both; the figures go to `f`
+// under their names followed by `suffix`.
+// With `cpuTime`, a frame's time is the CPU time of the game's thread (and of bare_frames' drawing
+// thread) in place of the wall time.
+bool Measure(const std::string& game, const std::filesystem::path& scratch, int seed,
+             const std::vector<std::string>& env, const std::string& suffix, bool cpuTime, Figures& f) {
+  const std::string run = std::to_string(seed) + suffix;
+  const std::filesystem::path log = scratch / ("frames-" + run + ".tsv");
+  const std::filesystem::path data = scratch / ("data-" + run);
+  std::filesystem::create_directories(data);
+  std::vector<std::string> gameEnv = env;
+  gameEnv.push_back("SPINWARD_FRAME_LOG=" + log.string());
+  if (!Run({game, "--offscreen", "--autoplay", "3", "--seed", std::to_string(seed), "--data-dir", data.string()},
+           gameEnv)) {
+    return false;
+  }
+  std::map<std::string, std::vector<double>> c = ReadFrameLog(log);
+  const std::vector<double>& wall = c[cpuTime ? "cpu" : "wall"];
+  const std::vector<double>& cpu = c["cpu"];
+  const std::vector<double>& process = c["process_cpu"];
+  if (wall.size() < 100) {
+    std::fprintf(stderr, "bench_offscreen_frames: the frame log %s has %zu frames of play\n", log.c_str(),
+                 wall.size());
+    return false;
+  }
+  auto add = [&](const std::string& name, double value) { f.Add(name + suffix, value); };
+  const double p50 = Median(wall);
+  add("frame_ms_p50_offscreen", p50);
+  add("frame_ms_p99_offscreen", Percentile(wall, 0.99));
+  add("frame_p99_ratio_vs_p50_offscreen", Percentile(wall, 0.99) / p50);
+  const auto worstAt = static_cast<std::size_t>(std::max_element(wall.begin(), wall.end()) - wall.begin());
+  const double worst = wall[worstAt];
+  add("first_use_frame_ms_max", worst);
+  add("first_use_frame_ratio_vs_median", worst / p50);
+  add("first_use_worst_frame_swap_ms", c["swap"][worstAt]);
+  add("first_use_worst_frame_game_cpu_ms", cpu[worstAt]);
+  add("frame_game_cpu_ms_p50_offscreen", Median(cpu));
+  add("frame_game_cpu_ms_p99_offscreen", Percentile(cpu, 0.99));
+  const double worstCpu = *std::max_element(cpu.begin(), cpu.end());
+  add("first_use_game_cpu_ms_max", worstCpu);
+  add("first_use_game_cpu_ratio_vs_median", worstCpu / p50);
+  std::vector<double> driver(process.size());
+  for (std::size_t i = 0; i < process.size(); ++i) driver[i] = process[i] - cpu[i];
+  add("frame_driver_cpu_ms_p50_offscreen", Median(driver));
+  std::vector<double> advertDriver, otherDriver;
+  const std::vector<double>& covered = c["covered"];
+  for (std::size_t i = 0; i < driver.size() && i < covered.size(); ++i)
+    (covered[i] > 0.0 ? advertDriver : otherDriver).push_back(driver[i]);
+  if (!advertDriver.empty() && !otherDriver.empty()) {
+    add("advert_frame_driver_cpu_ms_p50", Median(advertDriver));
+    add("advert_frame_driver_cpu_ratio_vs_others", Median(advertDriver) / Median(otherDriver));
+  }
+  add("frame_work_cpu_ms_p50_offscreen", Median(process));
+  add("frame_work_cpu_ms_p99_offscreen", Percentile(process, 0.99));
+  add("frame_work_cpu_p99_ratio_vs_p50_offscreen", Percentile(process, 0.99) / Median(process));
+  double slow = 0.0, own = 0.0;
+  for (std::size_t i = 0; i < wall.size(); ++i) {
+    if (wall[i] <= 1.5 * p50) continue;
+    ++slow;
+    if (cpu[i] > 1.5 * p50) ++own;
+  }
+  add("slow_frames_share", slow / static_cast<double>(wall.size()));
+  add("slow_frames_own_work_share", slow > 0.0 ? own / slow : 0.0);
+
+  // The same number of unchanging frames, right after, under the same load and driver setting.
+  const std::filesystem::path bare = scratch / ("bare-" + run + ".txt");
+  std::vector<std::string> bareArgs = {BARE_FRAMES_BINARY, std::to_string(wall.size()), "3", bare.string()};
+  if (cpuTime) bareArgs.emplace_back("cpu");
+  if (!Run(bareArgs, env)) return false;
+  const std::vector<double> constant = ReadNumbers(bare);
+  const double c50 = Median(constant);
+  add("constant_frame_ms_p50", c50);
+  add("constant_frame_ms_p99", Percentile(constant, 0.99));
+  add("constant_frame_p99_ratio_vs_p50", Percentile(constant, 0.99) / c50);
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -120,72 +213,16 @@ int main() {
   if (scratch.empty()) return 1;
   const char* other = std::getenv("SPINWARD_BENCH_GAME");
   const std::string game = other && *other ? other : SPINWARD_BINARY;
+  const std::string fixed = "_fixed_driver_threads";
+  const std::string oneThread = "_one_drawing_thread_cpu";
   const double loadBefore = LoadAverage();
   Figures f;
+  // The two settings alternate seed by seed, so both meet the same load.
   for (int seed = 1; seed <= 3; ++seed) {
-    const std::filesystem::path log = scratch / ("frames-" + std::to_string(seed) + ".tsv");
-    const std::filesystem::path data = scratch / ("data-" + std::to_string(seed));
-    std::filesystem::create_directories(data);
-    if (!Run({game, "--offscreen", "--autoplay", "3", "--seed", std::to_string(seed), "--data-dir",
-              data.string()},
-             {"SPINWARD_FRAME_LOG=" + log.string()})) {
+    if (!Measure(game, scratch, seed, {}, "", false, f)) return 1;
+    if (!Measure(game, scratch, seed, {"LP_NUM_THREADS=" + std::to_string(kFixedDriverThreads)}, fixed, false, f))
       return 1;
-    }
-    std::map<std::string, std::vector<double>> c = ReadFrameLog(log);
-    const std::vector<double>& wall = c["wall"];
-    const std::vector<double>& cpu = c["cpu"];
-    const std::vector<double>& process = c["process_cpu"];
-    if (wall.size() < 100) {
-      std::fprintf(stderr, "bench_offscreen_frames: the frame log %s has %zu frames of play\n",
-                   log.c_str(), wall.size());
-      return 1;
-    }
-    const double p50 = Median(wall);
-    f.Add("frame_ms_p50_offscreen", p50);
-    f.Add("frame_ms_p99_offscreen", Percentile(wall, 0.99));
-    f.Add("frame_p99_ratio_vs_p50_offscreen", Percentile(wall, 0.99) / p50);
-    const auto worstAt = static_cast<std::size_t>(std::max_element(wall.begin(), wall.end()) - wall.begin());
-    const double worst = wall[worstAt];
-    f.Add("first_use_frame_ms_max", worst);
-    f.Add("first_use_frame_ratio_vs_median", worst / p50);
-    f.Add("first_use_worst_frame_swap_ms", c["swap"][worstAt]);
-    f.Add("first_use_worst_frame_game_cpu_ms", cpu[worstAt]);
-    f.Add("frame_game_cpu_ms_p50_offscreen", Median(cpu));
-    f.Add("frame_game_cpu_ms_p99_offscreen", Percentile(cpu, 0.99));
-    const double worstCpu = *std::max_element(cpu.begin(), cpu.end());
-    f.Add("first_use_game_cpu_ms_max", worstCpu);
-    f.Add("first_use_game_cpu_ratio_vs_median", worstCpu / p50);
-    std::vector<double> driver(process.size());
-    for (std::size_t i = 0; i < process.size(); ++i) driver[i] = process[i] - cpu[i];
-    f.Add("frame_driver_cpu_ms_p50_offscreen", Median(driver));
-    std::vector<double> advertDriver, otherDriver;
-    const std::vector<double>& covered = c["covered"];
-    for (std::size_t i = 0; i < driver.size() && i < covered.size(); ++i)
-      (covered[i] > 0.0 ? advertDriver : otherDriver).push_back(driver[i]);
-    if (!advertDriver.empty() && !otherDriver.empty()) {
-      f.Add("advert_frame_driver_cpu_ms_p50", Median(advertDriver));
-      f.Add("advert_frame_driver_cpu_ratio_vs_others", Median(advertDriver) / Median(otherDriver));
-    }
-    f.Add("frame_work_cpu_ms_p50_offscreen", Median(process));
-    f.Add("frame_work_cpu_ms_p99_offscreen", Percentile(process, 0.99));
-    f.Add("frame_work_cpu_p99_ratio_vs_p50_offscreen", Percentile(process, 0.99) / Median(process));
-    double slow = 0.0, own = 0.0;
-    for (std::size_t i = 0; i < wall.size(); ++i) {
-      if (wall[i] <= 1.5 * p50) continue;
-      ++slow;
-      if (cpu[i] > 1.5 * p50) ++own;
-    }
-    f.Add("slow_frames_share", slow / static_cast<double>(wall.size()));
-    f.Add("slow_frames_own_work_share", slow > 0.0 ? own / slow : 0.0);
-
-    // The same number of unchanging frames, right after, under the same load.
-    const std::filesystem::path bare = scratch / ("bare-" + std::to_string(seed) + ".txt");
-    if (!Run({BARE_FRAMES_BINARY, std::to_string(wall.size()), "3", bare.string()}, {})) return 1;
-    const std::vector<double> constant = ReadNumbers(bare);
-    const double c50 = Median(constant);
-    f.Add("constant_frame_ms_p50", c50);
-    f.Add("constant_frame_ms_p99", Percentile(constant, 0.99));
-    f.Add("constant_frame_p99_ratio_vs_p50", Percentile(constant, 0.99) / c50);
+    if (!Measure(game, scratch, seed, {"LP_NUM_THREADS=0"}, oneThread, true, f)) return 1;
   }
   const char* order[] = {"frame_ms_p50_offscreen",
                          "frame_ms_p99_offscreen",
@@ -209,9 +246,24 @@ int main() {
                          "constant_frame_ms_p50",
                          "constant_frame_ms_p99",
                          "constant_frame_p99_ratio_vs_p50"};
-  for (const char* name : order) {
-    const bool ratio = std::strstr(name, "ratio") || std::strstr(name, "share");
-    std::printf(ratio ? "%s: %.2f\n" : "%s: %.1f\n", name, Median(f.byName[name]));
+  auto print = [&](const std::string& name) {
+    const bool ratio = name.find("ratio") != std::string::npos || name.find("share") != std::string::npos;
+    std::printf(ratio ? "%s: %.2f\n" : "%s: %.1f\n", name.c_str(), Median(f.byName[name]));
+  };
+  for (const char* name : order) print(name);
+  // With the fixed drawing threads: the goals' figures, the game thread's own and the floor's.
+  for (const char* name : {"frame_ms_p50_offscreen", "frame_ms_p99_offscreen", "frame_p99_ratio_vs_p50_offscreen",
+                           "first_use_frame_ms_max", "first_use_frame_ratio_vs_median",
+                           "first_use_worst_frame_game_cpu_ms", "frame_game_cpu_ms_p99_offscreen",
+                           "first_use_game_cpu_ms_max", "first_use_game_cpu_ratio_vs_median",
+                           "frame_driver_cpu_ms_p50_offscreen", "frame_work_cpu_p99_ratio_vs_p50_offscreen",
+                           "constant_frame_ms_p50", "constant_frame_ms_p99", "constant_frame_p99_ratio_vs_p50"}) {
+    print(std::string(name) + fixed);
+  }
+  for (const char* name : {"frame_ms_p50_offscreen", "frame_ms_p99_offscreen", "frame_p99_ratio_vs_p50_offscreen",
+                           "first_use_frame_ms_max", "first_use_frame_ratio_vs_median", "constant_frame_ms_p50",
+                           "constant_frame_ms_p99", "constant_frame_p99_ratio_vs_p50"}) {
+    print(std::string(name) + oneThread);
   }
   std::printf("load_average_1min: %.1f\n", (loadBefore + LoadAverage()) / 2.0);
   std::error_code ignored;

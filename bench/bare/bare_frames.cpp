@@ -4,14 +4,18 @@
 // driver and the machine, not from any work that changes between frames. bench_offscreen_frames
 // runs it beside the game and prints its figures as the floor of the game's.
 //
-// Usage: bare_frames FRAMES LAYERS OUT  -- draws FRAMES frames of 540x960, each a clear and LAYERS
-// full-screen triangles lit per pixel, back to front behind a depth test (each pixel shaded LAYERS
-// times: the layer count sets how much drawing a frame is); writes each frame's wall ms, start to
-// start, one a line, to OUT.
+// Usage: bare_frames FRAMES LAYERS OUT [cpu]  -- draws FRAMES frames of 540x960, each a clear and
+// LAYERS full-screen triangles lit per pixel, back to front behind a depth test (each pixel shaded
+// LAYERS times: the layer count sets how much drawing a frame is); writes each frame's wall ms, start
+// to start, one a line, to OUT. With `cpu`, the CPU ms of the drawing thread instead (with the
+// driver drawing on that thread, LP_NUM_THREADS=0, the frame's whole work, however it was scheduled).
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "BareGl.h"
@@ -22,13 +26,20 @@ int Fail(const char* what) {
   return bare::Fail("bare_frames", what);
 }
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: bare_frames FRAMES LAYERS OUT\n");
+  if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "cpu") == 0)) {
+    std::fprintf(stderr, "usage: bare_frames FRAMES LAYERS OUT [cpu]\n");
     return 2;
   }
+  const bool cpu = argc == 5;
   const int frames = std::atoi(argv[1]);
   const int layers = std::atoi(argv[2]);
   const char* failed = nullptr;
@@ -61,10 +72,13 @@ int main(int argc, char** argv) {
   times.reserve(static_cast<std::size_t>(frames));
   GLsync previous = nullptr;
   Clock::time_point last = Clock::now();
+  double lastCpu = ThreadCpuMs();
   for (int frame = 0; frame <= frames; ++frame) {
     const Clock::time_point now = Clock::now();
-    if (frame > 0) times.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    const double nowCpu = ThreadCpuMs();
+    if (frame > 0) times.push_back(cpu ? nowCpu - lastCpu : std::chrono::duration<double, std::milli>(now - last).count());
     last = now;
+    lastCpu = nowCpu;
     glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // Back to front: each layer passes the depth test over the last, so every one is shaded.

@@ -1,5 +1,9 @@
 #include "engine/core/StopSignals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -7,14 +11,23 @@ namespace engine {
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
+// The pipe StopSignalDescriptor reads; the handler writes a byte to it.
+int wakeEnds[2] = {-1, -1};
 
 extern "C" void NoteStopSignal(int signal) {
   stopSignal = signal;
+  const int saved = errno;  // the interrupted code may be about to read it
+  if (wakeEnds[1] >= 0 && ::write(wakeEnds[1], "", 1) < 0) {
+    // full: it is readable already
+  }
+  errno = saved;
 }
 
 }  // namespace
 
 void CatchStopSignals() {
+  // Non-blocking: a full pipe already says what one more byte would.
+  if (wakeEnds[0] < 0 && ::pipe2(wakeEnds, O_CLOEXEC | O_NONBLOCK) != 0) wakeEnds[0] = wakeEnds[1] = -1;
   struct sigaction action {};
   action.sa_handler = NoteStopSignal;
   sigemptyset(&action.sa_mask);
@@ -27,8 +40,17 @@ int StopSignal() {
   return stopSignal;
 }
 
+int StopSignalDescriptor() {
+  return wakeEnds[0];
+}
+
 void ClearStopSignal() {
   stopSignal = 0;
+  char drained[64];
+  if (wakeEnds[0] >= 0) {
+    while (::read(wakeEnds[0], drained, sizeof drained) > 0) {
+    }
+  }
 }
 
 }  // namespace engine

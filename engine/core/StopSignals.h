@@ -15,6 +15,10 @@ int StopSignal();
 inline bool StopRequested() {
   return StopSignal() != 0;
 }
+// A descriptor that turns readable when a stop signal is noted and stays so: a wait that is not a
+// frame loop (a modal box) polls it beside what it waits for. The signal may be taken by any
+// thread, so an interrupted wait is no sign of it. -1 before CatchStopSignals.
+int StopSignalDescriptor();
 // Forgets a noted signal (tests).
 void ClearStopSignal();
 

@@ -39,7 +39,7 @@ double FrameLog::ProcessCpuMs() {
 std::unique_ptr<FrameLog> FrameLog::FromEnvironment() {
   const char* path = std::getenv("SPINWARD_FRAME_LOG");
   if (!path || !*path) return nullptr;
-  std::FILE* file = std::fopen(path, "w");
+  std::FILE* file = std::fopen(path, "we");  // "e": closed on exec
   if (!file) {
     Log::Warning(std::string("FrameLog: cannot write ") + path + ": " + std::strerror(errno));
     return nullptr;

@@ -46,6 +46,11 @@ const Material& Graphic::DrawMaterial(const TexturePtr& texture) {
 void Graphic::DrawQuad(RenderContext& context, const Rect& quad, const Rect& clip, const FillShape& fill,
                        const TexturePtr& texture, const vec4& tint) {
   if (quad.Empty() || quad.Intersect(clip).Empty()) return;
+  // Blended at no opacity, it would leave every pixel as it is, at the cost of shading them all
+  // (a full-screen catcher of presses, a faded-out picture).
+  const vec4 drawn = color * tint;
+  const Material& drawWith = DrawMaterial(texture);
+  if (drawWith.transparent && drawn.a <= 0.0f) return;
   Rect unitClip{(clip.position - quad.position) / quad.size, clip.size / quad.size};
   shape_ = UnitShape(fill, unitClip);
   if (!shape_) return;
@@ -53,7 +58,7 @@ void Graphic::DrawQuad(RenderContext& context, const Rect& quad, const Rect& cli
   auto height = static_cast<float>(context.ViewportSize().y);
   glm::mat4 flip =
       glm::scale(glm::translate(glm::mat4(1.0f), vec3(0.0f, height, 0.0f)), vec3(1.0f, -1.0f, 1.0f));
-  context.Draw(*shape_, DrawMaterial(texture), flip * UnitToPixels(quad), color * tint);
+  context.Draw(*shape_, drawWith, flip * UnitToPixels(quad), drawn);
   // Canvas draws keep hierarchy order; the batcher would sort a pass's transparent draws by
   // distance, so each one goes out on its own.
   context.Flush();

@@ -15,6 +15,17 @@ namespace engine {
 
 class RenderContext;
 
+// Where the layout put a graphic this frame.
+struct UiPlace {
+  Rect screen;               // pixels, y down, as drawn
+  Rect clip;                 // pixels
+  float canvasScale = 1.0f;  // pixels a canvas unit
+  // The scale its object and those above it are drawn at (1 but while a screen grows, shrinks or
+  // is held back), and the size in pixels the object was laid out at before it.
+  vec2 scale{1.0f};
+  vec2 size{0.0f};
+};
+
 class Graphic : public Component, public Colorable {
   ENGINE_FAST_KIND(Graphic, kKindGraphic)
  public:
@@ -28,9 +39,8 @@ class Graphic : public Component, public Colorable {
   vec4 GetColor() const override { return color; }
   void SetColor(const vec4& value) override { color = value; }
 
-  // `screen` and `clip` in pixels (y down); `tint` is the state of a control on the same object.
-  virtual void DrawInto(RenderContext& context, const Rect& screen, const Rect& clip, const vec4& tint,
-                        float canvasScale) = 0;
+  // `tint` is the state of a control on the same object.
+  virtual void DrawInto(RenderContext& context, const UiPlace& place, const vec4& tint) = 0;
 
  protected:
   // The material to draw `texture` with this frame.

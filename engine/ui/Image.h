@@ -18,8 +18,11 @@ class Image : public Graphic {
   float fillAmount = 1.0f;
   bool fillClockwise = true;
 
-  void DrawInto(RenderContext& context, const Rect& screen, const Rect& clip, const vec4& tint,
-                float canvasScale) override;
+  void DrawInto(RenderContext& context, const UiPlace& place, const vec4& tint) override;
 };
+
+// The corner radius (across and down, in the units of `size`) of the picture on `object` stretched
+// over `size`: what a ring or a frame drawn round it follows. 0 for square corners or no picture.
+vec2 PictureCornerRadius(const SceneObject& object, vec2 size);
 
 }  // namespace engine

@@ -89,19 +89,20 @@ void Label::RefreshFor(const Rect& screen, float canvasScale) {
   Refresh(pixelSize, std::max(1, static_cast<int>(std::floor(screen.size.x))));
 }
 
-void Label::DrawInto(RenderContext& context, const Rect& screen, const Rect& clip, const vec4& tint,
-                     float canvasScale) {
-  RefreshFor(screen, canvasScale);
+void Label::DrawInto(RenderContext& context, const UiPlace& place, const vec4& tint) {
+  if (place.scale.x <= 0.0f || place.scale.y <= 0.0f) return;
+  RefreshFor(Rect{place.screen.position, place.size}, place.canvasScale);
   if (text.empty()) return;
-  vec2 size = TextSize();
+  const Rect& screen = place.screen;
+  const vec2 size = TextSize() * place.scale;
   vec2 at = screen.position;
   if (alignment == TextAlign::Center) at.x += (screen.size.x - size.x) * 0.5f;
   if (alignment == TextAlign::Right) at.x += screen.size.x - size.x;
   if (verticalAlignment == VerticalAlign::Middle) at.y += (screen.size.y - size.y) * 0.5f;
   if (verticalAlignment == VerticalAlign::Bottom) at.y += screen.size.y - size.y;
-  // Whole pixels keep the glyphs sharp.
-  Rect quad{glm::floor(at + 0.5f), size};
-  DrawQuad(context, quad, clip, FillShape{}, texture_.value, tint);
+  // Whole pixels keep the glyphs sharp (a text on the move, scaled, is drawn where it falls).
+  const Rect quad{place.scale == vec2(1.0f) ? glm::floor(at + 0.5f) : at, size};
+  DrawQuad(context, quad, place.clip, FillShape{}, texture_.value, tint);
 }
 
 }  // namespace engine

@@ -26,8 +26,10 @@ class Label : public Graphic {
   Label() = default;
   explicit Label(std::string initial, float size = 40.0f) : text(std::move(initial)), fontSize(size) {}
 
-  void DrawInto(RenderContext& context, const Rect& screen, const Rect& clip, const vec4& tint,
-                float canvasScale) override;
+  // The text is laid out at the size the label was laid out at, and drawn scaled with its object:
+  // a screen that grows neither wraps its texts anew nor draws them again at every frame of it, and
+  // one scaled to nothing shows none of them.
+  void DrawInto(RenderContext& context, const UiPlace& place, const vec4& tint) override;
 
   // Draws the text now if anything it depends on changed (DrawInto calls this).
   void Refresh(int pixelSize, int wrapWidth);

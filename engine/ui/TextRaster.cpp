@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -16,6 +20,25 @@
 namespace engine {
 
 namespace {
+
+// The face in `file` at `size`, or null with SDL's error set. SDL_ttf's own opening by name leaves
+// the file to every program the game starts (the browser it hands an address to; a test's copy of
+// the game), and faces stay open for the run: the file is opened here, closed on exec.
+TTF_Font* OpenFontFile(const FontFace& file, int size) {
+  const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::FILE* stream = fd < 0 ? nullptr : ::fdopen(fd, "rb");
+  if (!stream) {
+    SDL_SetError("%s", std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    return nullptr;
+  }
+  SDL_RWops* source = SDL_RWFromFP(stream, SDL_TRUE);
+  if (!source) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return TTF_OpenFontIndexRW(source, 1, size, file.index);  // closes the file when it fails, or with the font
+}
 
 // An open face costs FreeType's tables and the shaper's caches (about half a megabyte for the
 // Chinese face); a size change empties the face's glyph cache. So the first face, which draws
@@ -97,7 +120,7 @@ struct FontState {
     f.tried = true;
     if (ttfReady) {
       const FontFace& file = faces[static_cast<std::size_t>(face)];
-      f.font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
+      f.font = OpenFontFile(file, size);
       if (!f.font) Log::Warning("Text: cannot open font '" + file.path + "': " + TTF_GetError());
       f.size = size;
     }
@@ -113,7 +136,7 @@ struct FontState {
         if (at == size) return sized;
       }
       const FontFace& file = faces[static_cast<std::size_t>(face)];
-      if (TTF_Font* sized = TTF_OpenFontIndex(file.path.c_str(), size, file.index)) {
+      if (TTF_Font* sized = OpenFontFile(file, size)) {
         f.sizes.emplace_back(size, sized);
         return sized;
       }

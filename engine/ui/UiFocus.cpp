@@ -85,9 +85,7 @@ vec2 UiSystem::FocusRadius(const Selectable& control, const Rect& target) {
   // The picture that gives the control (or its focus frame) its shape, stretched over `target`.
   const UiRect* frame = control.focusFrame.Get();
   const SceneObject& shaped = frame && frame->IsActiveAndEnabled() ? frame->Owner() : control.Owner();
-  const Image* image = shaped.Get<Image>();
-  if (!image || !image->sprite || image->sprite->CornerRadius() <= 0.0f) return vec2(0.0f);
-  return image->sprite->CornerRadius() * target.size / image->sprite->Size();
+  return PictureCornerRadius(shaped, target.size);
 }
 
 Selectable* UiSystem::Candidate(const Node& node) const {

@@ -105,7 +105,8 @@ void UiSystem::Visit(SceneObject& object, const Rect& parent, const Affine& toCa
     rect->laidOut_ = placed.onCanvas;
     rect->screen_ = placed.screen;
   }
-  nodes_.push_back({&object, placed.screen, clip, &canvas});
+  nodes_.push_back({&object, placed.screen, clip, &canvas, glm::abs(placed.toCanvas.scale),
+                    placed.local.size * canvas.scale_});
   Rect childClip = clip;
   if (auto* list = object.Get<ScrollList>(); list && list->IsActiveAndEnabled())
     childClip = clip.Intersect(placed.screen);
@@ -266,7 +267,7 @@ void UiSystem::Draw(RenderContext& context) {
     if (!graphic || !graphic->IsActiveAndEnabled()) continue;
     auto* control = node.object->Get<Selectable>();
     vec4 tint = control && control->Enabled() ? control->StateTint() : vec4(1.0f);
-    graphic->DrawInto(context, node.screen, node.clip, tint, node.canvas->Scale());
+    graphic->DrawInto(context, UiPlace{node.screen, node.clip, node.canvas->Scale(), node.scale, node.size}, tint);
   }
   DrawFocusRing(context);
 }
@@ -274,7 +275,8 @@ void UiSystem::Draw(RenderContext& context) {
 void UiSystem::GatherTexts(const SceneObject& object, const Rect& parent, const Affine& toCanvas,
                            float canvasScale, bool root) {
   const Placed placed = Place(object, parent, toCanvas, canvasScale, root);
-  if (Label* label = object.Get<Label>()) textsAhead_.push_back({Ref<Label>(label), placed.screen, canvasScale});
+  if (Label* label = object.Get<Label>())
+    textsAhead_.push_back({Ref<Label>(label), Rect{placed.screen.position, placed.local.size * canvasScale}, canvasScale});
   for (const SceneObject* child : object.Children())
     GatherTexts(*child, placed.local, placed.toCanvas, canvasScale, false);
 }

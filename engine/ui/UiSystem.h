@@ -147,6 +147,8 @@ class UiSystem : public FrameSystem, public RenderPass {
     Rect screen;  // pixels, y down
     Rect clip;    // pixels
     Canvas* canvas;
+    vec2 scale;  // the scale it is drawn at, and its size in pixels before it (see UiPlace)
+    vec2 size;
   };
   struct Affine {  // canvas units of the layout -> canvas units on screen
     vec2 scale{1.0f};
@@ -211,7 +213,7 @@ class UiSystem : public FrameSystem, public RenderPass {
 
   struct TextAhead {
     Ref<Label> label;
-    Rect screen;
+    Rect screen;  // at the size laid out, unscaled
     float canvasScale;
   };
   const Scene* preparing_ = nullptr;  // the waiting scene whose labels textsAhead_ holds

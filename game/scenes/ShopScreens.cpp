@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/UiRect.h"
 #include "game/core/BuildSettings.h"
@@ -29,19 +30,18 @@ engine::MaterialPtr IconMaterial(const char* name, const vec4& color) {
   return material;
 }
 
-// A gold frame around a cell with a star badge in its corner: the selected mark.
+// A gold frame around a cell with a star badge in its corner: the selected mark. The frame follows
+// the shape of the cell it is moved onto (rounded as the cell's background is).
 engine::UiRect& BuildSelector(SceneObject& parent) {
-  const vec2 size = kSkinCellSize + vec2(36.0f);
-  SceneObject& frame = ui::Node(parent, "Selector", ui::kCenter, vec2(0.0f), size);
+  constexpr float kGap = 6.0f;  // between the cell's edge and the frame
   constexpr float kBar = 12.0f;
+  const vec2 size = kSkinCellSize + vec2(2.0f * (kGap + kBar));
+  SceneObject& frame = ui::Node(parent, "Selector", ui::kCenter, vec2(0.0f), size);
+  auto& band = frame.Add<engine::Outline>();
+  band.from = kGap;
+  band.to = kGap + kBar;
+  band.color = ui::kGold;
   constexpr float kBadge = 84.0f;
-  const auto bar = [&](const char* name, vec2 anchor, vec2 extent) {
-    ui::Picture(frame, name, engine::sprites::Solid(), anchor, vec2(0.0f), extent, ui::kGold);
-  };
-  bar("Top", vec2(0.5f, 1.0f), vec2(size.x, kBar));
-  bar("Bottom", vec2(0.5f, 0.0f), vec2(size.x, kBar));
-  bar("Left", vec2(0.0f, 0.5f), vec2(kBar, size.y));
-  bar("Right", vec2(1.0f, 0.5f), vec2(kBar, size.y));
   // The badge sits inside the frame's corner: a cell of the last column ends near the list's edge,
   // which clips anything reaching past it.
   constexpr vec2 kBadgeAt{-kBadge * 0.5f - kBar, -kBadge * 0.5f - kBar};

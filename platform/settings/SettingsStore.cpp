@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -74,10 +73,17 @@ void MakePrivateFile(const std::filesystem::path& file) {
 // SQLite takes a file shorter than a page for an empty database and writes over it: anything but an
 // empty file or one that starts with SQLite's header is no settings file. Empty, or why not.
 std::string NotADatabase(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
   char header[16] = {};
-  in.read(header, sizeof header);
-  const std::streamsize read = in.gcount();
+  ssize_t read = 0;
+  if (const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    while (read < 16) {
+      const ssize_t got = ::read(fd, header + read, sizeof header - static_cast<std::size_t>(read));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      read += got;
+    }
+    ::close(fd);
+  }
   if (read == 0) return {};
   static constexpr char kMagic[16] = "SQLite format 3";  // with its terminating NUL: 16 bytes
   if (read < 16 || std::memcmp(header, kMagic, sizeof kMagic) != 0) return "the file is not a database";

@@ -239,6 +239,34 @@ async function main() {
       await zh.page.close();
     });
 
+    // A reload that comes while a write-back is still under way: the page goes away before that one
+    // ends, so the progress saved after it began must reach the storage by another write.
+    await check('a reload during a write-back under way keeps the progress saved after it began', async () => {
+      const context = await browser.createBrowserContext();
+      const r = await openPage(context, base, { width: 540, height: 960 });
+      const before = await waitProbe(r, 'the menu', (s) => s.state === 0 && s.stored.sound_switch !== 0);
+      await tap(r, 'Settings Button', false);
+      // The next write-back is held open: its look at what the storage holds never answers.
+      await r.page.evaluate(() => {
+        const idbfs = Module.FS.filesystems.IDBFS;
+        const real = idbfs.getRemoteSet;
+        idbfs.getRemoteSet = function (...args) {
+          idbfs.getRemoteSet = real;
+          window.spinwardHeldWriteBack = true;
+        };
+      });
+      await tap(r, 'Sound Switch', false);
+      await waitProbe(r, 'sound off', (s) => s.stored.sound_switch === 0);
+      await r.page.waitForFunction('window.spinwardHeldWriteBack === true', { timeout: kBound, polling: 100 })
+        .catch(() => { throw new Error('the switch asked for no write-back'); });
+      await r.page.reload({ waitUntil: 'load', timeout: kBound });
+      const after = await waitProbe(r, 'the menu after the reload', (s) => s.state === 0);
+      await context.close();
+      if (after.stored.sound_switch !== 0) {
+        throw new Error(`the sound switch came back ${after.stored.sound_switch} (was ${before.stored.sound_switch}, switched to 0)`);
+      }
+    });
+
     // The phone: touch, a run that cuts and breaks, vibration, a reload that keeps the progress.
     const phone = await browser.createBrowserContext();
     let p = null;

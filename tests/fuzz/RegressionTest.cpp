@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/fuzz/Targets.h"
+#include "tests/support/TempDir.h"
 
 namespace spinward::fuzz {
 // Test names and failures show the target's name.
@@ -30,7 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using spinward::fuzz::Target;
 
-const fs::path kRegressions = fs::path(__FILE__).parent_path() / "regressions";
+// From the tree's own path, given by the build: this file's name may be relative to the folder it
+// was compiled in (the compiler cache rewrites it so that clones share their builds).
+const fs::path kRegressions = fs::path(SPINWARD_TESTS_DIR) / "fuzz" / "regressions";
 
 class FuzzTarget : public testing::TestWithParam<Target> {
  protected:
@@ -61,6 +64,12 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+TEST(FuzzRegressions, AreFoundWhereverTheTestsRunFrom) {
+  TempDir elsewhere;
+  WorkingDirectory in(elsewhere.Path());
+  EXPECT_TRUE(fs::is_directory(kRegressions)) << kRegressions;
 }
 
 // regressions/<target>/<input>: each folder names the target that crashed on its inputs.

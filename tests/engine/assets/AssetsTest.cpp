@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/assets/Assets.h"
+#include "tests/support/TempDir.h"
 
 namespace shoptest {
 
@@ -81,11 +82,17 @@ using engine::Assets;
 using shoptest::LevelTable;
 using shoptest::ShopItemData;
 
+// From the tree's own path, given by the build: this file's name may be relative to the folder it
+// was compiled in (the compiler cache rewrites it so that clones share their builds).
+std::filesystem::path FixturesRoot() {
+  return std::filesystem::path(SPINWARD_TESTS_DIR) / "engine" / "assets" / "fixtures";
+}
+
 class AssetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = Assets::Root();
-    Assets::SetRoot(std::filesystem::path(__FILE__).parent_path() / "fixtures");
+    Assets::SetRoot(FixturesRoot());
   }
   void TearDown() override { Assets::SetRoot(saved_); }
 
@@ -106,6 +113,14 @@ TEST_F(AssetsTest, FolderListsItsOwnJsonFilesInByteOrder) {
   // subfolder.
   EXPECT_EQ(names, (std::vector<std::string>{"Pipe_Z", "pipe_0_random", "pipe_1", "pipe_10", "pipe_2"}));
   EXPECT_EQ(paths.front(), "Skins/Pipes/Pipe_Z");
+}
+
+TEST_F(AssetsTest, FixturesAreFoundWhereverTheTestsRunFrom) {
+  TempDir elsewhere;
+  WorkingDirectory in(elsewhere.Path());
+  Assets::SetRoot(FixturesRoot());
+  auto item = Assets::Load<ShopItemData>("Skins/Pipes/pipe_1");
+  EXPECT_TRUE(item) << item.Error();
 }
 
 TEST_F(AssetsTest, LoadByPathDecodesEveryField) {

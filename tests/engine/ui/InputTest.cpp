@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -121,6 +123,54 @@ TEST_F(HitTest, GameCodeSeesWhetherTheUiTookThisFramesPress) {
   runtime_.Step(1.0f / 60);
   EXPECT_EQ(seen, (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ(claims, 1);
+}
+
+// A graphic blended at no opacity leaves every pixel as it was: it is not drawn, so it costs no
+// shading (a full-screen press catcher), yet it still catches presses. One with an opaque material
+// of its own writes its pixels whatever its colour, and is drawn.
+TEST(ClearGraphicTest, IsNotDrawnYetCatchesPresses) {
+  engine::LogCapture log;  // no camera: the world pass says so
+  engine::Runtime runtime;
+  std::unique_ptr<engine::RenderSystem> render = engine::RenderSystem::CreateNull();
+  engine::UiSystem ui{render.get()};
+  ui.SetScreenSize({1080, 1920});
+  runtime.AddSystem(ui, engine::UiSystem::kSystemOrder);
+  runtime.AddSystem(*render, engine::RenderSystem::kSystemOrder);
+  struct Case {
+    const char* what;
+    float alpha;  // of the graphic's colour
+    bool opaqueMaterial;
+    bool label;
+    int draws;
+  };
+  for (const Case c : {Case{"clear image", 0.0f, false, false, 0},
+                       Case{"faint image", 0.01f, false, false, 1},
+                       Case{"clear label", 0.0f, false, true, 0},
+                       Case{"shown label", 1.0f, false, true, 1},
+                       Case{"clear image with an opaque material", 0.0f, true, false, 1}}) {
+    runtime.StartScene([&](engine::Scene& scene) {
+      SceneObject& canvas = scene.Create("Canvas");
+      canvas.Add<engine::Canvas>();
+      SceneObject& object = canvas.AddChild("Catcher");
+      object.Add<engine::UiRect>().Fill();
+      engine::Graphic* graphic = nullptr;
+      if (c.label) {
+        graphic = &object.Add<engine::Label>("Hi");
+      } else {
+        graphic = &object.Add<engine::Image>();
+      }
+      graphic->color = engine::vec4(1.0f, 1.0f, 1.0f, c.alpha);
+      graphic->raycastTarget = true;
+      if (c.opaqueMaterial) graphic->material = engine::Material::Create(engine::ShaderFamily::Gradient, "catcher");
+    });
+    runtime.Run(2);
+    EXPECT_EQ(render->Stats().drawCalls, c.draws) << c.what;
+    ui.HandlePointer(vec2(540, 960), true, false, true);
+    EXPECT_TRUE(ui.PressTaken()) << c.what;
+    ui.HandlePointer(vec2(540, 960), false, true, false);
+  }
+  runtime.RemoveSystem(*render);
+  runtime.RemoveSystem(ui);
 }
 
 using ButtonTest = UiTest;

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Sprite.h"
 #include "tests/engine/render/GlFixture.h"
@@ -123,6 +124,37 @@ TEST_F(UiPixels, AChineseLabelPutsInkInsideItsRectangle) {
   EXPECT_GT(Ink(rect, true), 150) << "two 30-pixel characters";
   EXPECT_EQ(Ink(rect, false), 0);
   EXPECT_FALSE(log_.Contains("no font has"));
+}
+
+// A label scales with the screen it is on (a panel that pops in, one held back at nothing): its
+// text is drawn scaled, inside the scaled rectangle, from the one drawing of the text it made.
+TEST_F(UiPixels, ALabelsTextScalesWithItsScreen) {
+  engine::SceneObject* card = nullptr;
+  engine::Label* label = nullptr;
+  Build([&](engine::SceneObject& canvas) {
+    card = &canvas.AddChild("Card");
+    card->Add<engine::UiRect>().Fill();  // scaled about the screen's centre
+    auto& object = card->AddChild("Coins");
+    object.Add<engine::UiRect>().SetPlacement(vec2(0), vec2(600, 300));
+    label = &object.Add<engine::Label>("金币", 150.0f);
+  });
+  const auto centred = [](float scale) {  // 600x300 units at 0.2, centred, scaled
+    const vec2 size = vec2(120, 60) * scale;
+    return engine::Rect{vec2(108, 192) - size * 0.5f, size};
+  };
+  ASSERT_NO_FATAL_FAILURE(Frame());
+  const int full = Ink(centred(1.0f), true);
+  ASSERT_GT(full, 150);
+  for (float scale : {0.5f, 0.0f, 1.0f}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    card->transform.SetLocalScale(engine::vec3(scale, scale, 1.0f));
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    EXPECT_EQ(Ink(centred(scale), false), 0) << "no ink outside the scaled rectangle";
+    const float share = static_cast<float>(Ink(centred(scale), true)) / static_cast<float>(full);
+    EXPECT_GE(share, scale * scale * 0.5f);
+    EXPECT_LE(share, scale * scale * 1.5f);
+  }
+  EXPECT_EQ(label->Renders(), 1) << "the text is drawn once whatever its scale";
 }
 
 TEST_F(UiPixels, AScrollListDrawsItsContentOnlyInsideTheView) {
@@ -252,6 +284,59 @@ TEST_F(UiPixels, TheFocusRingFollowsTheCornersOfItsControl) {
     EXPECT_EQ(white(24, 158), c.squareCorner) << "off the top-left corner";
     // 3.5 pixels out from the pill's corner, on the diagonal from its corner's centre (58, 192).
     EXPECT_EQ(white(34, 168), c.roundedCorner) << "off the rounded corner";
+  }
+}
+
+// A frame drawn round a picture (the shop's selected mark round its cell) keeps the picture's
+// shape as the focus ring does, and is cut to the view of a scroll list like any graphic.
+TEST_F(UiPixels, AnOutlineFollowsThePictureItFramesAndIsCutToAScrollListsView) {
+  struct Case {
+    const char* what;
+    engine::SpritePtr sprite;
+    float down;          // units the cell is moved down in a view over the top half of the screen
+    bool squareCorner;   // green off the corner, where a rectangle's corner would be
+    bool roundedCorner;  // green on the rounded outline, inside the rectangle's corner
+    bool underTheCell;   // green under the cell's bottom edge (past the view's bottom edge, when moved)
+  };
+  const Case cases[] = {
+      {"round a rounded cell", engine::sprites::RoundedRect(96, 96, 28.0f), 0.0f, false, true, true},
+      {"round a square cell", engine::sprites::Solid(), 0.0f, true, false, true},
+      {"round a cell at the view's bottom edge", engine::sprites::RoundedRect(96, 96, 28.0f), 170.0f, false,
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Build([&](engine::SceneObject& canvas) {
+      auto& view = canvas.AddChild("View");
+      view.Add<engine::UiRect>().SetAnchors(vec2(0, 0.5f), vec2(1, 1)).SetPlacement(vec2(0), vec2(0));
+      view.Add<engine::ScrollList>();
+      // 600x600 units at 0.2: 120x120 pixels, from (48, 36) in the view (34 lower when moved), so a
+      // rounded cell's corners are 35 pixels round; the band lies 2 to 8 pixels out from its edge.
+      auto& cell = view.AddChild("Cell");
+      cell.Add<engine::UiRect>().SetPlacement(vec2(0, -c.down), vec2(600, 600));
+      auto& image = cell.Add<engine::Image>();
+      image.sprite = c.sprite;
+      image.color = vec4(1, 0, 0, 1);
+      auto& frame = cell.AddChild("Frame");
+      frame.Add<engine::UiRect>().SetPlacement(vec2(0), vec2(680, 680));
+      auto& band = frame.Add<engine::Outline>();
+      band.from = 10.0f;
+      band.to = 40.0f;
+      band.color = vec4(0, 1, 0, 1);
+    });
+    ASSERT_NO_FATAL_FAILURE(Frame());
+    const float top = 36.0f + c.down * 0.2f;
+    const auto green = [&](float x, float y) {
+      const std::uint8_t* p =
+          Pixel((x + 0.5f) / static_cast<float>(size_.x), (y + 0.5f) / static_cast<float>(size_.y));
+      return p[1] > 200 && p[0] < 50;
+    };
+    EXPECT_TRUE(green(108, top - 5)) << "above the middle of the top edge";
+    EXPECT_TRUE(green(173, top + 60)) << "beside the middle of the right edge";
+    EXPECT_EQ(green(44, top - 4), c.squareCorner) << "off the top-left corner";
+    // 5 pixels out from the rounded corner, on the diagonal from its centre (83, top + 35).
+    EXPECT_EQ(green(54, top + 6), c.roundedCorner) << "off the rounded corner";
+    EXPECT_EQ(green(108, top + 125), c.underTheCell) << "under the bottom edge";
   }
 }
 
