@@ -1,5 +1,12 @@
 # Sourced by the build scripts: how many compile jobs to run at once, and the compiler cache.
-#
+
+# New build folders use Ninja when it is installed (packages.txt brings it): it starts a program's
+# own files before the libraries it links are done, so both cores of a small machine stay busy
+# through a cold build. A folder made earlier keeps its generator; CMAKE_GENERATOR chooses another.
+if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
+  export CMAKE_GENERATOR=Ninja
+fi
+
 # build_jobs: one per core, but no more than the memory now free allows (a compile of a test file
 # takes about 0.5 GB; more jobs than that get the builds killed on a machine that other builds
 # share). SPINWARD_JOBS overrides both.
@@ -31,4 +38,12 @@ compiler_cache() {
     # Given explicitly, so a folder configured with the cache before builds without it now.
     compiler_cache_args=(-DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
   fi
+}
+
+# unity_args [tests]: the cmake argument that compiles in batches of files (SPINWARD_UNITY in
+# CMakeLists.txt; the README's CI section has what it saves): every target for the long builds
+# (the sanitizers', the fuzzer's, the browser's), the test programs alone with `tests` (the normal
+# build). SPINWARD_UNITY=0 compiles every file alone.
+unity_args() {
+  if [ "${SPINWARD_UNITY:-1}" = 0 ]; then echo -DSPINWARD_UNITY=OFF; else echo "-DSPINWARD_UNITY=${1:-ON}"; fi
 }

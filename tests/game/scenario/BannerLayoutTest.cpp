@@ -19,9 +19,7 @@ namespace {
 using scenario::ScreenRun;
 using spinward::GameManager;
 
-platform::SettingsStore& Store() {
-  return platform::SettingsStore::Instance();
-}
+using scenario::Store;
 
 const glm::ivec2 kSizes[] = {{540, 960}, {960, 540}, {1280, 720}, {1080, 1920}, {720, 1280},
                              {320, 480}, {480, 320}, {400, 900},  {1920, 1080}};

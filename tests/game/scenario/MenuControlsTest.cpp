@@ -20,9 +20,7 @@ using scenario::GameState;
 using scenario::ScreenRun;
 using spinward::VIDEO_PLACE;
 
-platform::SettingsStore& Store() {
-  return platform::SettingsStore::Instance();
-}
+using scenario::Store;
 
 float SoundVolume() {
   float decibels = 1.0f;

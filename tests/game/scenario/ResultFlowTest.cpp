@@ -18,9 +18,7 @@ using scenario::GameState;
 using scenario::ScreenRun;
 using spinward::GameManager;
 
-platform::SettingsStore& Store() {
-  return platform::SettingsStore::Instance();
-}
+using scenario::Store;
 
 void OwnEverySkin() {
   for (const char* skin : {"pipe_2", "pipe_3", "pipe_4", "pipe_5", "pipe_6", "pipe_7", "pipe_8", "ring_2",

@@ -24,9 +24,7 @@ using scenario::GameState;
 using scenario::ScreenRun;
 using spinward::RunEnding;
 
-platform::SettingsStore& Store() {
-  return platform::SettingsStore::Instance();
-}
+using scenario::Store;
 
 // The control can be pressed: on screen, and nothing over it.
 bool Pressable(ScreenRun& run, std::string_view name) {

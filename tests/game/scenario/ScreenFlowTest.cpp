@@ -23,9 +23,7 @@ using scenario::ScreenRun;
 using spinward::GameManager;
 using spinward::VIDEO_PLACE;
 
-platform::SettingsStore& Store() {
-  return platform::SettingsStore::Instance();
-}
+using scenario::Store;
 
 std::string TextOf(const ScreenRun& run, std::string_view name) {
   engine::SceneObject* object = run.Find(name);

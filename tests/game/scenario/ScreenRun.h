@@ -41,6 +41,9 @@ namespace scenario {
 
 using GameState = spinward::GameManager::GameState;
 
+// The stored progress the scenarios set up and read back.
+inline platform::SettingsStore& Store() { return platform::SettingsStore::Instance(); }
+
 // Grants every rewarded video one frame after it is asked for, as a player who watches it to the
 // end; `videos` lists the places asked for.
 class WatchedAds : public spinward::ServicesManager {

@@ -20,9 +20,7 @@ namespace {
 using scenario::GameState;
 using scenario::ScreenRun;
 
-platform::SettingsStore& Store() {
-  return platform::SettingsStore::Instance();
-}
+using scenario::Store;
 
 class Shots {
  public:

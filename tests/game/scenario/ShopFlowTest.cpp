@@ -23,9 +23,7 @@ namespace {
 using scenario::GameState;
 using scenario::ScreenRun;
 
-platform::SettingsStore& Store() {
-  return platform::SettingsStore::Instance();
-}
+using scenario::Store;
 
 // The open shop's cell that shows `entry`.
 engine::SceneObject* CellOf(const ScreenRun& run, std::string_view entry) {

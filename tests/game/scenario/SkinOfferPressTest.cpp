@@ -12,9 +12,7 @@ namespace {
 using scenario::GameState;
 using scenario::ScreenRun;
 
-platform::SettingsStore& Store() {
-  return platform::SettingsStore::Instance();
-}
+using scenario::Store;
 
 TEST(SkinOffer, BuysOnlyOnADeliberatePressBegunOnItAfterItAppeared) {
   ScreenRun run;

@@ -18,9 +18,7 @@ using scenario::ScreenRun;
 using spinward::Notice;
 using spinward::VideoButton;
 
-platform::SettingsStore& Store() {
-  return platform::SettingsStore::Instance();
-}
+using scenario::Store;
 
 const VideoButton* Video(const ScreenRun& run, std::string_view name) {
   engine::SceneObject* object = run.Find(name);
