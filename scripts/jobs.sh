@@ -40,10 +40,10 @@ compiler_cache() {
   fi
 }
 
-# unity_args [tests]: the cmake argument that compiles in batches of files (SPINWARD_UNITY in
+# batch_args [tests]: the cmake argument that compiles in batches of files (SPINWARD_BATCH in
 # CMakeLists.txt; the README's CI section has what it saves): every target for the long builds
 # (the sanitizers', the fuzzer's, the browser's), the test programs alone with `tests` (the normal
-# build). SPINWARD_UNITY=0 compiles every file alone.
-unity_args() {
-  if [ "${SPINWARD_UNITY:-1}" = 0 ]; then echo -DSPINWARD_UNITY=OFF; else echo "-DSPINWARD_UNITY=${1:-ON}"; fi
+# build). SPINWARD_BATCH=0 compiles every file alone.
+batch_args() {
+  if [ "${SPINWARD_BATCH:-1}" = 0 ]; then echo -DSPINWARD_BATCH=OFF; else echo "-DSPINWARD_BATCH=${1:-ON}"; fi
 }
